@@ -1,7 +1,7 @@
 # The project's entry points. Every target installs what is missing first.
 #   make run     build and start the program headless (pictures of its windows go to out/)
 #   make run GUI=1   build and start the program on the X display DISPLAY names, for a user to use; it ends
-#                with its tray's exit or Ctrl-C
+#                with Ctrl-C (its tray menu has an Exit item only with the UI value "ExitInTray")
 #   make test    build and run every test (the benchmarks are built, not run)
 #   make bench   build optimised and run the benchmarks (installs what only they need: install-deps.sh --bench)
 #   make test SANITIZE=address|thread   the same tests under a sanitizer, in their own build folder

@@ -12,7 +12,7 @@ packages=(
   libboost-dev libboost-serialization-dev libboost-thread-dev libboost-chrono-dev
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev
   libprotobuf-dev protobuf-compiler
-  libjsoncpp-dev libsqlite3-dev
+  libjsoncpp-dev libsqlite3-dev libre2-dev
   libgeoip-dev geoip-database
   zlib1g-dev libminizip-dev libdeflate-dev
   libcurl4-openssl-dev libssl-dev

@@ -7,7 +7,8 @@
 # later it ends the discovery the updater started at its connection and answers the next, the software updater
 # page's, at once; its setup folder holds the partner offers' tool, its program folder the safe browser, its system
 # folder the calculator and notepad the safe-browsing desktop pins, with their icons, and the outdated product with
-# an update program of its own has that program where the product names it), driven
+# an update program of its own has that program where the product names it, and the program folder the chest's
+# auxiliary program, which restores the seeded entry of a folder only elevated programs may write in), driven
 # headless by devtools/uidriver with the steps of devtools/run-script.txt, or with SCRIPT when one is given. The
 # driver prints each step and what each
 # command did, writes a picture of every visible window into out/ (or into ZM_DRIVER_OUT when it is set) and gives
@@ -35,6 +36,7 @@ ZM_CHEST_TOOL="$chest_tool" "$root/devtools/mkprefix" "$prefix" --engine-library
   --software-health-scenario "$root/devtools/run-software-health-scenario.txt" --offer-tool "$offer_tool" \
   --safe-browser "$safe_browser" --pinned-program "$pinned_program" \
   --product-updater "$product_updater" \
+  --chest-auxiliary "$chest_auxiliary" --admin-folder 'C:\Program Files\Common Files\PrintTools' \
   --engine-state 'ScanTaskTimeline=0:1;35;C:\Windows\System32\drivers\etc\hosts|600000:5;100;' \
   ${ZM_MKPREFIX_OPTIONS:-}
 # The automatic sandbox shows the progress of its scans, so that the scenario's scan has its toaster, and lets one

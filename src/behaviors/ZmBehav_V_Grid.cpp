@@ -288,6 +288,10 @@ void ZmBehav_V_Grid::SetCurrentRow(HELEMENT table, HELEMENT row, UINT keyStates,
     current_ = -1;
   }
   if (multiple) {
+    // One row is current: the one that was keeps its checked mark but no longer answers "tr:current".
+    if (element previous = GetCurrentRow(table); !control && previous.is_valid() && previous != it) {
+      previous.set_state(0, STATE_CURRENT, false);
+    }
     element(table).update();
     if (shift) {
       ClearCheckedRows(table, false);

@@ -21,6 +21,7 @@
 #include "remotecontent/IpmRequestUrl.h"
 #include "tools/UrlEncode.h"
 #include "win32/MessageQueue.h"
+#include "win32/Messages.h"
 #include "win32/VirtualKeys.h"
 #include "win32/Window.h"
 
@@ -127,8 +128,15 @@ BCUDlg_ResetSettings::~BCUDlg_ResetSettings() {
   }
 }
 
+void BCUDlg_ResetSettings::SetWindowIcons(HICON big, HICON small) {
+  bigIcon_ = big;
+  smallIcon_ = small;
+}
+
 BOOL BCUDlg_ResetSettings::OnInitDialog() {
   ZmHtm_Dialog::OnInitDialog();
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   SetWindowText(htmlui::LanguageString(kTitleString).c_str());
   SetForegroundWindow();
   ::SetFocus(GetHwnd());

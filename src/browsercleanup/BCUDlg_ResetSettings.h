@@ -36,6 +36,9 @@ class BCUDlg_ResetSettings final : public ZmHtm_Dialog {
   BCUDlg_ResetSettings(const BCUDlg_ResetSettings&) = delete;
   BCUDlg_ResetSettings& operator=(const BCUDlg_ResetSettings&) = delete;
 
+  // The application's icons, which the window takes when it starts.
+  void SetWindowIcons(HICON big, HICON small);
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
   // Held back while the action runs and carried out once it ended.
@@ -73,6 +76,8 @@ class BCUDlg_ResetSettings final : public ZmHtm_Dialog {
   std::u16string SearchProviderObject() const;
 
   htmlayout::dom::element frameBody_;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   std::u16string actionText_;
   uint32_t errorCode_ = 0;
   std::u16string summaryJson_;

@@ -19,6 +19,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "tools/UrlEncode.h"
 #include "tools/patchmgmt/LocalAbsolutePath.h"
+#include "win32/Messages.h"
 
 namespace bcu {
 
@@ -136,8 +137,13 @@ void ShowIcon(element& row, const JsonTree& plugin) {
 
 }  // namespace
 
-BrowserCleanupFrame::BrowserCleanupFrame(ZmAppContext& context)
-    : ZmBehav("BrowserCleanupFrame", kSubscription), context_(context) {}
+BrowserCleanupFrame::BrowserCleanupFrame(ZmAppContext& context, browsercleanup::BrowserCleanupHost& host)
+    : ZmBehav("BrowserCleanupFrame", kSubscription),
+      context_(context),
+      runResetDialog_([&host](const browsercleanup::ResetDialogRequest& request) {
+        return browsercleanup::RunResetDialog(request, host.ApplicationIcon(ICON_BIG),
+                                              host.ApplicationIcon(ICON_SMALL));
+      }) {}
 
 // The scanner outlives every page; it must not keep telling a frame that is gone.
 BrowserCleanupFrame::~BrowserCleanupFrame() { GetScanBrowsers()->Detach(this); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "behaviors/ZmBehav.h"
+#include "browsercleanup/BrowserCleanupHost.h"
 #include "browsercleanup/IObserver.h"
 #include "browsercleanup/JsonDocument.h"
 #include "browsercleanup/ResetDialogRun.h"
@@ -32,7 +33,7 @@ using browsercleanup::JsonTree;
 class BrowserCleanupFrame : public ZmBehav, public IObserver {
  public:
   // Registers "BrowserCleanupFrame".
-  explicit BrowserCleanupFrame(ZmAppContext& context);
+  BrowserCleanupFrame(ZmAppContext& context, browsercleanup::BrowserCleanupHost& host);
   ~BrowserCleanupFrame();
   BrowserCleanupFrame(const BrowserCleanupFrame&) = delete;
   BrowserCleanupFrame& operator=(const BrowserCleanupFrame&) = delete;
@@ -108,7 +109,7 @@ class BrowserCleanupFrame : public ZmBehav, public IObserver {
   std::u16string mode_;
   JsonTree changes_;
   JsonTree silentChanges_;
-  browsercleanup::ResetDialogRunner runResetDialog_ = browsercleanup::RunResetDialog;
+  browsercleanup::ResetDialogRunner runResetDialog_;
   int32_t totalPlugins_ = 0;
   int32_t pluginsToClean_ = 0;
   int32_t pluginsCleaned_ = 0;

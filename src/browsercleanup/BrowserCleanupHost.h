@@ -1,7 +1,7 @@
 #pragma once
 
-// What the browser clean-up's background work asks of the application: the engine, the worker pool and the tray's
-// page request. The application implements it over itself; tests give their own.
+// What the browser clean-up asks of the application: the engine, the worker pool, the tray's page request and the
+// application's icons. The application implements it over itself; tests give their own.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +23,8 @@ class BrowserCleanupHost {
   // Hands a remote-content page request to the tray window and returns once the window has taken it; 21 when the
   // user interface is not ready for it.
   virtual DWORD ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) = 0;
+  // The application's icon of the size (ICON_BIG or ICON_SMALL), for the clean-up's own windows.
+  virtual HICON ApplicationIcon(WPARAM size) = 0;
 };
 
 }  // namespace browsercleanup

@@ -31,7 +31,8 @@ struct ResetDialogOutcome {
 
 using ResetDialogRunner = std::function<ResetDialogOutcome(const ResetDialogRequest& request)>;
 
-// Runs the dialog modally on its page and returns once it has closed and its action has ended.
-ResetDialogOutcome RunResetDialog(const ResetDialogRequest& request);
+// Runs the dialog modally on its page, with the application's big and small icons, and returns once it has closed
+// and its action has ended.
+ResetDialogOutcome RunResetDialog(const ResetDialogRequest& request, HICON bigIcon, HICON smallIcon);
 
 }  // namespace browsercleanup

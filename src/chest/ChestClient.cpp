@@ -227,8 +227,7 @@ DWORD chestAddFileRpc(HANDLE handle, LPCWSTR password, DWORD* number, LPCWSTR pa
 DWORD GetFileFromChestRpc(HANDLE handle, DWORD number, LPCWSTR target) {
   return Run("GetFileFromChestRpc", [&] {
     chestThrowIfFailed(basValidatePath(target, 0));
-    ChestPartialFile plain(target);
-    plain.Hold(chestOpenWithSuite(target, kChestCreateForWriting));
+    ChestReplacement plain(target);
     std::vector<uint8_t> block(kPiece);
     const DWORD head = FetchPiece(handle, number, 0, kHeaderSize, block);
     const bool scrambled =
@@ -243,7 +242,7 @@ DWORD GetFileFromChestRpc(HANDLE handle, DWORD number, LPCWSTR target) {
       }
       offset += read;
     }
-    plain.Keep();
+    plain.Commit();
   });
 }
 

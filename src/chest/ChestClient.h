@@ -28,7 +28,8 @@ DWORD chestOpenListRpc(HANDLE handle, ChestList** list);
 
 DWORD chestAddFileRpc(HANDLE handle, LPCWSTR password, DWORD* number, LPCWSTR path,
                       const std::array<ChestValuePair, kChestClientValueCount>& pairs);
-// Writes the entry's plain content to `target`; a failed extraction leaves no target.
+// Writes the entry's plain content to `target`, replacing it only by the whole content: a failed extraction
+// leaves the target as it was, or absent.
 DWORD GetFileFromChestRpc(HANDLE handle, DWORD number, LPCWSTR target);
 DWORD chestDelFileRpc(HANDLE handle, LPCWSTR password, const DWORD* numbers, DWORD count);
 DWORD chestSetValueRpc(HANDLE handle, LPCWSTR password, DWORD number, LPCWSTR name, LPCWSTR value);

@@ -28,7 +28,7 @@ void AddFlashVersion(int32_t version, IpmParameters& parameters) {
 
 void AddTopmostFrame(const remotecontent::IpmRequestSource& source, IpmParameters& parameters) {
   if (const std::optional<remotecontent::IpmTopmostFrame> frame = source.GetTopmostFrame()) {
-    parameters[u"p_scr"] = frame->contentsPage;
+    parameters[u"p_scr"] = remotecontent::GetTopmostFramePage(source);
     parameters[u"p_afr"] = TemplateIdToPageName(frame->templateId);
   }
 }

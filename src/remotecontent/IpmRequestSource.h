@@ -58,6 +58,9 @@ class IpmRequestSource {
   virtual int32_t GetEditionType() const { return 0; }
 };
 
+// The contents page of the frame the user sees; empty without one.
+std::u16string GetTopmostFramePage(const IpmRequestSource& source);
+
 // Null clears it. The source must outlive its registration.
 void SetIpmRequestSource(IpmRequestSource* source);
 // Null while no application object has registered one.

@@ -44,6 +44,8 @@ class Snx_ProcTreeList : public ZmTreeList {
   void InsertHeaderColumns(CDC* dc) override;
   // The columns keep their widths.
   void AutoSizeColumns(CDC*) override {}
+  // The columns always start at their default widths: no saved layout is restored.
+  bool LoadViewSettings() override { return true; }
   // Rows keep the order they were inserted in.
   BOOL SortItems(int, BOOL) override { return TRUE; }
   BOOL DeleteAllItems() override;

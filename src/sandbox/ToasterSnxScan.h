@@ -19,6 +19,8 @@ class ToasterSnxScan : public ZmHtm_Popup, public ZmToasterFactory {
   explicit ToasterSnxScan(const AutoSandboxScanRecord& record);
 
   std::unique_ptr<ZmToaster> Create() override;
+  // Shown again from the tray menu, the copy must name the same program: it keeps this factory and its record.
+  bool KeepsFactoryWhenShownAgain() const override { return true; }
 
   const AutoSandboxScanRecord& Record() const { return record_; }
   // User-interface thread: keeps the values and tells the page.

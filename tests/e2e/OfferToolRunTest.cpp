@@ -35,8 +35,8 @@ TEST_F(OfferToolRunTest, TheDefaultBrowserInstallAndTheReactivationRunTheToolAnd
   const auto ran = [&](const std::string& line) {
     return std::find(journal.begin(), journal.end(), line) != journal.end();
   };
-  EXPECT_TRUE(ran("kdwOfferTool -installChrome -bc=KWTP -bc=KWTP -default"));
-  EXPECT_TRUE(ran("kdwOfferTool -setReactivation -fromCompleteDialog -bc=ZMCB"));
+  EXPECT_TRUE(ran("kdwOfferTool -installChrome -bc=KWTP -bc=KWTP -default | desktop Default"));
+  EXPECT_TRUE(ran("kdwOfferTool -setReactivation -fromCompleteDialog -bc=ZMCB | desktop Default"));
   EXPECT_NE(File("Program Files/ZEMRO Software/Zemro/setup/Offers.ini").find("ProductInstallTried=1"),
             std::string::npos)
       << "the tool's own state";

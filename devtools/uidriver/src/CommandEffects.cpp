@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/object/PendingSteps.h"
 #include "crt/Utf.h"
+#include "shell/Shell.h"
 #include "win32/UserDesktops.h"
 
 namespace uidriver {
@@ -27,7 +27,7 @@ CommandEffects::CommandEffects(EngineJournal& journal)
     : journal_(journal),
       windowsBefore_(VisibleWindows()),
       inputDesktopBefore_(win32::InputDesktopName()),
-      stepsBefore_(app::RecordedPendingSteps().size()) {
+      shellOpensBefore_(shell::RecordedShellExecutes().size()) {
   journal_.SkipToEnd();
 }
 
@@ -42,9 +42,11 @@ std::vector<std::string> CommandEffects::Lines() {
   for (const std::string& call : journal_.NewLines()) {
     lines.push_back("engine call: " + call);
   }
-  const std::vector<std::string> steps = app::RecordedPendingSteps();
-  for (size_t step = std::min(stepsBefore_, steps.size()); step < steps.size(); ++step) {
-    lines.push_back("recorded only: " + steps[step]);
+  const std::vector<shell::ShellExecuteCall> opens = shell::RecordedShellExecutes();
+  for (size_t open = std::min(shellOpensBefore_, opens.size()); open < opens.size(); ++open) {
+    const shell::ShellExecuteCall& call = opens[open];
+    lines.push_back("shell " + crt::Utf16ToUtf8(call.verb) + ": " + crt::Utf16ToUtf8(call.file) +
+                    (call.fileClass.empty() ? "" : " as " + crt::Utf16ToUtf8(call.fileClass)));
   }
   return lines;
 }

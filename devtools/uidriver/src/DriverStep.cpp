@@ -19,6 +19,7 @@ constexpr std::u16string_view kDialog = u"dialog:";
 constexpr size_t kLongestDialogWord = 32;
 constexpr std::u16string_view kClick = u"click:";
 constexpr std::u16string_view kLocate = u"locate:";
+constexpr std::u16string_view kPress = u"press:";
 constexpr std::u16string_view kSelectAll = u"selectall:";
 constexpr std::u16string_view kFile = u"file:";
 constexpr std::u16string_view kAwait = u"await:";
@@ -131,6 +132,14 @@ bool IsClickStep(std::u16string_view line) {
 
 std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error) {
   return ParseElementStep(line, kClick, "click", error);
+}
+
+bool IsPressStep(std::u16string_view line) {
+  return IsDriverStep(line) && line.substr(kPrefix.size()).starts_with(kPress);
+}
+
+std::optional<std::u16string> ParsePressStep(std::u16string_view line, std::string& error) {
+  return ParseElementStep(line, kPress, "press", error);
 }
 
 bool IsLocateStep(std::u16string_view line) {

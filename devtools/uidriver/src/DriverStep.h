@@ -6,6 +6,9 @@
 // run to the next comma or the closing parenthesis. "driver:dialog:<verb>" waits for a modal dialog's complete
 // page, takes its picture and ends it with the verb, "ok" or "cancel". "driver:click:<element id>" waits until the
 // newest modal dialog shows the element (in its frames too) and clicks it as the mouse would.
+// "driver:press:<element id>" clicks as the mouse would the first element with that id that a shown window shows,
+// topmost window first: an item of the main window's menu bar, an entry of the sub-menu it opened, a page's button.
+// When the element's command ("cmd" or "zm_command") loads a page, the step waits for it.
 // "driver:tray:<event>[:<menu id>]" delivers an event of the program's tray icon ("click", "dblclick", "rclick",
 // "popupopen", "popupclose") and picks the menu id (decimal or 0x hexadecimal) in the menu it opens, if any;
 // "driver:tray@<icon id>:<event>[:<menu id>]" addresses another icon of the program, such as the VPN's (1214).
@@ -48,6 +51,9 @@ bool IsClickStep(std::u16string_view line);
 // The id of the element the step clicks: ASCII letters, digits, "_" and "-", so that it can name the element in a
 // selector. Nothing, with `error` saying why, for any other step or id.
 std::optional<std::u16string> ParseClickStep(std::u16string_view line, std::string& error);
+bool IsPressStep(std::u16string_view line);
+// The id of the element the step clicks, as for a click.
+std::optional<std::u16string> ParsePressStep(std::u16string_view line, std::string& error);
 bool IsLocateStep(std::u16string_view line);
 // The id of the element the step locates, as for a click.
 std::optional<std::u16string> ParseLocateStep(std::u16string_view line, std::string& error);

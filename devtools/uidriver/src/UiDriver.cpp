@@ -202,6 +202,33 @@ bool ClickAsTheMouse(HWND window, const htmlayout::dom::element& target) {
   return true;
 }
 
+// As the mouse gives it, through the window's queue: a command the click runs, such as a modal dialog's, runs from the
+// program's own pump and not inside the driver's tick.
+bool PostClickAsTheMouse(HWND window, const htmlayout::dom::element& target) {
+  RECT box{};
+  if (window == nullptr || !target.is_valid() ||
+      HTMLayoutGetElementLocation(target, &box, VIEW_RELATIVE | BORDER_BOX) != HLDOM_OK || box.right <= box.left ||
+      box.bottom <= box.top) {
+    return false;
+  }
+  const LPARAM middle =
+      MAKELPARAM(static_cast<WORD>((box.left + box.right) / 2), static_cast<WORD>((box.top + box.bottom) / 2));
+  PostMessageW(window, WM_MOUSEMOVE, 0, middle);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  PostMessageW(window, WM_LBUTTONUP, 0, middle);
+  return true;
+}
+
+// The command a pressed element runs: a sub-menu entry's "cmd", another element's "zm_command".
+std::u16string CommandOfPressedElement(const htmlayout::dom::element& target) {
+  for (const char* name : {"cmd", "zm_command"}) {
+    if (const char16_t* command = target.get_attribute(name)) {
+      return command;
+    }
+  }
+  return {};
+}
+
 struct ShownElement {
   ZmHtm_Base* page = nullptr;
   htmlayout::dom::element element;
@@ -216,6 +243,21 @@ ShownElement FindInShownPages(const std::u16string& selector) {
     }
     htmlayout::dom::element found = FindFirstMatchingDeep(page->GetRootElement(), selector);
     if (found.is_valid()) {
+      return {page, found};
+    }
+  }
+  return {};
+}
+
+// As FindInShownPages, but only an element with a box on the screen: a closed popup's entries are not pressed.
+ShownElement FindShownWithBox(const std::u16string& selector) {
+  for (const ShownWindow& shown : VisibleWindows()) {
+    ZmHtm_Base* page = IsOnThisThread(shown.handle) ? ZmHtm_Base::FromHwnd(shown.handle) : nullptr;
+    const htmlayout::dom::element found =
+        page != nullptr ? FindFirstMatchingDeep(page->GetRootElement(), selector) : htmlayout::dom::element();
+    RECT box{};
+    if (found.is_valid() && HTMLayoutGetElementLocation(found, &box, VIEW_RELATIVE | BORDER_BOX) == HLDOM_OK &&
+        box.right > box.left && box.bottom > box.top) {
       return {page, found};
     }
   }
@@ -403,6 +445,8 @@ void UiDriver::RunDriverStep(const std::u16string& step) {
     RunDialogStep(step);
   } else if (IsClickStep(step)) {
     RunClickStep(step);
+  } else if (IsPressStep(step)) {
+    RunPressStep(step);
   } else if (IsLocateStep(step)) {
     RunLocateStep(step);
   } else if (IsTrayStep(step)) {
@@ -467,6 +511,25 @@ void UiDriver::RunClickStep(const std::u16string& step) {
   effects_ = std::make_unique<CommandEffects>(*journal_);
   SetWaitingFor("no modal dialog showed element " + Quoted(*id) + " for step " + Quoted(step));
   stage_ = Stage::kWaitingForDialog;
+}
+
+void UiDriver::RunPressStep(const std::u16string& step) {
+  std::string error;
+  const std::optional<std::u16string> id = ParsePressStep(step, error);
+  const ShownElement pressed = id ? FindShownWithBox(u"#" + *id) : ShownElement{};
+  if (!id || !PostClickAsTheMouse(pressed.page != nullptr ? pressed.page->GetHwnd() : nullptr, pressed.element)) {
+    Say("step " + Quoted(step) + " not run: " + (id ? std::string("no shown window shows the element") : error));
+    NoteFailure("step " + Quoted(step) + " was not run");
+    return;
+  }
+  const std::u16string command = CommandOfPressedElement(pressed.element);
+  Say("element " + Quoted(*id) + " pressed in " + Quoted(pressed.page->LoadedPageName()) +
+      (command.empty() ? std::string() : ", which runs " + Quoted(command)));
+  expectedPage_ = PageOfCommand(command);
+  effects_ = std::make_unique<CommandEffects>(*journal_);
+  SetWaitingFor(expectedPage_.empty() ? "the press on " + Quoted(*id) + " did not complete"
+                                      : "page " + Quoted(expectedPage_) + " did not load");
+  stage_ = Stage::kWaitingForCommand;
 }
 
 // The command before it would have opened the dialog by now: waiting a minute for one would tell nothing more.
@@ -877,7 +940,7 @@ void UiDriver::CompleteCommand(bool pageLoaded) {
     Say(effect);
   }
   if (!pageLoaded && effects.empty()) {
-    Say("nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded");
+    Say("nothing seen: no page loaded, no window opened or closed, no engine call, no file opened");
   }
   effects_.reset();
   const ZmToasterManager* toasters = program_.toasters();

@@ -139,6 +139,33 @@ TEST(DriverStepTest, ClickAndLocateStepsNameTheirElementByAPlainId) {
   }
 }
 
+TEST(DriverStepTest, APressStepNamesItsElementByAPlainId) {
+  const struct {
+    const char16_t* line;
+    bool press;
+    const char16_t* id;
+  } rows[] = {
+      {u"driver:press:tools_item", true, u"tools_item"},
+      {u"driver:press:menu_page-2", true, u"menu_page-2"},
+      {u"driver:press:", true, nullptr},
+      {u"driver:press:#tools_item", true, nullptr},
+      {u"driver:click:tools_item", false, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(row.line));
+    EXPECT_EQ(IsPressStep(row.line), row.press);
+    EXPECT_FALSE(IsClickStep(row.line) && row.press);
+    std::string error;
+    const std::optional<std::u16string> id = ParsePressStep(row.line, error);
+    EXPECT_EQ(id.has_value(), row.id != nullptr);
+    if (row.id != nullptr && id) {
+      EXPECT_EQ(*id, row.id);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
 TEST(DriverStepTest, ASelectAllStepNamesItsControlByAPlainIdAndChildWindowLinesTheirControlType) {
   std::string error;
   EXPECT_TRUE(IsSelectAllStep(u"driver:selectall:chest_list"));

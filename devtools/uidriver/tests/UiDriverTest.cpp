@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/object/PendingSteps.h"
 #include "comctl/CommDlg.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -27,6 +26,7 @@
 #include "notify/core/PopupSink.h"
 #include "notify/core/ZmToasterManager.h"
 #include "notify/toasters/PlainPopupFactory.h"
+#include "shell/Shell.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -261,7 +261,7 @@ TEST_F(UiDriverTest, EachCommandGoesThroughTheTrayAndIsFollowedByPicturesThenThe
   const std::vector<std::string> report = Report();
   const std::string picture = "uidriver: picture " + Pictures() + "/";
   const std::string nothingSeen =
-      "uidriver: nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded";
+      "uidriver: nothing seen: no page loaded, no window opened or closed, no engine call, no file opened";
   ASSERT_EQ(report.size(), 11u);
   EXPECT_EQ(report[1], "uidriver: embedded browser not started");
   EXPECT_EQ(report[2].rfind("uidriver: tray icon ", 0), 0u);
@@ -304,14 +304,24 @@ TEST_F(UiDriverTest, EachCommandIsReportedWithWhatItDid) {
     std::string effect;
   };
   const std::vector<Case> cases = {
-      {u"app:statistics", [] { app::RecordPendingStep("statistics"); }, "recorded only: statistics"},
+      {u"app:show_report",
+       [] {
+         SHELLEXECUTEINFOW open{.cbSize = sizeof(SHELLEXECUTEINFOW),
+                                .fMask = SEE_MASK_CLASSNAME,
+                                .lpVerb = u"open",
+                                .lpFile = u"C:\\r\\scan.txt",
+                                .nShow = SW_SHOW,
+                                .lpClass = u".txt"};
+         ShellExecuteExW(&open);
+       },
+       "shell open: C:\\r\\scan.txt as .txt"},
       {u"app:auto_update_on", [this] { Journal("SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0"); },
        "engine call: SetPropertyString(zemrocfg://zemro5/Common/VPSUpdate, Auto) -> 0"},
       {u"app:show_dialog:x", [this] { ShowDialog(); }, "window opened: class \"TestDialog\", title \"Dialog\""},
       {u"app:close_dialog", [this] { ShowWindow(dialog_, SW_HIDE); },
        "window closed: class \"TestDialog\", title \"Dialog\""},
       {u"app:start_service", [] {},
-       "nothing seen: no page loaded, no window opened or closed, no engine call, no step recorded"},
+       "nothing seen: no page loaded, no window opened or closed, no engine call, no file opened"},
   };
   std::vector<std::u16string> script;
   for (const Case& test : cases) {

@@ -132,6 +132,8 @@ inline constexpr const char* kRunningTasksSection = "enginesim/RunningTasks";
 inline constexpr const char* kTaskSessionsSection = "enginesim/TaskSessions";
 // When each scan task's last run started, as a tick count; a resumed run's start moves by the time it was paused.
 inline constexpr const char* kTaskStartsSection = "enginesim/TaskStarts";
+// The run of each scan task whose report was written, by the tick count it started at.
+inline constexpr const char* kTaskReportsSection = "enginesim/TaskReports";
 // When each paused run was paused, as a tick count.
 inline constexpr const char* kTaskPausesSection = "enginesim/TaskPauses";
 // What each session found, by session id in decimal (SessionItems.h gives the form).

@@ -5,6 +5,7 @@
 #include "EngineState.h"
 #include "EngineStore.h"
 #include "StoreText.h"
+#include "TaskReports.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
@@ -83,7 +84,11 @@ std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::s
     return std::nullopt;
   }
   if (run == kRunning) {
-    return RunAt(engine, Elapsed(engine, taskGuid, NowMs()));
+    const ScanTaskRun reached = RunAt(engine, Elapsed(engine, taskGuid, NowMs()));
+    if (reached.state != kSessionRunning && reached.state != kSessionPaused) {
+      WriteEndedRunReport(engine, taskGuid, reached);
+    }
+    return reached;
   }
   if (run == kPaused) {
     return PausedRun(engine, taskGuid);

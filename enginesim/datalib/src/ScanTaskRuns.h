@@ -22,6 +22,9 @@ struct ScanTaskRun {
   std::u16string item;
 };
 
+// The state of a run that went through its whole timeline.
+inline constexpr int32_t kScanTaskRunComplete = 5;
+
 // None for a task never started.
 std::optional<ScanTaskRun> ReadScanTaskRun(SimulatedEngine& engine, const std::string& taskGuid);
 // When the task's last run started, in seconds since 1970 on the engine's clock.

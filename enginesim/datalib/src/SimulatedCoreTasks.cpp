@@ -13,6 +13,7 @@
 #include "SimulatedCore.h"
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
+#include "crt/TimeZone.h"
 
 namespace enginesim {
 namespace {
@@ -33,6 +34,15 @@ DWORD WriteTaskList(SimulatedEngine& engine, const std::vector<std::string>& tas
     list += (list.empty() ? "" : ";") + task;
   }
   return WriteEntry(engine, kStateSection, kStateScanTasks, list);
+}
+
+// A new task is scheduled once, at the time it was made, as the engine makes every task; its scheduler stays off
+// until the user switches it on, so that its settings show a date and a time from the start.
+DWORD WriteNewTaskSchedule(SimulatedEngine& engine, const std::string& guid) {
+  const std::string section = "zemro5/" + guid;
+  const DWORD typed = WriteEntry(engine, section.c_str(), "ScheduleType", "Once");
+  return typed != ERROR_SUCCESS ? typed
+                                : WriteEntry(engine, section.c_str(), "ScheduleTime", std::to_string(_time64(nullptr)));
 }
 
 }  // namespace
@@ -76,7 +86,8 @@ DWORD SimulatedCore::CreateTask(LPWSTR taskGuid, DWORD* length) {
       return copied;
     }
     tasks.push_back(guid);
-    return WriteTaskList(engine_, tasks);
+    const DWORD listed = WriteTaskList(engine_, tasks);
+    return listed != ERROR_SUCCESS ? listed : WriteNewTaskSchedule(engine_, guid);
   });
 }
 

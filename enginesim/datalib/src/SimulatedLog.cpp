@@ -21,6 +21,8 @@ namespace {
 
 // Day, week, month and year.
 constexpr DWORD kCountPeriods = 4;
+// A session's item of this kind is a file the scan could not read; every other kind is a threat.
+constexpr int32_t kScanErrorItemKind = 3;
 
 std::string HandleText(HANDLE find) { return std::to_string(reinterpret_cast<uintptr_t>(find)); }
 
@@ -110,14 +112,29 @@ DWORD SimulatedLog::FindFirstSessionItem(int32_t sessionId, DWORD, LPWSTR object
     if (find == nullptr) {
       return ERROR_INVALID_PARAMETER;
     }
-    std::string items;
-    if (ReadEntry(engine_, kSessionItemsSection, std::to_string(sessionId), items) != ERROR_SUCCESS) {
+    std::optional<std::vector<SessionItem>> items = SessionFindings(sessionId);
+    if (!items) {
       return ERROR_NOT_FOUND;
     }
-    *find = items_.Open(ParseSessionItems(items),
+    *find = items_.Open(std::move(*items),
                         {objectName, objectSize, detectionName, detectionSize, kind, errorCode, status, value});
     return ERROR_SUCCESS;
   });
+}
+
+std::optional<std::vector<SessionItem>> SimulatedLog::SessionFindings(int32_t sessionId) {
+  std::string text;
+  const bool stored = ReadEntry(engine_, kSessionItemsSection, std::to_string(sessionId), text) == ERROR_SUCCESS;
+  const std::vector<std::string> tasks = ScanTaskGuids(engine_);
+  if (sessionId >= 1 && static_cast<size_t>(sessionId) <= tasks.size()) {
+    if (const std::optional<ScanTaskRun> run = ReadScanTaskRun(engine_, tasks[static_cast<size_t>(sessionId) - 1])) {
+      return run->state == kScanTaskRunComplete && stored ? ParseSessionItems(text) : std::vector<SessionItem>();
+    }
+  }
+  if (!stored) {
+    return std::nullopt;
+  }
+  return ParseSessionItems(text);
 }
 
 DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions) {
@@ -167,6 +184,9 @@ DWORD SimulatedLog::ReadTaskSessions(const std::string& taskGuid, std::vector<Ta
     session.percent = run->percent;
     session.text = run->item;
     session.startTime = ScanTaskRunStartTime(engine_, taskGuid);
+    const std::vector<SessionItem> found = SessionFindings(session.id).value_or(std::vector<SessionItem>());
+    session.infected = std::count_if(found.begin(), found.end(),
+                                     [](const SessionItem& item) { return item.kind != kScanErrorItemKind; });
     sessions.push_back(session);
   }
   return ERROR_SUCCESS;

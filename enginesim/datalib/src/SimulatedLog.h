@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,6 +107,10 @@ class SimulatedLog final : public IZemroLog {
     DWORD detected = 0;
   };
 
+  // What a session found, none when the store has nothing for it. The last run of a scan task (its session is
+  // numbered after the task's place in the list) has found the store's items only once it completed: until then,
+  // or when it was stopped, it found nothing; so its count of threats and its items never disagree.
+  std::optional<std::vector<SessionItem>> SessionFindings(int32_t sessionId);
   // ERROR_FILE_NOT_FOUND for an unknown task.
   DWORD ReadTaskSessions(const std::string& taskGuid, std::vector<TaskSession>& sessions);
   // Both forms of the session query answer alike; `call` names the one the journal shows.

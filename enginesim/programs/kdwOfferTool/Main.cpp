@@ -1,9 +1,10 @@
 // kdwOfferTool: the partners' offer tool as the suite starts it, "kdwOfferTool.exe -<operation> [options]", for a
-// machine prefix. It decides and installs nothing: it appends its command line to the simulated engine's journal
-// file (when a run keeps one), then does what the engine's state scripted for the operation word, which the
-// engine hands over in the prefix's registry (enginesim/datalib's OfferToolRuns.h): it writes the scripted
-// "key=value" pairs into its product's section of "Offers.ini" in its own folder, puts the scripted percentage
-// into the shared memory "Global\KdwOfferToolFileMapping" (first 4 bytes), and ends with the scripted exit code.
+// machine prefix. It decides and installs nothing: it appends its command line and the desktop it was started on to
+// the simulated engine's journal file (when a run keeps one), then does what the engine's state scripted for the
+// operation word, which the engine hands over in the prefix's registry (enginesim/datalib's OfferToolRuns.h): it
+// writes the scripted "key=value" pairs into its product's section of "Offers.ini" in its own folder, puts the scripted
+// percentage into the shared memory "Global\KdwOfferToolFileMapping" (first 4 bytes), and ends with the scripted exit
+// code.
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,11 +51,18 @@ int ScriptNumber(const std::u16string& word, const char16_t* name) {
   return std::atoi(crt::Utf16ToUtf8(ScriptValue(word, name).value_or(u"0")).c_str());
 }
 
-// The journal exists only when the run keeps one; the tool never makes it.
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The journal exists only when the run keeps one; the tool never makes it. The line names the desktop the tool
+// was started on, as the project's other outside programs do.
 void Journal(const std::string& commandLine) {
   std::filesystem::path journal;
   if (machine::MapWindowsPath(kJournal, journal) == 0 && std::filesystem::exists(journal)) {
-    std::ofstream(journal, std::ios::app) << "kdwOfferTool " << commandLine << "\n";
+    std::ofstream(journal, std::ios::app)
+        << "kdwOfferTool " << commandLine << " | desktop " << Variable("ZM_DESKTOP") << "\n";
   }
 }
 

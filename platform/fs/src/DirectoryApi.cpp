@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AdministratorFolders.h"
 #include "FsSupport.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -54,6 +55,9 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
   std::filesystem::path to;
   if (const DWORD error = fs::MapExistingFolderPath(target, to); error != ERROR_SUCCESS) {
     return crt::FailWith<BOOL>(error, FALSE);
+  }
+  if (fs::IsRefusedToStandardUser(to)) {
+    return crt::FailWith<BOOL>(ERROR_ACCESS_DENIED, FALSE);
   }
   struct stat targetStatus {};
   if (::stat(to.c_str(), &targetStatus) == 0 && from != to) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AdministratorFolders.h"
 #include "FileObject.h"
 #include "FsSupport.h"
 #include "ShareModes.h"
@@ -130,6 +131,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRI
   std::filesystem::path host;
   if (const DWORD error = fs::MapExistingFolderPath(fileName, host); error != ERROR_SUCCESS) {
     return crt::FailWith<HANDLE>(error, INVALID_HANDLE_VALUE);
+  }
+  if ((WantsWrite(access) || disposition != OPEN_EXISTING) && fs::IsRefusedToStandardUser(host)) {
+    return crt::FailWith<HANDLE>(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   }
   return OpenFile(host, access, share, disposition, flagsAndAttributes, CreationMode(security, flagsAndAttributes));
 }

@@ -9,6 +9,7 @@
 #include "crt/Utf.h"
 #include "fs/Files.h"
 #include "machine/TemporaryPrefix.h"
+#include "win32/ProcessToken.h"
 
 namespace {
 
@@ -107,6 +108,39 @@ TEST_F(DirectoriesTest, MovesCopiesAndDeletesKeepTargetsUnlessAsked) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(DeleteFileW(u"C:\\ProgramData\\Zemro\\Logs"));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder the prefix reserves for administrators takes no new or changed file from a standard user's process, as
+// User Account Control refuses it at home; an elevated process writes there, and reading stays open to everyone.
+TEST_F(DirectoriesTest, AFolderForAdministratorsTakesWritesOnlyFromAnElevatedProcess) {
+  std::filesystem::create_directories(prefix_.Root() / "drive_c" / "Protected" / "Sub");
+  std::ofstream(prefix_.Root() / "admin-folders") << "C:\\Elsewhere\r\nC:\\Protected\r\n";
+  std::ofstream(prefix_.Root() / "drive_c" / "Protected" / "kept.txt") << "kept";
+  const auto create = [](const char16_t* path) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    CloseHandle(file);
+    return error;
+  };
+  EXPECT_EQ(create(u"C:\\Protected\\new.txt"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(create(u"C:\\Protected\\Sub\\new.txt"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFileW(u"C:\\Protected\\kept.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  const HANDLE reader = CreateFileW(u"C:\\Protected\\kept.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  CloseHandle(reader);
+  EXPECT_EQ(create(u"C:\\ProgramData\\Zemro\\new.txt"), ERROR_SUCCESS);
+  EXPECT_FALSE(MoveFileExW(u"C:\\ProgramData\\Zemro\\new.txt", u"C:\\Protected\\moved.txt", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+  const win32::ScopedProcessTokenFacts elevated({.elevated = true, .administrator = true});
+  EXPECT_EQ(create(u"C:\\Protected\\new.txt"), ERROR_SUCCESS);
+  EXPECT_TRUE(MoveFileExW(u"C:\\ProgramData\\Zemro\\new.txt", u"C:\\Protected\\moved.txt", 0));
 }
 
 }  // namespace

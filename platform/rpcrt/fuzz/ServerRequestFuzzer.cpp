@@ -70,7 +70,7 @@ void CheckReply(const rpcrt::FrameHeader& header, std::span<const uint8_t> body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rpcrt::fuzzing::FedConnection fed = rpcrt::fuzzing::Feed(std::span<const uint8_t>(data, size));
-  auto connection = std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), getuid(), getpid(),
+  auto connection = std::make_shared<rpcrt::ServerConnection>(std::move(fed.receiving), getuid(), getpid(), nullptr,
                                                               rpcrt::fuzzing::FuzzInterface(), Procedures(),
                                                               std::make_shared<rpcrt::ContextTable>(), nullptr);
   connection->Start();

@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 
 #include "crt/Clock.h"
+#include "machine/WriterCredentials.h"
 
 namespace rpcrt {
 
@@ -142,9 +143,19 @@ bool FramedSocket::ReceiveBody(size_t length) {
 
 bool FramedSocket::ReceiveSome(uint8_t* data, size_t size, size_t& received) {
   ssize_t count;
-  do {
-    count = recv(fd_.Get(), data, size, 0);
-  } while (count < 0 && errno == EINTR);
+  pid_t writer = 0;
+  if (writer_) {
+    count = machine::ReceiveFromWriter(fd_.Get(), data, size, 0, writer);
+  } else {
+    do {
+      count = recv(fd_.Get(), data, size, 0);
+    } while (count < 0 && errno == EINTR);
+  }
+  // A process that holds the client's connection without being the client, as the client's parent may, is not
+  // listened to, and the connection is no longer the client's alone.
+  if (count > 0 && writer_ && writer != *writer_) {
+    count = -1;
+  }
   received = count > 0 ? static_cast<size_t>(count) : 0;
   if (count > 0) {
     holdsInput_.store(true, std::memory_order_relaxed);
@@ -166,6 +177,11 @@ void FramedSocket::MarkIncomplete(size_t heldBytes) {
 void FramedSocket::MarkWhole() {
   incompleteSince_.store(crt::kNoDeadline, std::memory_order_relaxed);
   incompleteBytes_.store(0, std::memory_order_relaxed);
+}
+
+void FramedSocket::Admit() {
+  std::lock_guard lock(writeMutex_);
+  send(fd_.Get(), &kAdmission, 1, MSG_NOSIGNAL);
 }
 
 void FramedSocket::Shutdown() { ::shutdown(fd_.Get(), SHUT_RDWR); }

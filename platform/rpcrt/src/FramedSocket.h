@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "machine/UniqueFd.h"
 #include "rpcrt/WireFormat.h"
@@ -31,6 +34,11 @@ class FramedSocket {
   void WriteTruncated(const FrameHeader& header);
   // One reader at a time. `body` stays valid until the next Read: a frame's bytes are not copied again.
   ReadOutcome Read(FrameHeader& header, std::span<const uint8_t>& body);
+  // From now on Read takes only what `writer` wrote: bytes another process wrote on the connection end it as
+  // Broken, unread. The listener must pass the writers' credentials (machine::ReceiveWriterCredentials).
+  void AcceptOnlyFrom(pid_t writer) { writer_ = writer; }
+  // Sends kAdmission: the client may send from now on.
+  void Admit();
   // Ends both directions; a thread blocked in Read returns.
   void Shutdown();
   // Ends the receiving direction: what has arrived is still read, then Read answers Closed; the peer's next
@@ -70,6 +78,8 @@ class FramedSocket {
   // The body of a frame that did not come whole with its header; kept for the next one unless it grew large.
   std::vector<uint8_t> body_;
   std::function<void()> onIncomplete_;
+  // The process whose writing Read takes; nullopt takes anybody's.
+  std::optional<pid_t> writer_;
   std::atomic<uint64_t> incompleteSince_;
   std::atomic<size_t> incompleteBytes_{0};
 };

@@ -15,6 +15,7 @@
 #include "ConnectionWatch.h"
 #include "ServerConnection.h"
 #include "UnixSocket.h"
+#include "machine/PeerProcess.h"
 #include "rpcrt/Endpoint.h"
 
 namespace rpcrt {
@@ -70,13 +71,28 @@ class Server::Impl {
       machine::UniqueFd fd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
       const std::optional<PeerCredentials> peer = fd.IsValid() ? PeerOf(fd.Get()) : std::nullopt;
       // A peer whose user cannot be told cannot be held to its limit: it is closed at once, as is one for
-      // whom no place can be made, and its client sees the call fail.
-      if (peer && connections_.Start(std::make_shared<ServerConnection>(std::move(fd), peer->user, peer->process,
-                                                                        format_, procedures_, contexts_,
-                                                                        [this] { watch_.LookAgain(); }))) {
+      // whom no place can be made, and its client sees the call fail; so is one that sent before it was
+      // admitted, since what it sent may come from the program it ran before.
+      if (!peer || SentEarly(fd.Get())) {
+        continue;
+      }
+      // Taken before the client is admitted; the process of another user may not be looked at, and its
+      // connection is served without one.
+      std::shared_ptr<const machine::PeerProcess> process = machine::PeerProcess::OfConnection(fd.Get());
+      auto connection =
+          std::make_shared<ServerConnection>(std::move(fd), peer->user, peer->process, std::move(process), format_,
+                                             procedures_, contexts_, [this] { watch_.LookAgain(); });
+      connection->Socket().AcceptOnlyFrom(peer->process);
+      if (connections_.Start(connection)) {
+        connection->Socket().Admit();
         watch_.LookAgain();
       }
     }
+  }
+
+  static bool SentEarly(int fd) {
+    uint8_t probe = 0;
+    return recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
   }
 
   const InterfaceFormat& format_;

@@ -28,6 +28,11 @@ CurrentCallScope::~CurrentCallScope() { currentCall = outer_; }
 
 void InjectCallerTransport(unsigned int type) { callerTransport = type; }
 
+std::shared_ptr<const machine::PeerProcess> LocalClientProcess(RPC_BINDING_HANDLE binding) {
+  const ServerCall* call = CallOf(binding);
+  return call ? call->CallerTakenProcess() : nullptr;
+}
+
 }  // namespace rpcrt
 
 RPC_STATUS I_RpcBindingInqTransportType(RPC_BINDING_HANDLE binding, unsigned int* type) {

@@ -48,6 +48,7 @@ ServerCall::ServerCall(std::shared_ptr<ServerConnection> connection, std::shared
       contexts_(std::move(contexts)),
       callerUser_(connection->Peer()),
       callerProcess_(connection->PeerProcess()),
+      callerTakenProcess_(connection->TakenProcess()),
       outputs_(InitialOutputs(format, inputs_)),
       outputContexts_(format.params.size()),
       outputContextSet_(format.params.size(), false),

@@ -7,12 +7,14 @@
 
 namespace rpcrt {
 
-ServerConnection::ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess, const InterfaceFormat& format,
+ServerConnection::ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess,
+                                   std::shared_ptr<const machine::PeerProcess> process, const InterfaceFormat& format,
                                    const std::vector<ServerProcedure>& procedures,
                                    std::shared_ptr<ContextTable> contexts, std::function<void()> onIncompleteFrame)
     : socket_(std::move(fd)),
       peer_(peer),
       peerProcess_(peerProcess),
+      process_(std::move(process)),
       format_(format),
       procedures_(procedures),
       contexts_(std::move(contexts)) {

@@ -19,15 +19,18 @@
 #include "ConnectionActivity.h"
 #include "ContextTable.h"
 #include "FramedSocket.h"
+#include "machine/PeerProcess.h"
 #include "rpcrt/Server.h"
 
 namespace rpcrt {
 
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
  public:
-  // `peer` is the user at the other end, `peerProcess` its process. `onIncompleteFrame` runs on the connection's thread
-  // when a frame has begun and waits for its rest.
-  ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess, const InterfaceFormat& format,
+  // `peer` is the user at the other end, `peerProcess` its process, `process` that process as the server took it
+  // (null when it could not). `onIncompleteFrame` runs on the connection's thread when a frame has begun and waits
+  // for its rest.
+  ServerConnection(machine::UniqueFd fd, uid_t peer, pid_t peerProcess,
+                   std::shared_ptr<const machine::PeerProcess> process, const InterfaceFormat& format,
                    const std::vector<ServerProcedure>& procedures, std::shared_ptr<ContextTable> contexts,
                    std::function<void()> onIncompleteFrame);
 
@@ -38,6 +41,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 
   uid_t Peer() const { return peer_; }
   pid_t PeerProcess() const { return peerProcess_; }
+  const std::shared_ptr<const machine::PeerProcess>& TakenProcess() const { return process_; }
   // Neither finished nor ending: it holds a place among the server's connections.
   bool IsLive() const { return !finished_ && !activity_.IsEnding(); }
   // Set while nothing is in progress or arriving and no context handle of its association is open: closing
@@ -73,6 +77,7 @@ class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
   FramedSocket socket_;
   const uid_t peer_;
   const pid_t peerProcess_;
+  const std::shared_ptr<const machine::PeerProcess> process_;
   const InterfaceFormat& format_;
   const std::vector<ServerProcedure>& procedures_;
   const std::shared_ptr<ContextTable> contexts_;

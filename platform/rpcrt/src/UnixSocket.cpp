@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "machine/WriterCredentials.h"
 #include "rpcrt/Endpoint.h"
+#include "rpcrt/WireFormat.h"
 
 namespace rpcrt {
 
@@ -57,6 +59,16 @@ void MakeSocketFolder(const std::filesystem::path& folder, mode_t mode) {
   }
 }
 
+// A server that refuses the connection closes it instead.
+bool AwaitAdmission(int fd) {
+  uint8_t admission = 0;
+  ssize_t count = 0;
+  do {
+    count = recv(fd, &admission, 1, 0);
+  } while (count < 0 && errno == EINTR);
+  return count == 1 && admission == kAdmission;
+}
+
 }  // namespace
 
 machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status) {
@@ -84,6 +96,9 @@ machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& 
     status = RPC_S_ACCESS_DENIED;
     return {};
   }
+  if (!AwaitAdmission(fd.Get())) {
+    return {};
+  }
   status = RPC_S_OK;
   return fd;
 }
@@ -101,7 +116,7 @@ machine::UniqueFd ListenAt(const std::filesystem::path& path) {
     throw std::system_error(EACCES, std::generic_category(), "socket folder is writable by others");
   }
   machine::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.IsValid()) {
+  if (!fd.IsValid() || !machine::ReceiveWriterCredentials(fd.Get())) {
     ThrowSystemError("socket");
   }
   unlink(path.c_str());

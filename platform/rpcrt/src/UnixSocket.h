@@ -12,12 +12,13 @@
 
 namespace rpcrt {
 
-// A connection to the listener at `path` whose folder and peer are trusted. On failure the fd is empty
-// and `status` says why: RPC_S_SERVER_UNAVAILABLE when nobody listens, RPC_S_ACCESS_DENIED when the
-// folder or the peer is not trusted.
+// A connection to the listener at `path` whose folder and peer are trusted, once the server has admitted it
+// (kAdmission). On failure the fd is empty and `status` says why: RPC_S_SERVER_UNAVAILABLE when nobody listens
+// or the server closed the connection unadmitted, RPC_S_ACCESS_DENIED when the folder or the peer is not trusted.
 machine::UniqueFd ConnectTrusted(const std::filesystem::path& path, RPC_STATUS& status);
 
-// A listening socket at `path`, replacing a stale one; throws std::system_error. A listener running as the
+// A listening socket at `path`, replacing a stale one, whose connections receive each writer's credentials
+// (machine::ReceiveWriterCredentials); throws std::system_error. A listener running as the
 // service's user is reachable by that user and its group, whose members are the users an administrator
 // lets the service serve; any other listener is one user's own and reachable by that user alone. Nobody
 // else may connect or look into the folder.

@@ -74,11 +74,15 @@ class RawSocket {
   machine::UniqueFd fd_;
 };
 
-// A connection to the test interface's listener.
+// A connection to the test interface's listener, admitted to send unless the server refused it.
 inline RawSocket ConnectRaw() {
   RawSocket raw(socket(AF_UNIX, SOCK_STREAM, 0));
   const sockaddr_un address = AddressOf(SocketPath(TestInterface().id));
   EXPECT_EQ(connect(raw.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  uint8_t admission = 0;
+  if (recv(raw.Fd(), &admission, 1, 0) == 1) {
+    EXPECT_EQ(admission, kAdmission);
+  }
   return raw;
 }
 

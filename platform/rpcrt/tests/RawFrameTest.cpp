@@ -43,6 +43,7 @@ class ScriptedPeer {
  private:
   void Serve() {
     RawSocket connection(accept(listener_, nullptr, nullptr));
+    connection.Send({kAdmission});
     FrameHeader header;
     Bytes body;
     if (!connection.ReceiveFrame(header, body) || !connection.ReceiveFrame(header, body)) {

@@ -116,9 +116,9 @@ BOOL GetNamedPipeClientProcessId(HANDLE pipe, ULONG* clientProcessId) {
   return instance->ClientProcessId(*clientProcessId);
 }
 
-BOOL GetNamedPipeClientProgram(HANDLE pipe, std::u16string& program) {
+BOOL GetNamedPipeClientPeer(HANDLE pipe, std::shared_ptr<const machine::PeerProcess>& peer) {
   const auto instance = FindPipe(pipe);
-  return instance ? instance->ClientProgram(program) : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  return instance ? instance->ClientPeer(peer) : crt::FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
 }
 
 BOOL CallNamedPipeW(LPCWSTR name, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer, DWORD outBufferSize,

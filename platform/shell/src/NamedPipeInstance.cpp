@@ -12,7 +12,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/SystemErrors.h"
-#include "machine/WindowsPath.h"
+#include "machine/WriterCredentials.h"
 #include "shell/NamedPipes.h"
 
 namespace shell {
@@ -63,12 +63,12 @@ BOOL NamedPipeInstance::Connect() {
     if (!client.IsValid()) {
       return crt::FailWith<BOOL>(errno == ECANCELED ? ERROR_OPERATION_ABORTED : machine::ErrorFromErrno(errno), FALSE);
     }
-    std::optional<PipeClientIdentity> identity = IdentifyPipeClient(client.Get());
-    if (identity && !SentEarly(client.Get())) {
+    std::shared_ptr<const machine::PeerProcess> peer = machine::PeerProcess::OfConnection(client.Get());
+    if (peer && !SentEarly(client.Get())) {
       ::send(client.Get(), &kAdmission, 1, MSG_NOSIGNAL | MSG_EOR);
       const std::lock_guard lock(mutex_);
       connection_ = std::make_shared<machine::UniqueFd>(std::move(client));
-      client_ = std::move(*identity);
+      client_ = std::move(peer);
       pending_.clear();
       return TRUE;
     }
@@ -98,16 +98,16 @@ BOOL NamedPipeInstance::ClientProcessId(ULONG& processId) {
   if (!connection_) {
     return crt::FailWith<BOOL>(ERROR_PIPE_NOT_CONNECTED, FALSE);
   }
-  processId = static_cast<ULONG>(client_.processId);
+  processId = static_cast<ULONG>(client_->Id());
   return TRUE;
 }
 
-BOOL NamedPipeInstance::ClientProgram(std::u16string& program) {
+BOOL NamedPipeInstance::ClientPeer(std::shared_ptr<const machine::PeerProcess>& peer) {
   const std::lock_guard lock(mutex_);
   if (!connection_) {
     return crt::FailWith<BOOL>(ERROR_PIPE_NOT_CONNECTED, FALSE);
   }
-  program = machine::ToWindowsPath(client_.program);
+  peer = client_;
   return TRUE;
 }
 
@@ -121,11 +121,13 @@ BOOL NamedPipeInstance::Read(void* buffer, DWORD toRead, DWORD& done) {
     return crt::FailWith<BOOL>(ERROR_PIPE_LISTENING, FALSE);
   }
   const int fd = connection->Get();
+  pid_t client = 0;
   {
     const std::lock_guard lock(mutex_);
     if (!pending_.empty()) {
       return HandOutPending(buffer, toRead, done);
     }
+    client = client_->Id();
   }
   if (!AwaitMessage(fd)) {
     return FALSE;
@@ -138,7 +140,14 @@ BOOL NamedPipeInstance::Read(void* buffer, DWORD toRead, DWORD& done) {
                                FALSE);
   }
   std::vector<char> message(static_cast<size_t>(size));
-  if (ReceiveRetrying(fd, message.data(), message.size(), MSG_DONTWAIT) != size) {
+  pid_t writer = 0;
+  if (machine::ReceiveFromWriter(fd, message.data(), message.size(), MSG_DONTWAIT, writer) != size) {
+    return crt::FailWith<BOOL>(ERROR_BROKEN_PIPE, FALSE);
+  }
+  // Another process holding the client's connection may write on it, as the client's parent can: what it writes
+  // is not the client's, and the connection is no longer the client's alone.
+  if (writer != client) {
+    DropUnread(fd);
     return crt::FailWith<BOOL>(ERROR_BROKEN_PIPE, FALSE);
   }
   const std::lock_guard lock(mutex_);

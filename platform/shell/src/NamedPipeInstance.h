@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "PipeClientIdentity.h"
 #include "PipeEndpoint.h"
 #include "fs/ByteStream.h"
+#include "machine/PeerProcess.h"
 #include "machine/UniqueFd.h"
 
 namespace shell {
@@ -21,14 +21,16 @@ class NamedPipeInstance : public fs::ByteStream {
   NamedPipeInstance(std::shared_ptr<PipeEndpoint> endpoint, bool canRead, bool canWrite);
   ~NamedPipeInstance() override;
 
-  // Waits for a client, identifies it and admits it; a client that sent anything before it was admitted is
-  // dropped unread and the wait goes on.
+  // Waits for a client, takes its process (machine::PeerProcess) and admits it; a client that sent anything
+  // before it was admitted is dropped unread and the wait goes on.
   BOOL Connect();
   // Ends a wait for a client, and a read waiting for a message, now and from now on, with ERROR_OPERATION_ABORTED.
   BOOL Cancel();
   BOOL Disconnect();
   BOOL ClientProcessId(ULONG& processId);
-  BOOL ClientProgram(std::u16string& program);
+  BOOL ClientPeer(std::shared_ptr<const machine::PeerProcess>& peer);
+  // A message written by any process but the client's is not handed out: the client is dropped, and the read
+  // fails with ERROR_BROKEN_PIPE.
   BOOL Read(void* buffer, DWORD toRead, DWORD& done) override;
   BOOL Write(const void* buffer, DWORD toWrite, DWORD& done) override;
 
@@ -45,7 +47,7 @@ class NamedPipeInstance : public fs::ByteStream {
   bool canWrite_;
   std::mutex mutex_;
   std::shared_ptr<machine::UniqueFd> connection_;
-  PipeClientIdentity client_;
+  std::shared_ptr<const machine::PeerProcess> client_;
   // The unread rest of a message longer than the last read's buffer.
   std::vector<char> pending_;
   // Readable once the instance's waits are cancelled.

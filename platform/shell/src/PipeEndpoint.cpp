@@ -16,6 +16,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "machine/Prefix.h"
+#include "machine/WriterCredentials.h"
 #include "shell/NamedPipes.h"
 
 namespace shell {
@@ -58,7 +59,7 @@ bool SomebodyListens(const sockaddr_un& address) {
 machine::UniqueFd Listen(const std::filesystem::path& socketPath) {
   sockaddr_un address{};
   machine::UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-  if (!fd.IsValid() || !FillAddress(socketPath, address)) {
+  if (!fd.IsValid() || !FillAddress(socketPath, address) || !machine::ReceiveWriterCredentials(fd.Get())) {
     return machine::UniqueFd();
   }
   if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {

@@ -29,7 +29,7 @@ struct FileActions {
 };
 
 bool IsMachineVariable(const char* entry) {
-  for (const char* name : {"ZM_PREFIX=", "ZM_IMAGE_PATH=", "ZM_COMMAND_LINE=", "ZM_DESKTOP="}) {
+  for (const char* name : {"ZM_PREFIX=", "ZM_IMAGE_PATH=", "ZM_COMMAND_LINE=", "ZM_DESKTOP=", "ZM_ELEVATED="}) {
     if (std::strncmp(entry, name, std::strlen(name)) == 0) {
       return true;
     }
@@ -38,7 +38,7 @@ bool IsMachineVariable(const char* entry) {
 }
 
 // This process's environment with the machine's own variables set for the child: its image, its command line as
-// written and its desktop.
+// written, its desktop and whether it runs elevated (never inherited).
 std::vector<std::string> ChildEnvironment(const std::u16string& imagePath, const LaunchRequest& request) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -51,6 +51,9 @@ std::vector<std::string> ChildEnvironment(const std::u16string& imagePath, const
   variables.push_back("ZM_COMMAND_LINE=" + crt::Utf16ToUtf8(request.commandLine));
   const std::u16string desktop = request.desktop.empty() ? win32::ThreadDesktopName() : request.desktop;
   variables.push_back("ZM_DESKTOP=" + crt::Utf16ToUtf8(desktop));
+  if (request.elevated) {
+    variables.emplace_back("ZM_ELEVATED=1");
+  }
   return variables;
 }
 

@@ -18,6 +18,7 @@ struct LaunchRequest {
   std::u16string directory;    // a Windows path, or empty for the current directory
   std::u16string commandLine;  // as the caller wrote it, quotes included
   std::u16string desktop;      // the desktop the child starts on; empty for the caller's
+  bool elevated = false;       // the child's token is an elevated administrator's
 };
 
 // Null with the Windows error when the program is missing, no program, or cannot be started.

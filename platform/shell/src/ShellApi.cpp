@@ -64,7 +64,8 @@ std::shared_ptr<shell::ProcessObject> Execute(shell::ShellExecuteCall& call, DWO
   if (!launches || IsUrl(call.file)) {
     return shell::ProcessObject::Finished(recordedExitCode);
   }
-  shell::LaunchRequest request{call.file, shell::SplitArguments(call.parameters), call.directory, {}, {}};
+  shell::LaunchRequest request{
+      call.file, shell::SplitArguments(call.parameters), call.directory, {}, {}, call.verb == u"runas"};
   auto process = shell::Launch(request, error);
   call.launched = process != nullptr;
   return process;

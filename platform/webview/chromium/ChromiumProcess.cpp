@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +62,8 @@ class FileActions {
   posix_spawn_file_actions_t actions_{};
 };
 
-// The child starts with no signal blocked and SIGPIPE at its default, whatever this thread has set.
+// The child starts with no signal blocked and SIGPIPE at its default, whatever this thread has set, and leads a
+// process group of its own, so that Chromium's helpers can be ended with it.
 class SpawnAttributes {
  public:
   SpawnAttributes() {
@@ -72,7 +75,8 @@ class SpawnAttributes {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
   SpawnAttributes(const SpawnAttributes&) = delete;
@@ -157,9 +161,36 @@ ChromiumProcess::ChromiumProcess(pid_t pid, machine::UniqueFd toChromium, machin
 ChromiumProcess::~ChromiumProcess() {
   toChromium_.Reset();
   fromChromium_.Reset();
+  if (!groupEnded_ && !EndsWithin(kEndingMilliseconds)) {
+    std::fprintf(stderr, "chromium: did not end within %d ms of losing its pipe; its processes are ended\n",
+                 kEndingMilliseconds);
+    EndGroup();
+  }
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+}
+
+void ChromiumProcess::EndGroup() {
+  // Until the destructor reaps it, the leader's number stays its group's, so the signals reach no one else.
+  kill(-pid_, SIGTERM);
+  kill(-pid_, SIGCONT);
+  if (!EndsWithin(kEndingMilliseconds)) {
+    kill(-pid_, SIGKILL);
+  }
+  groupEnded_ = true;
+}
+
+bool ChromiumProcess::EndsWithin(int milliseconds) const {
+  const machine::UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+  if (!process.IsValid()) {
+    return false;
+  }
+  pollfd watched{process.Get(), POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&watched, 1, milliseconds)) < 0 && errno == EINTR) {
+  }
+  return ready > 0;
 }
 
 }  // namespace webview::chromium

@@ -51,18 +51,23 @@ std::unique_ptr<ChromiumRuntime> ChromiumRuntime::Start(const std::string& execu
     machine::UniqueFd fromPeer = process->TakeReplyPipe();
     return Peer{std::move(process), std::move(toPeer), std::move(fromPeer)};
   };
-  return std::unique_ptr<ChromiumRuntime>(new ChromiumRuntime(std::move(launcher), std::move(hooks)));
+  return std::unique_ptr<ChromiumRuntime>(new ChromiumRuntime(std::move(launcher), std::move(hooks), kLongestText));
 }
 
-std::unique_ptr<ChromiumRuntime> ChromiumRuntime::StartOnPipes(machine::UniqueFd toPeer, machine::UniqueFd fromPeer,
-                                                               Hooks hooks) {
-  auto given = std::make_shared<Peer>(Peer{nullptr, std::move(toPeer), std::move(fromPeer)});
-  Launcher launcher = [given]() -> std::optional<Peer> { return std::move(*given); };
-  return std::unique_ptr<ChromiumRuntime>(new ChromiumRuntime(std::move(launcher), std::move(hooks)));
+std::unique_ptr<ChromiumRuntime> ChromiumRuntime::StartOnPipes(std::function<std::optional<PipeEnds>()> nextPeer,
+                                                               Hooks hooks, size_t longestText) {
+  Launcher launcher = [nextPeer = std::move(nextPeer)]() -> std::optional<Peer> {
+    std::optional<PipeEnds> ends = nextPeer();
+    if (!ends) {
+      return std::nullopt;
+    }
+    return Peer{nullptr, std::move(ends->toPeer), std::move(ends->fromPeer)};
+  };
+  return std::unique_ptr<ChromiumRuntime>(new ChromiumRuntime(std::move(launcher), std::move(hooks), longestText));
 }
 
-ChromiumRuntime::ChromiumRuntime(Launcher launcher, Hooks hooks)
-    : launcher_(std::move(launcher)), peerLost_(std::move(hooks.peerLost)) {
+ChromiumRuntime::ChromiumRuntime(Launcher launcher, Hooks hooks, size_t longestText)
+    : launcher_(std::move(launcher)), peerLost_(std::move(hooks.peerLost)), longestText_(longestText) {
   if (hooks.listen) {
     hooks.listen(*this);
   }
@@ -111,7 +116,14 @@ void ChromiumRuntime::Stop() {
     return;
   }
   connection->Send("", "Browser.close", Json::Value(Json::objectValue));
-  connection->WaitUntilPeerEnded();
+  // A hung or stopped Chromium must not keep the program from ending.
+  if (!connection->WaitUntilPeerEnded(kClosingMilliseconds)) {
+    std::fprintf(stderr, "chromium: did not close within %lu ms of being asked; its processes are ended\n",
+                 static_cast<unsigned long>(kClosingMilliseconds));
+    if (process) {
+      process->EndGroup();
+    }
+  }
   connection.reset();
   process.reset();
 }
@@ -126,8 +138,8 @@ PipeConnection* ChromiumRuntime::Running() {
     return nullptr;
   }
   try {
-    connection_ =
-        std::make_unique<PipeConnection>(std::move(peer->toPeer), std::move(peer->fromPeer), PeerLostCallback());
+    connection_ = std::make_unique<PipeConnection>(std::move(peer->toPeer), std::move(peer->fromPeer),
+                                                   ConnectionEndedCallback(), longestText_);
   } catch (const std::system_error& error) {
     std::fprintf(stderr, "chromium: %s\n", error.what());
     LaunchFailed();
@@ -143,21 +155,37 @@ PipeConnection* ChromiumRuntime::Running() {
 void ChromiumRuntime::LaunchFailed() {
   launchFailed_ = true;
   RecordRuntime(false, true);
-  fake::PostFunction(TID_UI, PeerLostCallback());
+  fake::PostFunction(TID_UI, [ended = ConnectionEndedCallback()] { ended(PipeConnection::End::kPeerEnded); });
 }
 
-std::function<void()> ChromiumRuntime::PeerLostCallback() const {
-  return [watch = watch_, self = this, peerLost = peerLost_] {
+std::function<void(PipeConnection::End)> ChromiumRuntime::ConnectionEndedCallback() {
+  // Stop runs on the UI thread too: a runtime that is not stopping is still there.
+  return [watch = watch_, self = this, peerLost = peerLost_](PipeConnection::End end) {
     if (watch->stopping) {
       return;
     }
-    if (ActiveConnection() == self) {
+    if (end == PipeConnection::End::kBroken) {
+      self->EndBrokenPeer();
+    } else if (ActiveConnection() == self) {
       SetActiveConnection(nullptr);
     }
     if (peerLost) {
       peerLost();
     }
   };
+}
+
+void ChromiumRuntime::EndBrokenPeer() {
+  std::unique_lock lock(mutex_);
+  std::unique_ptr<PipeConnection> connection = std::move(connection_);
+  std::unique_ptr<ChromiumProcess> process = std::move(process_);
+  lock.unlock();
+  std::fprintf(stderr, "chromium: its connection broke; it is ended and starts again for the next web window\n");
+  if (process) {
+    process->EndGroup();
+  }
+  connection.reset();
+  process.reset();
 }
 
 }  // namespace webview::chromium

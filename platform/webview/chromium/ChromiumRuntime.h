@@ -26,7 +26,8 @@ class ChromiumRuntime final : public DevToolsConnection {
   struct Hooks {
     // Registers the layer's listeners before the connection becomes the active one.
     std::function<void(DevToolsConnection&)> listen;
-    // Runs on the UI thread when Chromium went away without being asked to, or could not be started.
+    // Runs on the UI thread when Chromium went away without being asked to, could not be started, or its connection
+    // broke (Chromium is then ended, and the next command starts it again).
     std::function<void()> peerLost;
   };
 
@@ -35,9 +36,15 @@ class ChromiumRuntime final : public DevToolsConnection {
   // application's browser-process handler gives a child process.
   static std::unique_ptr<ChromiumRuntime> Start(const std::string& executable, const CefSettings& settings,
                                                 const std::vector<std::string>& childSwitches, Hooks hooks);
-  // Over pipes whose other ends someone else holds, in place of a process.
-  static std::unique_ptr<ChromiumRuntime> StartOnPipes(machine::UniqueFd toPeer, machine::UniqueFd fromPeer,
-                                                       Hooks hooks);
+  // The ends of the two pipes of one peer: we write commands to the first and read from the second.
+  struct PipeEnds {
+    machine::UniqueFd toPeer;
+    machine::UniqueFd fromPeer;
+  };
+  // Over pipes whose other ends someone else holds, in place of a process: `nextPeer` gives the ends at each start,
+  // none when no peer is there; the peer's texts are bounded by `longestText`.
+  static std::unique_ptr<ChromiumRuntime> StartOnPipes(std::function<std::optional<PipeEnds>()> nextPeer, Hooks hooks,
+                                                       size_t longestText = kLongestText);
   ~ChromiumRuntime() override;
   ChromiumRuntime(const ChromiumRuntime&) = delete;
   ChromiumRuntime& operator=(const ChromiumRuntime&) = delete;
@@ -50,8 +57,12 @@ class ChromiumRuntime final : public DevToolsConnection {
   // Chromium's process was started, and the runtime not stopped since; a failed start counts as none.
   bool Started() override;
 
-  // Clears the active connection; when Chromium runs, asks it to close, waits for its end of the pipe, closes
-  // ours and waits for the process. Nothing is killed.
+  // How long the exit waits for Chromium to close its end of the pipe after "Browser.close", on the process's
+  // clock, before its process group is ended.
+  static constexpr DWORD kClosingMilliseconds = 5000;
+
+  // Clears the active connection; when Chromium runs, asks it to close, waits for its end of the pipe at most
+  // kClosingMilliseconds (then ends its process group), closes ours and waits for the process.
   void Stop();
 
  private:
@@ -66,15 +77,19 @@ class ChromiumRuntime final : public DevToolsConnection {
     std::atomic<bool> stopping{false};
   };
 
-  ChromiumRuntime(Launcher launcher, Hooks hooks);
+  ChromiumRuntime(Launcher launcher, Hooks hooks, size_t longestText);
   // Chromium's connection, started when it was not; null when it cannot start. Called with the mutex held.
   PipeConnection* Running();
   void LaunchFailed();
-  std::function<void()> PeerLostCallback() const;
+  // Runs on the UI thread when the connection ended without being asked to (or Chromium could not start): a
+  // peer that ended is gone for good, a broken connection's Chromium is ended and the next command starts another.
+  std::function<void(PipeConnection::End)> ConnectionEndedCallback();
+  void EndBrokenPeer();
 
   const std::shared_ptr<Watch> watch_ = std::make_shared<Watch>();
   const Launcher launcher_;
   const std::function<void()> peerLost_;
+  const size_t longestText_;
 
   std::mutex mutex_;
   bool launchFailed_ = false;

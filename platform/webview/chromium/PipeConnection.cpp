@@ -6,18 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include "chromium/PipeFraming.h"
+#include "crt/Clock.h"
 #include "fake/Runtime.h"
+#include "suite/json/OutsideJson.h"
 
 namespace webview::chromium {
 namespace {
@@ -101,8 +102,12 @@ std::pair<machine::UniqueFd, machine::UniqueFd> WakePipe() {
 
 }  // namespace
 
-PipeConnection::PipeConnection(machine::UniqueFd toPeer, machine::UniqueFd fromPeer, std::function<void()> closed)
-    : toPeer_(std::move(toPeer)), fromPeer_(std::move(fromPeer)), closed_(std::move(closed)) {
+PipeConnection::PipeConnection(machine::UniqueFd toPeer, machine::UniqueFd fromPeer, std::function<void(End)> closed,
+                               size_t longestText)
+    : toPeer_(std::move(toPeer)),
+      fromPeer_(std::move(fromPeer)),
+      closed_(std::move(closed)),
+      longestText_(longestText) {
   auto [woken, wake] = WakePipe();
   readerWoken_ = std::move(woken);
   wakeReader_ = std::move(wake);
@@ -160,9 +165,10 @@ void PipeConnection::Listen(const std::string& method, CefThreadId thread, Liste
   listeners_[method] = {thread, std::move(listener)};
 }
 
-void PipeConnection::WaitUntilPeerEnded() {
+bool PipeConnection::WaitUntilPeerEnded(DWORD milliseconds) {
+  crt::Clock& clock = crt::CurrentClock();
   std::unique_lock lock(mutex_);
-  peerEndedSignal_.wait(lock, [this] { return peerEnded_; });
+  return clock.WaitUntil(lock, peerEndedSignal_, clock.DeadlineAfter(milliseconds), [this] { return peerEnded_; });
 }
 
 bool PipeConnection::Write(std::string_view message) {
@@ -177,12 +183,15 @@ bool PipeConnection::Write(std::string_view message) {
 
 void PipeConnection::Read() {
   std::string unfinished;
-  if (ReadFramed(
-          fromPeer_.Get(), readerWoken_.Get(), [this](std::string_view text) { Dispatch(text); }, unfinished) ==
-      ReadEnd::kWoken) {
+  const ReadEnd end = ReadFramed(
+      fromPeer_.Get(), readerWoken_.Get(), longestText_, [this](std::string_view text) { Dispatch(text); }, unfinished);
+  if (end == ReadEnd::kWoken) {
     return;
   }
-  if (!unfinished.empty()) {
+  if (end == ReadEnd::kTooLong) {
+    std::fprintf(stderr, "chromium: a DevTools message passed %zu bytes without its end; the connection is broken\n",
+                 unfinished.size());
+  } else if (!unfinished.empty()) {
     std::fprintf(stderr, "chromium: the DevTools pipe closed inside a message of %zu bytes; it was dropped\n",
                  unfinished.size());
   }
@@ -193,20 +202,20 @@ void PipeConnection::Read() {
   peerEndedSignal_.notify_all();
   EndAwaitedReplies();
   if (closed_) {
-    Deliver(TID_UI, closed_);
+    Deliver(TID_UI,
+            [closed = closed_, how = end == ReadEnd::kTooLong ? End::kBroken : End::kPeerEnded] { closed(how); });
   }
 }
 
 void PipeConnection::Dispatch(std::string_view text) {
   Trace("<", text);
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> parser(builder.newCharReader());
-  Json::Value message;
   std::string errors;
-  if (!parser->parse(text.data(), text.data() + text.size(), &message, &errors) || !message.isObject()) {
+  const std::optional<Json::Value> parsed = suite::json::ParseOutsideJson(text, &errors);
+  if (!parsed || !parsed->isObject()) {
     std::fprintf(stderr, "chromium: skipped a DevTools message that is no JSON object: %s\n", errors.c_str());
     return;
   }
+  const Json::Value& message = *parsed;
   if (message.isMember("id")) {
     Answer(message);
   } else if (message.isMember("method")) {

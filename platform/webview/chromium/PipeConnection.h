@@ -11,17 +11,23 @@
 #include <utility>
 
 #include "chromium/DevToolsConnection.h"
+#include "chromium/PipeFraming.h"
+#include "crt/WinTypes.h"
 #include "machine/UniqueFd.h"
 
 namespace webview::chromium {
 
 // The DevTools conversation over two pipes: commands go out as JSON texts each ended by a NUL, replies and events
 // come back the same way and are read on a thread of the connection's own, which hands each to a library thread's
-// queue. When the peer's end closes, every reply still awaited gets the error "closed" and the closed callback
-// runs on the UI thread.
+// queue. When the peer's end closes, or a text of the peer's passes `longestText` bytes without its end (the
+// connection is broken: nothing more of the peer's is read), every reply still awaited gets the error "closed" and
+// the closed callback runs on the UI thread, told which.
 class PipeConnection final : public DevToolsConnection {
  public:
-  PipeConnection(machine::UniqueFd toPeer, machine::UniqueFd fromPeer, std::function<void()> closed);
+  enum class End { kPeerEnded, kBroken };
+
+  PipeConnection(machine::UniqueFd toPeer, machine::UniqueFd fromPeer, std::function<void(End)> closed,
+                 size_t longestText = kLongestText);
   // Closes the way to the peer, stops the reader and waits for it; replies still awaited get "closed".
   ~PipeConnection() override;
   PipeConnection(const PipeConnection&) = delete;
@@ -31,8 +37,9 @@ class PipeConnection final : public DevToolsConnection {
             CefThreadId replyThread = TID_UI) override;
   void Listen(const std::string& method, CefThreadId thread, Listener listener) override;
 
-  // Waits until the peer has closed its end (it ended), without a limit: a peer that was told to end does.
-  void WaitUntilPeerEnded();
+  // Waits on the process's clock until the peer has closed its end (it ended) or the connection broke, at most
+  // `milliseconds`; false when neither came in time.
+  bool WaitUntilPeerEnded(DWORD milliseconds);
 
  private:
   struct Awaited {
@@ -52,7 +59,8 @@ class PipeConnection final : public DevToolsConnection {
   const machine::UniqueFd fromPeer_;
   machine::UniqueFd wakeReader_;
   machine::UniqueFd readerWoken_;
-  const std::function<void()> closed_;
+  const std::function<void(End)> closed_;
+  const size_t longestText_;
 
   std::mutex mutex_;
   std::condition_variable peerEndedSignal_;

@@ -30,7 +30,8 @@ std::string Framed(std::string_view text) {
   return framed;
 }
 
-ReadEnd ReadFramed(int from, int woken, const std::function<void(std::string_view)>& take, std::string& unfinished) {
+ReadEnd ReadFramed(int from, int woken, size_t longest, const std::function<void(std::string_view)>& take,
+                   std::string& unfinished) {
   unfinished.clear();
   std::array<char, kReadChunk> chunk{};
   for (;;) {
@@ -54,6 +55,9 @@ ReadEnd ReadFramed(int from, int woken, const std::function<void(std::string_vie
     const size_t unscanned = unfinished.size();
     unfinished.append(chunk.data(), static_cast<size_t>(got));
     TakeMessages(unfinished, unscanned, take);
+    if (unfinished.size() > longest) {
+      return ReadEnd::kTooLong;
+    }
   }
 }
 

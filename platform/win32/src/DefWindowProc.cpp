@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "SharedState.h"
 #include "WindowInternals.h"
 #include "win32/MessageQueue.h"
@@ -30,6 +32,26 @@ LRESULT GetTextLength(HWND window) {
   std::lock_guard guard(GetState().lock);
   auto record = FindWindowRecord(window);
   return record ? static_cast<LRESULT>(record->text.size()) : 0;
+}
+
+// Each window keeps the icon of each size it was given; setting one answers the one it replaces.
+LRESULT SwapIcon(HWND window, WPARAM size, HICON icon) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  if (!record) {
+    return 0;
+  }
+  HICON& kept = size == ICON_BIG ? record->bigIcon : record->smallIcon;
+  return reinterpret_cast<LRESULT>(std::exchange(kept, icon));
+}
+
+LRESULT GetIcon(HWND window, WPARAM size) {
+  std::lock_guard guard(GetState().lock);
+  auto record = FindWindowRecord(window);
+  if (!record) {
+    return 0;
+  }
+  return reinterpret_cast<LRESULT>(size == ICON_BIG ? record->bigIcon : record->smallIcon);
 }
 
 // The size and move notifications that follow a position change, as the home default procedure sends.
@@ -69,6 +91,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return GetText(window, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH:
       return GetTextLength(window);
+    case WM_SETICON:
+      return SwapIcon(window, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON:
+      return GetIcon(window, wParam);
     case WM_PAINT:
       PaintByDefault(window);
       return 0;

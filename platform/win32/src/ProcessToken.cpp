@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -26,8 +27,16 @@ constexpr size_t kSidHeaderBytes = 8;
 // The Unix user's SID: "S-1-22-1-<uid>".
 constexpr DWORD kUnixUserRid = 1;
 
+// A program the shell started with the verb "runas" runs elevated as an administrator: the shell marks its
+// environment so.
+win32::ProcessTokenFacts StartingFacts() {
+  const char* elevated = std::getenv("ZM_ELEVATED");
+  const bool isElevated = elevated != nullptr && std::string_view(elevated) == "1";
+  return win32::ProcessTokenFacts{isElevated, isElevated, false};
+}
+
 std::mutex g_factsLock;
-win32::ProcessTokenFacts g_facts;
+win32::ProcessTokenFacts g_facts = StartingFacts();
 
 // The SID's binary form: revision, sub-authority count, the six authority bytes, then the sub-authorities.
 std::vector<BYTE> SidBytes(const SID_IDENTIFIER_AUTHORITY& authority, const std::vector<DWORD>& subAuthorities) {

@@ -47,6 +47,9 @@ struct WindowRecord {
   LONG_PTR id = 0;
   HINSTANCE instance = nullptr;
   std::u16string text;
+  // What WM_SETICON gave the window, answered by WM_GETICON.
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
   // Relative to the parent's client area for child windows, to the screen for top-level ones.
   RECT rect;
   RECT restoredRect;

@@ -244,6 +244,18 @@ TEST(WindowData, LongsTextAndProperties) {
   DestroyWindow(window);
 }
 
+TEST(WindowData, EachIconSizeIsKeptAndSettingOneAnswersTheOneItReplaces) {
+  HWND window = CreateTestWindow(Ignore, nullptr, WS_POPUP, 0, u"Title");
+  const auto icon = [](uintptr_t value) { return reinterpret_cast<HICON>(value); };
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(0xB1))), 0);
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(0x51))), 0);
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(0xB2))), 0xB1);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0xB2);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0x51);
+  DestroyWindow(window);
+}
+
 TEST(FindWindow, MatchesClassAndTitleIgnoringCase) {
   HWND window = CreateTestWindow(Ignore, nullptr, 0, 0, u"Zemro Main");
   EXPECT_EQ(FindWindowW(u"zmtestwindow", u"ZEMRO MAIN"), window);

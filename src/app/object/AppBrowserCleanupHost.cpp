@@ -12,6 +12,8 @@ void AppBrowserCleanupHost::PostWorkerTask(std::function<void()> task) {
   ::PostWorkerTask(app_.Tasks(), std::move(task));
 }
 
+HICON AppBrowserCleanupHost::ApplicationIcon(WPARAM size) { return app_.ApplicationIcon(size); }
+
 DWORD AppBrowserCleanupHost::ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) {
   return app_.Notifications().OnShowPageRequest(page, flag, element, urlSuffix);
 }

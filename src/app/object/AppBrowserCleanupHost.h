@@ -14,6 +14,7 @@ class AppBrowserCleanupHost final : public browsercleanup::BrowserCleanupHost {
   IZemroCore* Core() override;
   void PostWorkerTask(std::function<void()> task) override;
   DWORD ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) override;
+  HICON ApplicationIcon(WPARAM size) override;
 
  private:
   Zm5_App& app_;

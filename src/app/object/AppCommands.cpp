@@ -3,7 +3,6 @@
 #include <array>
 
 #include "app/object/ProtectionCommands.h"
-#include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppCmds.h"
 #include "app/object/Zm5_AppFrames.h"

@@ -367,7 +367,8 @@ DWORD AppNotifications::OnTunnelixStatusChanged(const engine::_vpnStatus* status
 DWORD AppNotifications::Reserved61(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::OnTunnelixAccountChanged(ZmTunnelixAccountRecord* /*account*/) {
-  return StandIn("IZemroNotification::OnTunnelixAccountChanged", Gate::kNone, 0);
+  return Vpn("IZemroNotification::OnTunnelixAccountChanged",
+             [](TunnelixNotificationHost& vpn, AlertHost&) { return ::OnTunnelixAccountChanged(vpn); });
 }
 
 DWORD AppNotifications::OnTunnelixAutoConnectEvent(int32_t type, LPCWSTR networkName) {

@@ -2,6 +2,9 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/Zm5_App.h"
+#include "crt/ErrorCodes.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/core/TunnelixTray.h"
 #include "notify/core/UiPostQueue.h"
 #include "remotecontent/IpmRequestUrl.h"
@@ -23,6 +26,27 @@ void AppTunnelixHost::PostWindowMessage(HWND window, UINT message, WPARAM wParam
 
 int AppTunnelixHost::BuildRemoteAddress(int32_t element, std::u16string& address) {
   return BuildIpmRequestUrl(address, element);
+}
+
+bool AppTunnelixHost::WantsVpnIcon() {
+  int32_t wanted = 1;
+  IZemroCore* core = app_.Core();
+  if (core != nullptr && core->GetPropertyInt(settings_keys::kShowTunnelixIcon, &wanted) != ERROR_SUCCESS) {
+    wanted = 1;
+  }
+  return wanted != 0;
+}
+
+void AppTunnelixHost::ShowVpnIcon() {
+  if (app_.VpnTrayIcon().GetSafeHwnd() != nullptr) {
+    app_.VpnTrayIcon().ShowIcon();
+  }
+}
+
+void AppTunnelixHost::HideVpnIcon() {
+  if (app_.VpnTrayIcon().GetSafeHwnd() != nullptr) {
+    app_.VpnTrayIcon().HideIcon();
+  }
 }
 
 DWORD AppTunnelixHost::ShowRemoteDialog(int32_t element) {

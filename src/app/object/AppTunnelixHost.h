@@ -19,6 +19,9 @@ class AppTunnelixHost final : public TunnelixNotificationHost {
   void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   int BuildRemoteAddress(int32_t element, std::u16string& address) override;
   DWORD ShowRemoteDialog(int32_t element) override;
+  bool WantsVpnIcon() override;
+  void ShowVpnIcon() override;
+  void HideVpnIcon() override;
 
  private:
   Zm5_App& app_;

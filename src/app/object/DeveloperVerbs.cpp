@@ -294,6 +294,25 @@ Outcome ReportSampleScanProgress(Call& call) {
   return kHandled;
 }
 
+// The detection notifications as the engine sends them, with sample texts.
+Outcome AskBehaviorShieldQuestion(Call& call) {
+  int32_t answer = 0;
+  call.app.Notifications().OnBehaviorShieldAlert(FALSE, u"big-brother.exe", u"watching", u"pictures", 0, 0, 0, &answer);
+  return kHandled;
+}
+
+Outcome AskAutoSandboxQuestion(Call& call, int32_t toasterFlag) {
+  int32_t answer = 0;
+  call.app.Notifications().OnAutoSandboxQuestion(u"c:\\sample.exe", u"", u"", 0, &answer, toasterFlag);
+  return kHandled;
+}
+
+Outcome AskFileReputationOnDownload(Call& call) {
+  int32_t answer = 0;
+  call.app.Notifications().OnFileReputationOnDownload(0, 0, 0, 0, &answer);
+  return kHandled;
+}
+
 // Modeless, so the verb returns at once; the exception block stays empty.
 Outcome AskCertificate(Call& call) {
   TrayDialogRequest request;
@@ -406,9 +425,8 @@ constexpr std::array<Word, 77> kWords = {{
     {u"run_worker_task", [](Call&) { return PostTaskShowingMessage(true); }},
     {u"run_gui_task", [](Call&) { return PostTaskShowingMessage(false); }},
     {u"test_suspfile_found", [](Call& call) { return RunAlert(call.app, 1, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND"); }},
-    {u"test_behavior_question",
-     [](Call& c) { return c.app.OnBehaviorShieldAlert(u"big-brother.exe", u"watching", u"pictures"), kHandled; }},
-    {u"test_snx_question", [](Call& c) { return c.app.OnAutoSandboxQuestion(u"c:\\sample.exe"), kHandled; }},
+    {u"test_behavior_question", AskBehaviorShieldQuestion},
+    {u"test_snx_question", [](Call& c) { return AskAutoSandboxQuestion(c, 0); }},
     {u"test_suspicious", [](Call& call) { return RunAlert(call.app, 3, u"IDR_HTM_DIALOG_ALERT_THREAT_DETECTED"); }},
     {u"tunnelixtoasteraskforautoconnect",
      [](Call& c) { return VpnToaster(c, u"tunnelixtoasteraskforautoconnect", 61293, 8); }},
@@ -430,7 +448,7 @@ constexpr std::array<Word, 77> kWords = {{
        question.DoModalPage(kFirewallQuestionPage);
        return kHandled;
      }},
-    {u"test_filerep_dialog", [](Call& c) { return c.app.OnFileReputationOnDownload(u"c:\\download.exe"), kHandled; }},
+    {u"test_filerep_dialog", AskFileReputationOnDownload},
     {u"test_ssl_security_exception", AskCertificate},
     {u"test_virus", [](Call& call) { return RunAlert(call.app, 0, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND"); }},
     {u"test_popup_info", QueueInfoPopup},
@@ -488,9 +506,8 @@ constexpr std::array<Word, 77> kWords = {{
      [](Call& c) {
        return QueueNamedPopup(c, u"hardened_mode_alert", u"", 5, {{u"file", u"c:\\sample\\unknown.exe"}});
      }},
-    {u"test_popup_snx_infopopup",
-     [](Call& c) { return c.app.OnSandboxInfo(u"C:\\Windows\\system32\\notepad.exe"), kHandled; }},
-    {u"test_popup_autosnx", [](Call& c) { return c.app.OnAutoSandboxQuestion(u"c:\\sample.exe"), kHandled; }},
+    {u"test_popup_snx_infopopup", [](Call& c) { return c.app.Notifications().OnSandboxInfo(1), kHandled; }},
+    {u"test_popup_autosnx", [](Call& c) { return AskAutoSandboxQuestion(c, 1); }},
     {u"test_popup_autosnx_scan", StartSampleSandboxScan},
     {u"test_popup_autosnx_scan_complete", ReportSampleScanProgress},
     {u"MeasureDrawSpeed", MeasureDrawSpeed},

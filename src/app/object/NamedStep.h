@@ -1,10 +1,7 @@
 #pragma once
 
 // One step of a fixed sequence (the start, the exit) under the name its description gives it: the condition it
-// runs on (none: always) and its code. A step whose code comes with a later part of the program has none yet;
-// running it records its name, so building the step replaces its one row.
-
-#include "app/object/PendingSteps.h"
+// runs on (none: always) and its code.
 
 namespace app {
 
@@ -15,13 +12,7 @@ struct NamedStep {
   void (*run)(Owner& owner) = nullptr;
 
   bool RunsFor(const Owner& owner) const { return when == nullptr || when(owner); }
-  void Run(Owner& owner) const {
-    if (run == nullptr) {
-      RecordPendingStep(name);
-    } else {
-      run(owner);
-    }
-  }
+  void Run(Owner& owner) const { run(owner); }
 };
 
 }  // namespace app

@@ -27,7 +27,6 @@
 #include "app/object/NamedFrames.h"
 #include "app/object/NamedStep.h"
 #include "app/object/PartnerOffers.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/ProductInstallations.h"
 #include "app/object/RebootQuestion.h"
 #include "app/object/SandmoorSwitch.h"
@@ -686,7 +685,9 @@ void Zm5_App::TrayCommands::ReloadVorarResources() { htmlui::ResourceModules().v
 void Zm5_App::TrayCommands::RefreshLocalizedLogo() {
   const bool before = app_.UseLocalizedLogo(false);
   if (app_.UseLocalizedLogo(true) != before) {
-    app::RecordPendingStep("Zm5_MainWnd::ReloadLogo");
+    if (Zm5_MainWnd* window = app_.MainWindow()) {
+      window->ReloadLogo();
+    }
   }
 }
 

@@ -398,12 +398,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   DWORD OnFirewallProfileChanged(int32_t profile);
   DWORD OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind);
   DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
-  // Handlers the developer words reach before their own issues build them: each records its call
-  // ("Zm5_App::OnSandboxInfo:<program>") and answers 0.
-  DWORD OnBehaviorShieldAlert(LPCWSTR program, LPCWSTR action, LPCWSTR target);
-  DWORD OnAutoSandboxQuestion(LPCWSTR program);
-  DWORD OnFileReputationOnDownload(LPCWSTR file);
-  DWORD OnSandboxInfo(LPCWSTR program);
 
   // The start's one-time actions; each is independent, and a failure ends only its own.
   // A quick scan once, when the one-shot request is consumed.

@@ -89,6 +89,7 @@
 #include "settings/behaviors/validation/ZmBehav_Validation.h"
 #include "settings/languages/ZmBehav_SettingsLanguages.h"
 #include "tools/ZmBehav_Settings_Tools.h"
+#include "tools/patchmgmt/PatchManagement.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "tools/rescuedisc/ZmBehav_RescueDisc.h"
@@ -128,6 +129,11 @@ std::unique_ptr<htmlui::GlobalBehavior> MakeWith(AppSubsystemHosts& hosts) {
 template <typename Behavior, auto host>
 std::unique_ptr<htmlui::GlobalBehavior> MakeInContextWith(AppSubsystemHosts& hosts) {
   return std::make_unique<Behavior>(hosts.context, hosts.*host);
+}
+
+// The software updater's page behaviour is made by its subsystem's own maker.
+std::unique_ptr<htmlui::GlobalBehavior> MakePagePatchMgmt(AppSubsystemHosts& hosts) {
+  return patchmgmt::CreatePagePatchMgmt(hosts.patchMgmt);
 }
 
 // The per-element factory makes the subsystems' per-element behaviours besides the core's own.
@@ -207,7 +213,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &Make<ZmBehav_GlobalExclusions>,
     &MakeInContext<ZmBehav_PageHome>,
     &MakeInContextWith<ZmBehav_Shredder, &AppSubsystemHosts::shredder>,
-    &MakeWith<patchmgmt::ZmBehav_PagePatchMgmt, &AppSubsystemHosts::patchMgmt>,
+    &MakePagePatchMgmt,
     &MakeInContext<ZmBehav_PageSecurity>,
     &Make<SdkBehavior<htmlayout::shellicon>>,
     &MakeInContext<ZmBehav_Tunnelix>,
@@ -231,7 +237,7 @@ constexpr BehaviorMaker kBehaviors[] = {
     &MakeInContext<ZmBehav_Skipfast>,
     &MakeInContext<ZmBehav_HomeNetworkSecurity>,
     &MakeWith<SmartScanResultsViruses, &AppSubsystemHosts::smartScan>,
-    &MakeInContext<bcu::BrowserCleanupFrame>,
+    &MakeInContextWith<bcu::BrowserCleanupFrame, &AppSubsystemHosts::browserCleanup>,
     &MakeWith<SmartScanResultsUpdater, &AppSubsystemHosts::smartScan>,
     &MakeInContext<ZmBehav_PropertyPUPScanning>,
     &Make<ZmBehav_ProgressAnim>};

@@ -7,7 +7,6 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/object/AppSubsystemHosts.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -23,6 +22,7 @@
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ZmDlg_ExplorerScan.h"
 #include "settings/SettingsPasswordGate.h"
+#include "settings/imex/ZmDlg_ImexSettings.h"
 #include "suite/util/CZemroUtil.h"
 
 namespace {
@@ -78,8 +78,10 @@ void Zm5_App::TrayCommands::RunAuthorizationDialog() {
 
 void Zm5_App::TrayCommands::ShowLastPopupAgain() { notify::ShowLastPopupAgain(*app_.popupManager_); }
 
-void Zm5_App::TrayCommands::ImportSettingsFile(const std::u16string&) {
-  app::RecordPendingStep("ZmDlg_ImexSettings::DoModal");
+void Zm5_App::TrayCommands::ImportSettingsFile(const std::u16string& path) {
+  ZmDlg_ImexSettings import(app_, ZmDlg_ImexSettings::Direction::Import);
+  import.packagePath = path;
+  import.DoModal();
 }
 
 IZemroLog* Zm5_App::TrayCommands::EngineLog() { return app_.Log(); }

@@ -57,6 +57,8 @@ class Zm5_MainWnd : public Zm5_Frame {
   void ApplyAppearance();
   // Shows the partner logo while its setting and its file are there, else takes it away.
   void UpdateCustomLogo();
+  // Shows the localised logo, or the common one, as the application's cached choice says.
+  void ReloadLogo();
 
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnInitDialog() override;

@@ -136,6 +136,20 @@ void Zm5_MainWnd::MarkProduct() {
   }
 }
 
+void Zm5_MainWnd::ReloadLogo() {
+  ZmApp* app = GetZmApp();
+  element body = FindFirstMatchingDeep(GetRootElement(), u"body");
+  if (app == nullptr || !body.is_valid()) {
+    return;
+  }
+  if (app->UseLocalizedLogo(false)) {
+    body.set_attribute("localized_logo", u"");
+  } else {
+    body.remove_attribute("localized_logo");
+  }
+  body.update(true);
+}
+
 void Zm5_MainWnd::UpdateCustomLogo() {
   IZemroCore* core = RunningEngineCore();
   if (core == nullptr || !HasCustomLogoSetting(*core)) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(EngineInterfacesTest, AMissingLibraryShowsNoBoxButSaysWhyOnStandardErrorA
   ASSERT_EQ(logged.size(), 1U);
   EXPECT_TRUE(logged[0].starts_with(start) && logged[0].ends_with(end)) << logged[0];
   EXPECT_EQ(said, logged[0] + "\n");
+  engine.Disconnect();
+}
+
+// A file that is no library at all is told in words, not only by its code.
+TEST_F(EngineInterfacesTest, AGarbageLibrarySaysWhyInWords) {
+  std::filesystem::path host;
+  ASSERT_EQ(machine::MapWindowsPath(std::u16string(kProgramFolder) + u"\\kdwData.dll", host), 0u);
+  std::filesystem::create_directories(host.parent_path());
+  std::ofstream(host, std::ios::binary) << "this is no library";
+  Zm5_EngineInterfaces engine;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(engine.LoadEngineInterfaces(kProgramFolder, &sink_, &firewallSink_));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(error 11: An attempt was made to load a program with an incorrect format.): without the "
+                      "engine's library the program cannot start"),
+            std::string::npos)
+      << said;
   engine.Disconnect();
 }
 

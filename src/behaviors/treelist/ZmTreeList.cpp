@@ -27,6 +27,11 @@ LRESULT ZmTreeList::OnHeaderColumnsChanged(WPARAM, LPARAM) {
   return 0;
 }
 
+bool ZmTreeList::LoadViewSettings() {
+  Header().LoadState();
+  return true;
+}
+
 void ZmTreeList::ShowSelection(HTREEITEM) {}
 
 int ZmTreeList::GetColumnTitleWidth(int column, CDC* dc) {

@@ -21,6 +21,9 @@ class ZmTreeList : public CSkinTreeListCtrl {
   virtual void InsertHeaderColumns(CDC* dc);
   // Each column as wide as its widest visible cell, or its saved width without visible rows, plus 50.
   virtual void AutoSizeColumns(CDC* dc);
+  // Restores the header's saved column widths and sort order before the columns are made; true when the list has
+  // its layout.
+  virtual bool LoadViewSettings();
   // Called with the caret item once the view has laid the list out.
   virtual void ShowSelection(HTREEITEM item);
 

@@ -84,7 +84,7 @@ bool ZmTreeListview::CreateHeader() {
   if (!header.Create(kHeaderStyle, CRect(0, 0, 1, treeList->headerHeight), this, kHeaderId)) {
     return false;
   }
-  header.LoadState();
+  treeList->LoadViewSettings();
   return true;
 }
 

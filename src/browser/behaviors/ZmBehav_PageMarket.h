@@ -1,7 +1,7 @@
 #pragma once
 
-// The market page's remote-content element: the remote-content behaviour without timer events, so the content
-// time-out never fires there and only content-ready events change its state.
+// The market page's remote-content element: the remote-content behaviour under the market page's name. It takes
+// the content time-out too, so a store that never answers shows its offline face instead of waiting for ever.
 
 #include "browser/behaviors/ZmBehav_RemoteContent.h"
 

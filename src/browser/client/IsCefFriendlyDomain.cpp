@@ -1,8 +1,9 @@
 #include "browser/client/IsCefFriendlyDomain.h"
 
 #include <array>
-#include <regex>
 #include <string_view>
+
+#include <re2/re2.h>
 
 #include "browser/client/MakerDomain.h"
 #include "crt/ErrorCodes.h"
@@ -39,10 +40,26 @@ std::u16string ReadExpression() {
   return text;
 }
 
-// The standard expressions take wide characters only as wchar_t.
-std::wstring Wide(std::u16string_view text) {
-  const std::u32string characters = crt::Utf16ToUtf32(text);
-  return std::wstring(characters.begin(), characters.end());
+// The longest name the domain name system carries, and its longest label: a longer host is no site's, and
+// every test stays as short as these.
+constexpr size_t kLongestHost = 253;
+constexpr size_t kLongestLabel = 63;
+
+bool HasHostLength(std::u16string_view host) {
+  if (host.size() > kLongestHost) {
+    return false;
+  }
+  for (size_t start = 0;;) {
+    const size_t dot = host.find(u'.', start);
+    const size_t end = dot == std::u16string_view::npos ? host.size() : dot;
+    if (end - start > kLongestLabel) {
+      return false;
+    }
+    if (dot == std::u16string_view::npos) {
+      return true;
+    }
+    start = dot + 1;
+  }
 }
 
 }  // namespace
@@ -57,16 +74,18 @@ std::u16string DefaultCefFriendlyDomains() {
 }
 
 bool IsCefFriendlyDomain(LPCWSTR host) {
-  if (host == nullptr) {
+  if (host == nullptr || !HasHostLength(host)) {
     return false;
   }
   const std::u16string expression = ReadExpression();
-  try {
-    const std::wregex friendly(Wide(expression), std::regex_constants::ECMAScript);
-    return std::regex_match(Wide(host), friendly);
-  } catch (const std::regex_error& error) {
+  // A matcher whose time and stack do not grow with the text: a page names the hosts it loads from.
+  RE2::Options options;
+  options.set_log_errors(false);
+  const RE2 friendly(crt::Utf16ToUtf8(expression), options);
+  if (!friendly.ok()) {
     logDebugA(kWarningLevel, "CefFriendlyDomains is no valid expression (%S): %s; no host is friendly",
-              expression.c_str(), error.what());
+              expression.c_str(), friendly.error().c_str());
     return false;
   }
+  return RE2::FullMatch(crt::Utf16ToUtf8(host), friendly);
 }

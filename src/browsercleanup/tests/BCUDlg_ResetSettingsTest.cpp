@@ -126,6 +126,17 @@ class BCUDlg_ResetSettingsTest : public BrowserCleanupFrameTest {
   bool handled_ = false;
 };
 
+TEST_F(BCUDlg_ResetSettingsTest, TheWindowShowsTheApplicationsIcons) {
+  const HICON big = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
+  const HICON small = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x5A11));
+  dialog_ = std::make_unique<BCUDlg_ResetSettings>(JsonTree(), JsonTree(), u"status_remove", false, nullptr);
+  dialog_->SetWindowIcons(big, small);
+  dialog_->SetHtmlText(kOwnPage);
+  ASSERT_TRUE(dialog_->CreatePage(u"", BCUDlg_ResetSettings::kWindowFlags));
+  EXPECT_EQ(reinterpret_cast<HICON>(dialog_->SendMessage(WM_GETICON, ICON_BIG, 0)), big);
+  EXPECT_EQ(reinterpret_cast<HICON>(dialog_->SendMessage(WM_GETICON, ICON_SMALL, 0)), small);
+}
+
 TEST_F(BCUDlg_ResetSettingsTest, TheContentsAddressCarriesTheProvidersTheTemplateThePartnerAndTheSummary) {
   JsonTree summary;
   summary.put(u"protector", u"1");

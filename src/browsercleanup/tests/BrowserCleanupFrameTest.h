@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingCleanupHost.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/testing/ContextApp.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
@@ -141,7 +142,7 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
  protected:
   BrowserCleanupFrameTest() {
     UseEnglish(ZM_PACKED_PROGRAM_FOLDER);
-    auto frame = std::make_unique<bcu::BrowserCleanupFrame>(app_);
+    auto frame = std::make_unique<bcu::BrowserCleanupFrame>(app_, cleanupHost_);
     frame_ = frame.get();
     app_.LinkGlobalBehavior(std::move(frame));
     app_.mainWindow = &window_;
@@ -215,6 +216,7 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
   }
 
   std::shared_ptr<bcu::ScanBrowsers> scanner_ = bcu::GetScanBrowsers();
+  RecordingCleanupHost cleanupHost_;
   bcu::BrowserCleanupFrame* frame_ = nullptr;
   FakeResetDialog resetDialog_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browsercleanup/BrowserCleanupHost.h"
+#include "win32/Messages.h"
 
 namespace bcutest {
 
@@ -44,6 +45,8 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
     changed_.notify_all();
     return answer;
   }
+
+  HICON ApplicationIcon(WPARAM size) override { return size == ICON_BIG ? bigIcon : smallIcon; }
 
   size_t PostedTasks() {
     const std::lock_guard guard(lock_);
@@ -77,6 +80,8 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
 
   IZemroCore* core = nullptr;
   DWORD answer = 1;
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
 
  private:
   std::mutex lock_;

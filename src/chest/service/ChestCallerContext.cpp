@@ -17,9 +17,11 @@ ChestCallerContext* chestOpenContext(RPC_BINDING_HANDLE binding) {
     return nullptr;
   }
   ULONG processId = 0;
+  // Judged by the process as the service took it at connect, now that the request is read: the connection
+  // carries nothing another process wrote.
   if (transport == TRANSPORT_TYPE_LPC) {
     if (I_RpcBindingInqLocalClientPID(binding, &processId) != RPC_S_OK ||
-        !secIsProcessTrusted(static_cast<DWORD>(processId))) {
+        !secIsPeerTrusted(rpcrt::LocalClientProcess(binding).get())) {
       return nullptr;
     }
   }

@@ -24,7 +24,7 @@ struct ChestCallerContext {
 };
 
 // A context for the caller of the current call, or null when the caller is refused: a local caller must be a
-// process the suite trusts. Callers over other transports get a context marked non-local.
+// process the suite trusts (secIsPeerTrusted). Callers over other transports get a context marked non-local.
 ChestCallerContext* chestOpenContext(RPC_BINDING_HANDLE binding);
 
 // Deletes the snapshots and the data files of the uncompleted transfers the caller left, then the context.

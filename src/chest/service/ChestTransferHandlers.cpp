@@ -51,15 +51,16 @@ DWORD Complete(ChestCallerContext* caller, DWORD number, DWORD size, const Chest
   chestGiveUpOwnership(caller, &ChestCallerContext::reservations, number);
   DWORD status = ERROR_SUCCESS;
   DeletingDataFileOnFailure(number, [&] {
-    if (chestFileSizeOrZero(chestDataFilePath(number)) != size) {
+    // A transfer of another size, or one naming its own number, is refused and lost.
+    if (chestFileSizeOrZero(chestDataFilePath(number)) != size || chestNamesNumber(pairs, count)) {
       status = ERROR_INVALID_PARAMETER;
       DeleteFileW(chestDataFilePath(number).c_str());
       return;
     }
     // The reservation's test was for the size announced; the chest may have filled up since.
     chestTestQuota(size);
-    chestAddToSize(size);
     chestAddEntry(number, pairs, count);
+    chestAddToSize(size);
     chestSaveIndex();
   });
   return status;

@@ -73,9 +73,7 @@ void chestExtractDataFile(DWORD number, LPCWSTR target) {
     chestThrowLastError();
   }
   chestThrowIfFailed(basValidatePath(target, 0));
-  win32::UniqueHandle opened = chestOpenWithSuite(target, kChestCreateForWriting);
-  ChestPartialFile plain(target);
-  plain.Hold(std::move(opened));
+  ChestReplacement plain(target);
   CopyRestored(dataFile.get(), plain.get(), HasHeader(dataFile.get()));
-  plain.Keep();
+  plain.Commit();
 }

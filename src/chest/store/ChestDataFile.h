@@ -17,6 +17,6 @@ inline constexpr uint64_t kChestLargestContent = 0xFFFFFFFFull - kChestDataFileH
 // Writes the data file of the entry from a plain file, replacing any of that name. A file too large for an entry
 // fails with 223 before anything is written; a data file begun by a write that then fails is deleted again.
 void chestWriteDataFile(DWORD number, LPCWSTR source);
-// Writes the plain content of the entry's data file to `target` (its folder made when missing). A target begun
-// by an extraction that then fails is deleted again.
+// Writes the plain content of the entry's data file to `target` (its folder made when missing). The target is
+// replaced only by the whole content: a failed extraction leaves it as it was, or absent.
 void chestExtractDataFile(DWORD number, LPCWSTR target);

@@ -1,9 +1,12 @@
 #include "chest/store/ChestFileIo.h"
 
 #include <algorithm>
+#include <random>
 
 #include "chest/store/ChestFailure.h"
 #include "crt/ErrorCodes.h"
+#include "crt/Format.h"
+#include "crt/LastError.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
 #include "suite/common/DepFiles.h"
@@ -60,4 +63,34 @@ ChestPartialFile::~ChestPartialFile() {
   if (!kept_) {
     DeleteFileW(path_.c_str());
   }
+}
+
+ChestReplacement::ChestReplacement(std::u16string target) : target_(std::move(target)) {
+  constexpr int kAttempts = 64;
+  std::random_device random;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    freshPath_ = target_ + crt::FormatW(u".~%08x.tmp", static_cast<unsigned>(random()));
+    HANDLE created =
+        CreateFileW(freshPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      fresh_.emplace(freshPath_);
+      fresh_->Hold(win32::UniqueHandle(created));
+      return;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) {
+      chestThrowLastError();
+    }
+  }
+  chestThrow(ERROR_FILE_EXISTS);
+}
+
+void ChestReplacement::Commit() {
+  if (!FlushFileBuffers(fresh_->get())) {
+    chestThrowLastError();
+  }
+  fresh_->Close();
+  if (!MoveFileExW(freshPath_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    chestThrowLastError();
+  }
+  fresh_->Keep();
 }

@@ -4,6 +4,7 @@
 // reading in blocks, and a file that a failed step must not leave behind.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "win32/UniqueHandle.h"
 
 inline constexpr DWORD kChestOpenExistingForReading = 0x10080035;
-inline constexpr DWORD kChestCreateForWriting = 10;
 
 // Throws a result that is not ERROR_SUCCESS.
 void chestThrowIfFailed(DWORD result);
@@ -34,6 +34,7 @@ class ChestPartialFile {
 
   void Hold(win32::UniqueHandle file) { file_ = std::move(file); }
   HANDLE get() const { return file_.get(); }
+  void Close() { file_.reset(); }
   void Keep() {
     file_.reset();
     kept_ = true;
@@ -43,4 +44,25 @@ class ChestPartialFile {
   std::u16string path_;
   win32::UniqueHandle file_;
   bool kept_ = false;
+};
+
+// The content for a target goes to a fresh file beside it, which takes the target's place only when whole: a
+// failed step leaves the target as it was and nothing of its own behind. Being in the target's folder, the fresh
+// file is refused where the target would be (5 without the rights) and the move never crosses volumes.
+class ChestReplacement {
+ public:
+  // Throws when no fresh file can be made in the target's folder.
+  explicit ChestReplacement(std::u16string target);
+  ~ChestReplacement() = default;
+  ChestReplacement(const ChestReplacement&) = delete;
+  ChestReplacement& operator=(const ChestReplacement&) = delete;
+
+  HANDLE get() const { return fresh_->get(); }
+  // Moves the whole content over the target; throws when it cannot.
+  void Commit();
+
+ private:
+  std::u16string target_;
+  std::u16string freshPath_;
+  std::optional<ChestPartialFile> fresh_;
 };

@@ -1,9 +1,11 @@
 #include "chest/store/ChestSteps.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "chest/store/ChestFailure.h"
 #include "chest/store/ChestNumbers.h"
@@ -144,7 +146,17 @@ DWORD chestAllocId(const ChestFreeNumberSearch& search) {
   chestThrow(ERROR_DISK_FULL);
 }
 
+bool chestNamesNumber(const ChestValuePair* pairs, DWORD count) {
+  return std::any_of(pairs, pairs + count, [](const ChestValuePair& pair) {
+    return pair.name != nullptr && std::u16string_view(pair.name) == u"ChestId";
+  });
+}
+
 void chestAddEntry(DWORD number, const ChestValuePair* pairs, DWORD count) {
+  // The number is the store's own: a caller's "ChestId" would list one entry twice and orphan the data file.
+  if (chestNamesNumber(pairs, count)) {
+    chestThrow(ERROR_INVALID_PARAMETER);
+  }
   IkdwObject entry(true);
   DWORD result = entry.SetValue(u"ChestId", crt::FormatW(u"%08X", number).c_str());
   for (DWORD index = 0; index < count && result == ERROR_SUCCESS; ++index) {

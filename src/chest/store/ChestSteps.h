@@ -41,7 +41,10 @@ using ChestFreeNumberSearch = std::function<DWORD(DWORD from)>;
 DWORD chestAllocId();
 DWORD chestAllocId(const ChestFreeNumberSearch& search);
 
-// Adds an entry with `ChestId` and then the pairs in their order.
+// Whether one of the pairs names "ChestId", which callers never set.
+bool chestNamesNumber(const ChestValuePair* pairs, DWORD count);
+// Adds an entry with `ChestId` and then the pairs in their order. Throws 87, the index unchanged, when a pair
+// names "ChestId": the number is the store's.
 void chestAddEntry(DWORD number, const ChestValuePair* pairs, DWORD count);
 // Tells every process of the machine that the chest changed (the suite's event 0x40057).
 void chestNotifyChange();

@@ -144,6 +144,24 @@ TEST_F(ChestClientTest, OlderDataFilesAreInvertedBackAndAFailedExtractionLeavesN
   chestFreeHandle(handle);
 }
 
+// The content goes beside the target and takes its place only when whole: an extraction that fails, over RPC or
+// in local mode, leaves the file it was to replace byte for byte and nothing of its own in the folder.
+TEST_F(ChestClientTest, AFailedExtractionLeavesTheFileItWasToReplaceAsItWas) {
+  ChestRpcServer server(kFolder);
+  const HANDLE handle = Handle();
+  WriteFile(u"C:\\out\\kept.bin", "the old content");
+  EXPECT_NE(GetFileFromChestRpc(handle, 0x41, u"C:\\out\\kept.bin"), ERROR_SUCCESS);
+  EXPECT_NE(chestGetFileLoc(0x41, u"C:\\out\\kept.bin"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(u"C:\\out\\kept.bin"), "the old content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host(u"C:\\out")), {}), 1);
+
+  WriteFile(DataFile(0x42), "-chest- ");
+  ASSERT_EQ(GetFileFromChestRpc(handle, 0x42, u"C:\\out\\kept.bin"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(u"C:\\out\\kept.bin"), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host(u"C:\\out")), {}), 1);
+  chestFreeHandle(handle);
+}
+
 TEST_F(ChestClientTest, AFileTooLargeForAnEntryIsRefusedBeforeAnyCall) {
   ChestRpcServer server(kFolder);
   const HANDLE handle = Handle();

@@ -58,18 +58,19 @@ class ChestHandlersTest : public chest_testing::ChestStoreFixture {
     WriteFile(DataFile(number), content);
   }
 
-  static bool HasEntry(DWORD number) {
+  static bool HasEntry(DWORD number) { return EntriesNumbered(number) != 0; }
+
+  static size_t EntriesNumbered(DWORD number) {
     IkdwObjectList list(u"ChestEntry", (std::u16string(kFolder) + u"\\index.xml").c_str());
     kdwPosition position = nullptr;
+    size_t count = 0;
     for (std::unique_ptr<IkdwObject> entry(list.EnumObjects(position)); entry;
          entry.reset(list.EnumObjects(position))) {
       std::array<char16_t, 16> id{};
       entry->GetValue(u"ChestId", id.data(), static_cast<DWORD>(id.size()), u"");
-      if (id.data() == Text(number)) {
-        return true;
-      }
+      count += id.data() == Text(number) ? 1 : 0;
     }
-    return false;
+    return count;
   }
 
   static std::u16string EntryValue(DWORD number, const char16_t* name) {
@@ -308,6 +309,36 @@ TEST_F(ChestHandlersTest, AWholeFileIsAddedWithItsValuesAndCounted) {
   EXPECT_EQ(EntryValue(number, u"OrigFileName"), u"a.exe");
   EXPECT_EQ(IndexValue(u"Size"), u"11");
   EXPECT_EQ(IndexValue(u"NewId"), Text(number + 1));
+}
+
+// The store numbers its entries: a caller's "ChestId" would list another entry's number twice and leave the new
+// data file without an entry. The pair is refused as a change of it is, and nothing of the refused steps reaches
+// the index, not even with the next saving.
+TEST_F(ChestHandlersTest, AnAdditionNamingItsOwnNumberIsRefusedAndTheIndexStaysAsItWas) {
+  AddEntry(7, {{u"OrigFileName", u"kept.txt"}});
+  const std::u16string index = std::u16string(kFolder) + u"\\index.xml";
+  const std::string content = "-chest- abc";
+  const auto* bytes = reinterpret_cast<const BYTE*>(content.data());
+  const std::array<ChestValuePair, 2> pairs{{{u"OrigFileName", u"a.exe"}, {u"ChestId", u"00000007"}}};
+  const std::string before = ReadFile(index);
+  DWORD number = 0;
+  EXPECT_EQ(s_AddFile(local_, &number, bytes, 11, pairs.data(), 2), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ReadFile(index), before);
+
+  DWORD reserved = 0;
+  ASSERT_EQ(s_NewFile(local_, &reserved, 11), ERROR_SUCCESS);
+  ASSERT_EQ(s_AppFile(local_, reserved, bytes, 11), ERROR_SUCCESS);
+  const std::string reservedIndex = ReadFile(index);
+  EXPECT_EQ(s_EndFile(local_, reserved, 11, pairs.data(), 2), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ReadFile(index), reservedIndex);
+  EXPECT_FALSE(Exists(DataFile(reserved)));
+
+  const ChestValuePair sound{u"OrigFileName", u"b.exe"};
+  ASSERT_EQ(s_AddFile(local_, &number, bytes, 11, &sound, 1), ERROR_SUCCESS);
+  EXPECT_EQ(IndexValue(u"Size"), u"11");
+  EXPECT_EQ(EntriesNumbered(7), 1u);
+  EXPECT_EQ(EntryValue(7, u"OrigFileName"), u"kept.txt");
+  EXPECT_EQ(EntryValue(number, u"OrigFileName"), u"b.exe");
 }
 
 }  // namespace

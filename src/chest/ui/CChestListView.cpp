@@ -783,17 +783,18 @@ void CChestListView::RestoreEntries(const std::u16string* folder, bool scanMode)
       if (!target || (!scanMode && !confirmation.MayWrite(*target))) {
         continue;
       }
-      DWORD result = chestLocalMode ? chestGetFileLoc(entry->ChestId, target->c_str())
-                                    : GetFileFromChestRpc(handle, entry->ChestId, target->c_str());
-      if (result == ERROR_ACCESS_DENIED && auxiliaryMayBeNeeded && auxiliary.Add(entry->ChestId, *target)) {
-        result = ERROR_SUCCESS;
-      }
-      if (result == ERROR_SUCCESS) {
+      const DWORD result = chestLocalMode ? chestGetFileLoc(entry->ChestId, target->c_str())
+                                          : GetFileFromChestRpc(handle, entry->ChestId, target->c_str());
+      if (result == ERROR_ACCESS_DENIED && auxiliaryMayBeNeeded) {
+        auxiliary.Add(entry->ChestId, *target);
+      } else if (result == ERROR_SUCCESS) {
         affectedIds_.push_back(entry->ChestId);
       }
     }
   }
-  auxiliary.Run();
+  // Handed-off files count as restored only once the auxiliary program has written them.
+  const std::vector<DWORD> restored = auxiliary.Run();
+  affectedIds_.insert(affectedIds_.end(), restored.begin(), restored.end());
 }
 
 // The entry's values come from outside the program: only a target the shared check accepts is written.

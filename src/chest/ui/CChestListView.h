@@ -49,6 +49,8 @@ class CChestListView : public CSkinListCtrl {
   const std::vector<ChestEntryInfo>& Entries() const { return table_; }
   int CurrentRow() const { return currentRow_; }
   int PendingOwnChanges() const { return pendingOwnChanges_; }
+  // The entries the last restore, extraction, scan or addition wrote or added.
+  const std::vector<DWORD>& AffectedIds() const { return affectedIds_; }
 
  protected:
   afx_msg LRESULT ExecuteCommand(WPARAM name, LPARAM unused);

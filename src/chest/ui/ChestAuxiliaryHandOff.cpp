@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/base/runtime/CheckedFormat.h"
 #include "chest/ui/ChestEntryInfo.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kLogLevel = 7;
 constexpr DWORD kNoRightsExitCode = 5;
 constexpr UINT kNoRightsString = 650;
+constexpr UINT kNotRestoredString = 216;
 
 // The list file of one hand-off: made for the user alone, removed once the program has ended or did not start.
 class ListFile {
@@ -89,36 +91,58 @@ bool ChestAuxiliaryHandOff::Add(DWORD chestId, const std::u16string& target) {
               chestId);
     return false;
   }
-  items_.push_back(crt::FormatW(u"%x:%s;", chestId, target.c_str()));
+  items_.push_back({chestId, target});
   return true;
+}
+
+std::u16string ChestAuxiliaryHandOff::ItemText(const Item& item) {
+  return crt::FormatW(u"%x:%s;", item.chestId, item.target.c_str());
 }
 
 std::u16string ChestAuxiliaryHandOff::ListText() const {
   std::u16string list;
-  for (const std::u16string& item : items_) {
-    list += (list.empty() ? u"" : u"\r\n") + item;
+  for (const Item& item : items_) {
+    list += (list.empty() ? u"" : u"\r\n") + ItemText(item);
   }
   return list;
 }
 
-void ChestAuxiliaryHandOff::Run() const {
+std::vector<DWORD> ChestAuxiliaryHandOff::Run() const {
   if (items_.empty()) {
-    return;
+    return {};
   }
   ListFile listFile;
-  std::u16string argument = items_.front();
+  std::u16string argument = ItemText(items_.front());
   if (items_.size() > 1) {
     if (!listFile.Write(ListText())) {
       logDebugA(kLogLevel, "The list for the chest's auxiliary program could not be written (error %lu)",
                 GetLastError());
-      return;
+      TellNotRestored(std::nullopt);
+      return {};
     }
     argument = u"File:" + listFile.Path();
   }
   const std::optional<DWORD> exitCode = RunElevated(argument);
-  if (exitCode == kNoRightsExitCode) {
-    ZmHtmMessageBox(htmlui::LanguageString(kNoRightsString).c_str(), MB_ICONINFORMATION, 0, false, nullptr);
-  } else if (exitCode.value_or(0) != 0) {
+  if (exitCode != 0u) {
+    TellNotRestored(exitCode);
+    return {};
+  }
+  std::vector<DWORD> restored;
+  for (const Item& item : items_) {
+    restored.push_back(item.chestId);
+  }
+  return restored;
+}
+
+void ChestAuxiliaryHandOff::TellNotRestored(std::optional<DWORD> exitCode) const {
+  if (exitCode) {
     logDebugA(kLogLevel, "The chest's auxiliary program ended with code %lu", *exitCode);
   }
+  std::u16string text = exitCode == kNoRightsExitCode ? htmlui::LanguageString(kNoRightsString) : u"";
+  for (const Item& item : items_) {
+    logDebugA(kLogLevel, "Chest entry %lu could not be restored to \"%s\": the auxiliary program %s", item.chestId,
+              crt::Utf16ToUtf8(item.target), exitCode ? "failed" : "did not run");
+    text += (text.empty() ? u"" : u" ") + FormatCheckedW(htmlui::LanguageString(kNotRestoredString), item.target);
+  }
+  ZmHtmMessageBox(text.c_str(), MB_ICONWARNING, 0, false, nullptr);
 }

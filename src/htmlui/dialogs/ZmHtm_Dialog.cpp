@@ -28,6 +28,7 @@
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "htmlui/windows/FramelessBorderHitTest.h"
 #include "settings/interfaces/ZmCfg_Item.h"
+#include "suite/log/LogModule.h"
 #include "utilities/SystemFacts.h"
 #include "win32/Display.h"
 #include "win32/Input.h"
@@ -40,6 +41,7 @@
 namespace {
 
 constexpr size_t kPageNameOffset = 8;
+constexpr DWORD kFailureLogLevel = 3;
 // The states an element keeps per page: current, checked, expanded, collapsed.
 constexpr UINT kRememberedStates = 0x660;
 constexpr UINT kPlacementAfterToggle = ~0x2DU;
@@ -231,8 +233,18 @@ BOOL ZmHtm_Dialog::OnInitDialog() {
   if ((windowFlags_ & kDialogLayered) != 0) {
     ModifyStyleEx(0, WS_EX_LAYERED);
   }
-  AttachHtml(pageName_, nullptr, !IsFrameless(), m_hWnd);
+  if (AttachHtml(pageName_, nullptr, !IsFrameless(), m_hWnd) == kHtmlResourceMissing && modal_ && !HasHtmlText()) {
+    EndWithMissingPage();
+  }
   return TRUE;
+}
+
+// A modal loop over a window that shows nothing would leave the user a frozen program: the caller learns of the
+// failure at once, and the log names the page that is missing.
+void ZmHtm_Dialog::EndWithMissingPage() {
+  logDebugA(kFailureLogLevel, "Dialog not shown: its page %s is in no resource module",
+            crt::Utf16ToUtf8(pageName_).c_str());
+  EndDialog(kDialogPageMissing);
 }
 
 HWND ZmHtm_Dialog::GetHwnd() const {

@@ -41,6 +41,9 @@ inline constexpr UINT kPlaceCentreOnParent = 0x100;
 inline constexpr UINT kPlaceTopmost = 0x200;
 inline constexpr UINT kStoredPlacement = 0xFFFFFFFF;
 
+// What a modal run answers when its page is in no resource module: the run ends before the window shows.
+inline constexpr INT_PTR kDialogPageMissing = -1;
+
 // Whether a ready message of a web-content window may be read: it was sent with a record that lives for the
 // send, or the window that posted it still exists.
 bool IsBrowserReadyMessageCurrent(LPARAM lParam);
@@ -138,6 +141,7 @@ class ZmHtm_Dialog : public CDialog, public ZmHtm_Base {
 
  private:
   INT_PTR RunModal();
+  void EndWithMissingPage();
   // True when the message was answered before the engine; `answer` is then the result.
   bool HandleBeforeEngine(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer);
   bool HandleAfterEngine(UINT message, WPARAM wParam, LPARAM lParam, LRESULT engineAnswer, BOOL engineHandled,

@@ -1,6 +1,9 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +17,12 @@
 #include "hlrender/Geometry.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
 #include "htmlui/elements/IsPointInElement.h"
+#include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/windows/CMMTimer.h"
+#include "machine/WindowsPath.h"
+#include "mfc/DialogInitHook.h"
 #include "settings/interfaces/ZmCfg_Item.h"
+#include "suite/log/LogModule.h"
 #include "win32/Display.h"
 #include "win32/Input.h"
 #include "win32/MultimediaTimers.h"
@@ -28,6 +35,7 @@ namespace {
 using htmlui::testing::HtmlWindowTest;
 
 constexpr char16_t kPage[] = u"IDR_HTM_TEST_DIALOG";
+constexpr char16_t kUiLog[] = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\log\\ZemroUI.log";
 
 std::string Page(std::string_view body, std::string_view bodyAttributes = "") {
   return "<html><head><style>body { margin: 0; padding: 0 } button { display: block }</style></head><body id=body " +
@@ -112,6 +120,28 @@ TEST_F(ZmHtm_DialogTest, PageVerbsEndTheModalRunWithTheirCodesAndAreKeptAsTheLas
     EXPECT_EQ(dialog.LastVerb(), crt::Utf8ToUtf16(c.verb)) << c.verb;
     EXPECT_FALSE(IsWindow(dialog.GetSafeHwnd())) << c.verb;
   }
+}
+
+// A page no module holds would leave a modal loop over an empty window: the run ends before the window shows,
+// the caller learns it and the UI log names the page.
+TEST_F(ZmHtm_DialogTest, AModalDialogWhosePageIsInNoModuleEndsAtOnceAndTheLogNamesThePage) {
+  ASSERT_EQ(kdw::log::detail::AcquireLogModule()->SetupFile(kUiLog, 0, true), 0u);
+  bool shown = false;
+  // Without the ending, the shown window's first idle moment closes it: the run still returns, later.
+  const mfc::testing::DialogInitHook whenShown(htmlui::kHtmlDialogTemplate, [&shown](CDialog& dialog) {
+    shown = true;
+    dialog.EndDialog(IDCANCEL);
+  });
+  ZmHtm_Dialog dialog(kDialogFrameless);
+  EXPECT_EQ(dialog.DoModalPage(u"IDR_HTM_DIALOG_NOT_PACKED"), kDialogPageMissing);
+  EXPECT_FALSE(shown);
+  std::filesystem::path log;
+  ASSERT_EQ(machine::MapWindowsPath(kUiLog, log), 0u);
+  std::ifstream in(log, std::ios::binary);
+  const std::string lines{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(lines.find("Dialog not shown: its page IDR_HTM_DIALOG_NOT_PACKED is in no resource module"),
+            std::string::npos)
+      << lines;
 }
 
 TEST_F(ZmHtm_DialogTest, AnUnknownVerbRunsItsCommandAndLeavesTheDialogOpen) {

@@ -444,4 +444,28 @@ TEST_F(ZmHtm_DlgRemoteContentTest, TheEmbeddedBrowsersReadyMessageMakesTheConten
   EXPECT_TRUE(dialog.IsWindowVisible());
 }
 
+// The remote-content dialog of the embedded browser hands its "url" argument to the page's browser that names no
+// address of its own.
+class OwnPageChromium final : public ZmHtm_DlgChromium {
+ public:
+  OwnPageChromium(LPCWSTR title, const ZmRemoteContentDialogParams& request) : ZmHtm_DlgChromium(title, request) {
+    SetHtmlText(
+        "<html><body><widget id=browser type=Chromium></widget>"
+        "<widget id=own type=Chromium url=\"https://own.example/\"></widget></body></html>");
+  }
+};
+
+TEST_F(ZmHtm_DlgRemoteContentTest, ThePagesBrowserWithoutAnAddressShowsTheUrlArgument) {
+  OwnPageChromium dialog(kTitle, request_);
+  // A page given as text has no name: its arguments go under the empty one.
+  ASSERT_TRUE(dialog.CreatePageWithArgs(u"", {{u"url", u"https://ipm.example/content"}}));
+  const auto url = [&](const char16_t* id) {
+    const char16_t* text = dialog.GetElementW(id).get_attribute("url");
+    return std::u16string(text != nullptr ? text : u"(none)");
+  };
+  EXPECT_EQ(url(u"browser"), u"https://ipm.example/content");
+  EXPECT_EQ(url(u"own"), u"https://own.example/");
+  dialog.DestroyWindow();
+}
+
 }  // namespace

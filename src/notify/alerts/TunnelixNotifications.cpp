@@ -165,6 +165,20 @@ void ShowErrorToaster(AlertHost& alerts, int32_t code) {
 
 }  // namespace
 
+DWORD OnTunnelixAccountChanged(TunnelixNotificationHost& host) {
+  // The icon shows the connected state (2) until the VPN reports its own.
+  constexpr LPARAM kConnected = 2;
+  if (!host.WantsVpnIcon()) {
+    host.HideVpnIcon();
+    return 0;
+  }
+  host.ShowVpnIcon();
+  if (const HWND window = host.VpnTrayWindow()) {
+    host.PostWindowMessage(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), kConnected);
+  }
+  return 0;
+}
+
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host) {
   host.Broadcast(AppEvent::kTunnelixStateChanged);
   return 0;

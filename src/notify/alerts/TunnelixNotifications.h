@@ -32,8 +32,15 @@ class TunnelixNotificationHost {
   virtual int BuildRemoteAddress(int32_t element, std::u16string& address) = 0;
   // The application's own remote-content dialog request for the element.
   [[nodiscard]] virtual DWORD ShowRemoteDialog(int32_t element) = 0;
+  // Whether the user wants the VPN's tray icon ("Tunnelix/ShowIcon", 1 when it cannot be read).
+  virtual bool WantsVpnIcon() = 0;
+  // Nothing while there is no VPN tray window.
+  virtual void ShowVpnIcon() = 0;
+  virtual void HideVpnIcon() = 0;
 };
 
+// Shows the VPN's tray icon with the connected state, or hides it, as the user wants.
+DWORD OnTunnelixAccountChanged(TunnelixNotificationHost& host);
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host);
 DWORD OnTunnelixServerChanged(TunnelixNotificationHost& host, const engine::_vpnTunnelixServer* server);
 DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state);

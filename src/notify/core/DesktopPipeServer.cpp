@@ -94,7 +94,9 @@ void DesktopPipeServer::ServeClient(size_t worker, HANDLE pipe) {
     return;
   }
   const std::optional<PipeMessage> message = DecodePipeMessage(bytes.data(), read);
-  if (!message) {
+  // Judged again once the message is read: the client may have changed its program or come under a tracer since
+  // the worker took it.
+  if (!message || !secIsNamedPipeClientTrusted(pipe)) {
     return;
   }
   ULONG sender = 0;

@@ -1,13 +1,15 @@
 #include "remotecontent/clickstream/ClickstreamLogger.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "suite/common/SuiteFolders.h"
 
-boost::shared_ptr<zsp::clickstream::writer::IJournalWriter> OpenClickstreamJournal(LPCWSTR journalPath) {
+boost::shared_ptr<zsp::clickstream::writer::IJournalWriter> OpenClickstreamJournal(LPCWSTR journalPath,
+                                                                                   DWORD lockPatienceMs) {
   return zsp::clickstream::createWriter(zsp::clickstream::storage::appendFile(journalPath),
-                                        zsp::clickstream::lock::fileLock(journalPath));
+                                        zsp::clickstream::lock::fileLock(journalPath, lockPatienceMs));
 }
 
 ClickstreamLogger::ClickstreamLogger() {
@@ -21,7 +23,9 @@ ClickstreamLogger::ClickstreamLogger() {
   }
   path += u"clickstream.log";
   try {
-    writer_ = OpenClickstreamJournal(path.c_str());
+    // The caller's thread (the UI's) only ever tries the lock once.
+    writer_ = std::make_unique<ClickstreamWorker>(OpenClickstreamJournal(path.c_str(), 0),
+                                                  OpenClickstreamJournal(path.c_str()));
   } catch (const std::exception&) {
     writer_.reset();
   }
@@ -29,7 +33,7 @@ ClickstreamLogger::ClickstreamLogger() {
 
 void ClickstreamLogger::Write(const ClickstreamEntry& entry) {
   if (writer_) {
-    writer_->write(entry);
+    writer_->Write(entry);
   }
 }
 

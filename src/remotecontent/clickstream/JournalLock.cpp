@@ -1,14 +1,17 @@
 #include "remotecontent/clickstream/JournalLock.h"
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include <boost/make_shared.hpp>
 
+#include "crt/Clock.h"
 #include "crt/CodePages.h"
+#include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "crt/Lock.h"
 #include "fs/Directories.h"
 #include "fs/FileIdentity.h"
 #include "fs/Files.h"
@@ -18,6 +21,8 @@ namespace zsp::clickstream::lock {
 namespace {
 
 constexpr DWORD kLockedBytes = 4096;
+// Another writer holds the lock for one open, append and close of the journal.
+constexpr DWORD kRetryIntervalMs = 10;
 // Delete sharing lets the holder remove the file while other writers wait on it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -32,19 +37,18 @@ std::string ToAnsi(const std::u16string& text) {
 // Holds the lock from its construction to its destruction.
 class held_lock {
  public:
-  explicit held_lock(const std::u16string& journalPath) : path_(journalPath + u".lock") {
+  held_lock(const std::u16string& journalPath, DWORD patienceMs) : path_(journalPath + u".lock") {
+    const uint64_t deadline = crt::CurrentClock().DeadlineAfter(patienceMs);
     // The holder before us may have deleted the file we waited on; a lock on a file the path no longer names
     // guards nothing, so the file the path names now is locked afresh.
     do {
       Release();
       file_ =
           CreateFileW(path_.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      OVERLAPPED fromStart;
-      if (file_ == INVALID_HANDLE_VALUE ||
-          !LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &fromStart)) {
-        Release();
+      if (file_ == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("Cannot create lock file " + ToAnsi(path_));
       }
+      LockBefore(deadline);
     } while (!fs::IsStillNamedBy(file_, path_));
   }
   ~held_lock() {
@@ -59,6 +63,23 @@ class held_lock {
   held_lock& operator=(const held_lock&) = delete;
 
  private:
+  // The request never waits inside the system: a writer in another process may keep the range for as long as
+  // it likes, and our caller must not wait with it.
+  void LockBefore(uint64_t deadline) {
+    OVERLAPPED fromStart;
+    while (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kLockedBytes, 0, &fromStart)) {
+      const bool held = GetLastError() == ERROR_LOCK_VIOLATION;
+      if (!held || GetTickCount64() >= deadline) {
+        Release();
+        if (held) {
+          throw journal_busy("Lock file held by another writer: " + ToAnsi(path_));
+        }
+        throw std::runtime_error("Cannot create lock file " + ToAnsi(path_));
+      }
+      Sleep(static_cast<DWORD>(std::min<uint64_t>(kRetryIntervalMs, deadline - GetTickCount64())));
+    }
+  }
+
   void Release() {
     if (file_ != INVALID_HANDLE_VALUE) {
       CloseHandle(file_);
@@ -72,28 +93,32 @@ class held_lock {
 
 class file_lock final : public IJournalLock {
  public:
-  explicit file_lock(std::u16string journalPath) : journalPath_(std::move(journalPath)) {}
+  file_lock(std::u16string journalPath, DWORD patienceMs)
+      : journalPath_(std::move(journalPath)), patienceMs_(patienceMs) {}
 
   // The wait for the file lock happens outside the mutex, which only guards the pointer to the held lock.
   void lock() override {
-    auto held = boost::make_shared<held_lock>(journalPath_);
-    const std::lock_guard guard(mutex_);
+    auto held = boost::make_shared<held_lock>(journalPath_, patienceMs_);
+    const crt::MutexLock guard(mutex_);
     current_ = std::move(held);
   }
   void unlock() override {
     boost::shared_ptr<held_lock> released;
-    const std::lock_guard guard(mutex_);
+    const crt::MutexLock guard(mutex_);
     released.swap(current_);
   }
 
  private:
   const std::u16string journalPath_;
-  std::mutex mutex_;
-  boost::shared_ptr<held_lock> current_;
+  const DWORD patienceMs_;
+  crt::Mutex mutex_;
+  boost::shared_ptr<held_lock> current_ ZM_GUARDED_BY(mutex_);
 };
 
 }  // namespace
 
-boost::shared_ptr<IJournalLock> fileLock(LPCWSTR journalPath) { return boost::make_shared<file_lock>(journalPath); }
+boost::shared_ptr<IJournalLock> fileLock(LPCWSTR journalPath, DWORD patienceMs) {
+  return boost::make_shared<file_lock>(journalPath, patienceMs);
+}
 
 }  // namespace zsp::clickstream::lock

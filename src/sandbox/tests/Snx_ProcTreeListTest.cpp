@@ -191,6 +191,13 @@ TEST_F(ProcTreeListTest, ARowShowsThePathThePidAndTheTitleWithTheShellsIconOfThe
   EXPECT_EQ(List().Header().GetColumnWidth(2), 150);
 }
 
+TEST_F(ProcTreeListTest, TheColumnsStartAtTheirDefaultWidthsWithoutAskingForASavedLayout) {
+  StoreProcesses(u"4242:C:\\Program Files\\Editor\\editor.exe");
+  Open();
+  EXPECT_TRUE(app_.Calls(u"LoadUiValue").empty());
+  EXPECT_EQ(List().Header().GetColumnWidth(0), 290);
+}
+
 TEST_F(ProcTreeListTest, TheTitleIsThatOfTheFirstShownTitledTopLevelWindowOfTheProcess) {
   CWnd& owner = Window(u"Owner", 1);
   Window(u"Tool", 7, WS_EX_TOOLWINDOW);

@@ -165,6 +165,24 @@ TEST_F(ZmBehav_SnxScanTest, TheToasterNamesTheProgramAndAnswersWithItsDefaultFiv
   EXPECT_FALSE(Open());
 }
 
+TEST_F(ZmBehav_SnxScanTest, ShownAgainTheToasterStillNamesTheProgram) {
+  ToasterSnxScan* toaster = StartScan();
+  ASSERT_NE(toaster, nullptr);
+  Report(*toaster);
+  toaster->StartClose(0, 0);
+  Run(100);
+  ASSERT_FALSE(Open());
+  // What the tray menu's "show the last popup again" shows: the remembered copy.
+  ASSERT_NE(manager_.LastShown(), nullptr);
+  ZmPopupMessageParams copy(*manager_.LastShown());
+  manager_.Show(&copy);
+  Run(1000);
+  auto* again = dynamic_cast<ToasterSnxScan*>(manager_.FindPopupByOwnerId(0));
+  ASSERT_NE(again, nullptr) << "the copy is a scan toaster again";
+  EXPECT_EQ(again->Record().fileName, u"C:\\Users\\Public\\Downloads\\tool.exe");
+  EXPECT_EQ(Find(*again, u"#file_name").text(), u"C:\\Users\\Public\\Downloads\\tool.exe");
+}
+
 TEST_F(ZmBehav_SnxScanTest, AnyCommandBeforeTheDefaultStopsIt) {
   ToasterSnxScan* toaster = StartScan();
   ASSERT_NE(toaster, nullptr);

@@ -127,6 +127,10 @@ void ZmBehav_PageScanLog::attached(HELEMENT he) {
   UpdateScrollbar(he);
   FillRows(he, 0);
   const element table = GetTable(he);
+  // A history shown for the first time has its first session selected, so that its details are never blank.
+  if (current_ < 0 && !GetRows().empty()) {
+    current_ = 0;
+  }
   if (IsCurrentInList()) {
     NotifyParentWindow(table);
     SetCurrentRow(table, nullptr, 0, false, nullptr);

@@ -12,6 +12,7 @@
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
+#include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "scan/EngineTransformString.h"
 #include "scan/IsAnyScanRunning.h"
@@ -273,6 +274,55 @@ TEST_F(ScanTasksTest, TheEngineMakesAndDeletesTasksAndNamesItsNewestSession) {
   char16_t shown[16] = {};
   ASSERT_EQ(core().GetTaskProgressText(0, u"C:\\Users\\user\\Documents\\letter.doc", shown, 16), 0u);
   EXPECT_EQ(std::u16string(shown), u"...s\\letter.doc") << "a long path keeps its end";
+}
+
+// A run's session is numbered after its task's place in the list; what the store keeps for that number is what the
+// run finds when it completes. Its verdict and its count of threats say the same at every step.
+TEST_F(ScanTasksTest, ARunsVerdictAndCountComeFromWhatThatRunFound) {
+  ShareClock();
+  Store(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:1;35;C:\\Windows\\notepad.exe|1000:5;100;");
+  SetItems(2, u"1;0;0;0;C:\\Users\\user\\invoice.exe;Win32:Dropper|3;32;0;0;C:\\pagefile.sys;");
+  const auto infected = [&](const char16_t* task) {
+    int64_t count = -1;
+    int32_t session = 0;
+    HANDLE find = nullptr;
+    EXPECT_EQ(log().FindFirstTaskSession(&session, nullptr, task, 38, nullptr, nullptr, nullptr, &count, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, &find, 0, 0, 0, 0),
+              0u);
+    EXPECT_EQ(log().FindNext(find), 0u);
+    log().FindClose(find);
+    return count;
+  };
+  ASSERT_EQ(core().StartTask(kSecondTask, 0), 0u);
+  EXPECT_EQ(GetSessionVerdict(log(), 2), kSessionNothingFound) << "a running scan has found nothing yet";
+  EXPECT_EQ(infected(kSecondTask), 0);
+  ASSERT_EQ(core().StopTask(kSecondTask, 0), 0u);
+  EXPECT_EQ(GetSessionVerdict(log(), 2), kSessionNothingFound) << "a stopped scan found nothing";
+  EXPECT_EQ(infected(kSecondTask), 0);
+
+  ASSERT_EQ(core().StartTask(kSecondTask, 0), 0u);
+  clock_.Advance(1000);
+  EXPECT_EQ(GetSessionVerdict(log(), 2), kSessionDetectionsFound) << "the completed scan found the threat";
+  EXPECT_EQ(infected(kSecondTask), 1) << "the file it could not read is no threat";
+
+  ASSERT_EQ(core().StartTask(kFirstTask, 0), 0u);
+  clock_.Advance(1000);
+  EXPECT_EQ(GetSessionVerdict(log(), 1), kSessionNothingFound) << "a completed scan the store gives nothing";
+  EXPECT_EQ(infected(kFirstTask), 0);
+  EXPECT_EQ(OpenEnumerations(), 0u);
+}
+
+// The new-scan dialog shows the schedule the engine gives a new task: once, with the date and time it was made.
+TEST_F(ScanTasksTest, ANewTaskIsScheduledOnceAtTheTimeItWasMade) {
+  ShareClock();
+  char16_t task[260] = {};
+  DWORD length = 260;
+  ASSERT_EQ(core().CreateTask(task, &length), 0u);
+  char16_t text[64] = {};
+  ASSERT_EQ(core().GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScheduleType", text, 64), 0u);
+  EXPECT_EQ(std::u16string(text), u"Once");
+  ASSERT_EQ(core().GetTaskPropertyString(task, u"zemrocfg://zemro5/***TaskGUID***/ScheduleTime", text, 64), 0u);
+  EXPECT_EQ(crt::Utf16ToUtf8(text), std::to_string(_time64(nullptr)));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ std::unique_ptr<ZmCfg_Item> Zm5_ConfigFactory::Create(HELEMENT element, const VA
     return nullptr;
   }
   const auto row = std::find_if(kTable.begin(), kTable.end(), [&](const Row& r) { return r.typeWord == fields[0]; });
-  if (row == kTable.end() || row->make == nullptr) {
+  if (row == kTable.end()) {
     return nullptr;
   }
   std::unique_ptr<ZmCfg_Item> adapter = row->make(element, application_, desktop_);

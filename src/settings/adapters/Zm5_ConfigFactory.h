@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's settings-adapter factory: the type word of a binding definition chooses the adapter
-// class from one table of 37 words. Type words whose classes are still to come make no adapter yet.
+// class from one table of 37 words.
 
 #include <memory>
 #include <span>
@@ -24,7 +24,6 @@ class Zm5_ConfigFactory : public ZmConfigFactory {
   struct Row {
     std::u16string_view typeWord;
     std::u16string_view className;
-    // Null while the class is still to come.
     Maker make;
   };
 

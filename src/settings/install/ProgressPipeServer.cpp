@@ -89,7 +89,9 @@ bool ProgressPipeServer::ServeOneClient() {
   if (secIsNamedPipeClientTrusted(pipe_)) {
     std::vector<uint32_t> request(kProgressRequestSize / sizeof(uint32_t));
     DWORD read = 0;
-    if (ReadFile(pipe_, request.data(), kProgressRequestSize, &read, nullptr) && read >= 2 * sizeof(uint32_t)) {
+    // Judged again once the request is read: the client may have changed its program or come under a tracer.
+    if (ReadFile(pipe_, request.data(), kProgressRequestSize, &read, nullptr) && read >= 2 * sizeof(uint32_t) &&
+        secIsNamedPipeClientTrusted(pipe_)) {
       const int32_t reply = Handle(request[0], request[1]);
       WriteFile(pipe_, &reply, sizeof reply, nullptr, nullptr);
       goOn = request[0] != kProgressEnd;

@@ -14,6 +14,10 @@ ZmBehav_PagePatchMgmt* FindPage() {
 
 }  // namespace
 
+std::unique_ptr<ZmBehav_PagePatchMgmt> CreatePagePatchMgmt(PatchMgmtHost& host) {
+  return std::make_unique<ZmBehav_PagePatchMgmt>(host);
+}
+
 void RescanPagePatchMgmt() {
   if (ZmBehav_PagePatchMgmt* page = FindPage()) {
     page->Connect(true);

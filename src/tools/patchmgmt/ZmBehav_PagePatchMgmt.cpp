@@ -373,6 +373,7 @@ void ZmBehav_PagePatchMgmt::StartService() {
     if (QueryServerState(server) != kServiceRunning) {
       server->start();
     }
+    ShowStarting();
   } catch (const std::exception&) {
     // The service's status subscription tells the page what the service does.
   }

@@ -98,6 +98,18 @@ void ZmBehav_PagePatchMgmt::RefreshProductBoxes() {
   UpdateTopSection();
 }
 
+// Until the service's status says otherwise, the page shows that it was asked to start.
+void ZmBehav_PagePatchMgmt::ShowStarting() {
+  if (pageElement_ == nullptr) {
+    return;
+  }
+  if (htmlayout::dom::element topSection = FindInPage(kTopSection); topSection.is_valid()) {
+    topSection.set_attribute("status", u"starting");
+  }
+  const htmlayout::dom::element page(pageElement_);
+  page.post_event(UI_STATE_CHANGED, 0, pageElement_);
+}
+
 void ZmBehav_PagePatchMgmt::UpdateTopSection() {
   if (pageElement_ == nullptr) {
     return;

@@ -114,6 +114,8 @@ class UiDriver {
   void FollowChildCommand();
   void FailForNoModalDialog(const std::u16string& step);
   void RunClickStep(const std::u16string& step);
+  // Clicks the shown element; the step completes as a posted command does, with the page its command loads.
+  void RunPressStep(const std::u16string& step);
   // In the newest modal dialog while one is open, once its page is complete and shows the element; otherwise in
   // the main window at once.
   void RunLocateStep(const std::u16string& step);

@@ -4,6 +4,9 @@
 #include <span>
 #include <system_error>
 
+#include <sys/stat.h>
+
+#include "ItemFolder.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "crt/Utf.h"
@@ -23,8 +26,6 @@ constexpr DWORD kHandleDiskFull = 39;  // ERROR_HANDLE_DISK_FULL
 
 bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == kHandleDiskFull; }
 
-std::u16string FolderOf(const std::u16string& path) { return path.substr(0, path.rfind(u'\\') + 1); }
-
 win32::UniqueHandle OpenForWriting(const std::u16string& path, DWORD disposition) {
   return win32::UniqueHandle(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_FLAG_WRITE_THROUGH, nullptr));
@@ -32,6 +33,12 @@ win32::UniqueHandle OpenForWriting(const std::u16string& path, DWORD disposition
 
 bool Truncate(HANDLE file) {
   return SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& opened, const struct stat& reached) {
+  const auto index = static_cast<uint64_t>(reached.st_ino);
+  return opened.dwVolumeSerialNumber == static_cast<DWORD>(reached.st_dev) &&
+         opened.nFileIndexHigh == static_cast<DWORD>(index >> 32) && opened.nFileIndexLow == static_cast<DWORD>(index);
 }
 
 }  // namespace
@@ -94,10 +101,21 @@ void ShredRun::Shred(const ShredItem& item) {
   }
 }
 
+// The file is reached by its name in a folder opened without links; the handle the path opens (which keeps other
+// programs' sharing) must be that very file, or the path went through a folder swapped for a link meanwhile.
 void ShredRun::ShredFile(const ShredItem& item) {
   reports_.OnItem(item.windowsPath, kOverwritingAction);
-  std::error_code ignored;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(item.host, ignored))) {
+  DWORD error = ERROR_SUCCESS;
+  ItemFolder folder = ItemFolder::Open(item.windowsPath, item.host, error);
+  struct stat reached {};
+  if (error == ERROR_SUCCESS) {
+    error = folder.Status(reached);
+  }
+  if (error != ERROR_SUCCESS) {
+    Fail(item.windowsPath, error);
+    return;
+  }
+  if (!S_ISREG(reached.st_mode)) {
     Fail(item.windowsPath, ERROR_ACCESS_DENIED);  // made a link since it was listed: never written through
     return;
   }
@@ -106,7 +124,18 @@ void ShredRun::ShredFile(const ShredItem& item) {
     Fail(item.windowsPath, GetLastError());
     return;
   }
-  if (const DWORD error = Overwrite(file.get(), item.windowsPath, 0, item.size); error != ERROR_SUCCESS) {
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (GetFileInformationByHandle(file.get(), &opened) == FALSE || !IsSameFile(opened, reached)) {
+    Fail(item.windowsPath, ERROR_ACCESS_DENIED);
+    return;
+  }
+  // Overwriting in place would empty every other name of the file too, wherever it is.
+  if (opened.nNumberOfLinks > 1) {
+    Refuse(item.windowsPath, "the file has " + std::to_string(opened.nNumberOfLinks) +
+                                 " names and overwriting it would empty the others too");
+    return;
+  }
+  if (error = Overwrite(file.get(), item.windowsPath, 0, item.size); error != ERROR_SUCCESS) {
     if (error == ERROR_CANCELLED && Truncate(file.get())) {
       Journal(item.windowsPath, "cancelled, truncated");
     } else if (error != ERROR_CANCELLED) {
@@ -115,7 +144,7 @@ void ShredRun::ShredFile(const ShredItem& item) {
     return;
   }
   Journal(item.windowsPath, "overwritten " + std::to_string(passes_) + " times");
-  Remove(file, item.windowsPath);
+  Remove(file, folder, item.windowsPath);
 }
 
 void ShredRun::FillFreeSpace(const FreeSpaceFill& fill) {
@@ -142,13 +171,26 @@ void ShredRun::FillFreeSpace(const FreeSpaceFill& fill) {
     Fail(fill.fillerPath, error);
   }
   // The filler is the engine's own file: it goes whatever happened.
-  Remove(file, fill.fillerPath);
+  std::filesystem::path host;
+  DWORD folderError = machine::MapWindowsPath(fill.fillerPath, host);
+  if (folderError == ERROR_SUCCESS) {
+    if (ItemFolder folder = ItemFolder::Open(fill.fillerPath, host, folderError)) {
+      Remove(file, folder, fill.fillerPath);
+      return;
+    }
+  }
+  Fail(fill.fillerPath, folderError);
 }
 
 void ShredRun::RemoveFolder(const ShredItem& item) {
   reports_.OnItem(item.windowsPath, kRemovingAction);
-  if (RemoveDirectoryW(item.windowsPath.c_str()) == FALSE) {
-    Fail(item.windowsPath, GetLastError());
+  DWORD error = ERROR_SUCCESS;
+  const ItemFolder folder = ItemFolder::Open(item.windowsPath, item.host, error);
+  if (error == ERROR_SUCCESS) {
+    error = folder.Remove(true);
+  }
+  if (error != ERROR_SUCCESS) {
+    Fail(item.windowsPath, error);
     return;
   }
   Journal(item.windowsPath, "removed");
@@ -156,9 +198,13 @@ void ShredRun::RemoveFolder(const ShredItem& item) {
 
 void ShredRun::RemoveLink(const ShredItem& item) {
   reports_.OnItem(item.windowsPath, kRemovingAction);
-  std::error_code error;
-  if (!std::filesystem::remove(item.host, error)) {
-    Fail(item.windowsPath, error ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  DWORD error = ERROR_SUCCESS;
+  const ItemFolder folder = ItemFolder::Open(item.windowsPath, item.host, error);
+  if (error == ERROR_SUCCESS) {
+    error = folder.Remove(false);
+  }
+  if (error != ERROR_SUCCESS) {
+    Fail(item.windowsPath, error);
     return;
   }
   Journal(item.windowsPath, "link removed");
@@ -207,7 +253,7 @@ DWORD ShredRun::Overwrite(HANDLE file, const std::u16string& path, int firstPass
   return Stopped() ? ERROR_CANCELLED : ERROR_SUCCESS;
 }
 
-void ShredRun::Remove(win32::UniqueHandle& file, const std::u16string& path) {
+void ShredRun::Remove(win32::UniqueHandle& file, ItemFolder& folder, const std::u16string& path) {
   const bool truncated = Truncate(file.get());
   const DWORD truncateError = truncated ? ERROR_SUCCESS : GetLastError();
   file.reset();
@@ -216,13 +262,11 @@ void ShredRun::Remove(win32::UniqueHandle& file, const std::u16string& path) {
     return;
   }
   reports_.OnItem(path, kRemovingAction);
-  // Under a random name the folder's record no longer tells what the file was called.
-  std::u16string removed = FolderOf(path) + RandomName();
-  if (MoveFileExW(path.c_str(), removed.c_str(), 0) == FALSE) {
-    removed = path;
-  }
-  if (DeleteFileW(removed.c_str()) == FALSE) {
-    Fail(path, GetLastError());
+  // Under a random name the folder's record no longer tells what the file was called; a taken name is not
+  // replaced, and the file is then removed under its own.
+  static_cast<void>(folder.Rename(crt::Utf16ToUtf8(RandomName())));
+  if (const DWORD error = folder.Remove(false); error != ERROR_SUCCESS) {
+    Fail(path, error);
     return;
   }
   Journal(path, "removed");
@@ -242,7 +286,12 @@ void ShredRun::Journal(const std::u16string& path, const std::string& what) {
 
 void ShredRun::Fail(const std::u16string& path, DWORD error) {
   Journal(path, "error " + std::to_string(error));
-  failures_.emplace_back(path, error);
+  failures_.emplace_back(path, "error " + std::to_string(error));
+}
+
+void ShredRun::Refuse(const std::u16string& path, const std::string& why) {
+  Journal(path, "not shredded, " + why);
+  failures_.emplace_back(path, why);
 }
 
 std::u16string ShredRun::RandomName() {
@@ -275,8 +324,8 @@ void ShredRun::AppendToUserLog() const {
     return;
   }
   std::string text;
-  for (const auto& [item, error] : failures_) {
-    text += crt::Utf16ToUtf8(item) + ": could not be shredded, error " + std::to_string(error) + "\r\n";
+  for (const auto& [item, why] : failures_) {
+    text += crt::Utf16ToUtf8(item) + ": could not be shredded, " + why + "\r\n";
   }
   SetFilePointerEx(log.get(), LARGE_INTEGER{}, nullptr, FILE_END);
   DWORD written = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ItemFolder.h"
 #include "crt/ErrorCodes.h"
 #include "enginesim/shredder/ShredItems.h"
 #include "enginesim/shredder/Shredder.h"
@@ -40,10 +41,12 @@ class ShredRun {
   // Passes `firstPass` and on over `size` bytes, each flushed: ERROR_SUCCESS, ERROR_CANCELLED or the error.
   DWORD Overwrite(HANDLE file, const std::u16string& path, int firstPass, uint64_t size);
   // Truncates, renames at random in its folder and removes the file; `file` is closed on the way.
-  void Remove(win32::UniqueHandle& file, const std::u16string& path);
+  void Remove(win32::UniqueHandle& file, ItemFolder& folder, const std::u16string& path);
   void Count(uint64_t bytes);
   void Journal(const std::u16string& path, const std::string& what);
   void Fail(const std::u16string& path, DWORD error);
+  // An item left alone on purpose, with the reason the journal and the user's log give.
+  void Refuse(const std::u16string& path, const std::string& why);
   bool Stopped() const { return stop_.stop_requested(); }
   std::u16string RandomName();
   void AppendToUserLog() const;
@@ -58,7 +61,8 @@ class ShredRun {
   uint64_t total_ = 0;
   uint64_t done_ = 0;
   int32_t percent_ = -1;
-  std::vector<std::pair<std::u16string, DWORD>> failures_;
+  // Each item not shredded, with what the user's log says about it.
+  std::vector<std::pair<std::u16string, std::string>> failures_;
 };
 
 }  // namespace enginesim::shredder

@@ -211,6 +211,52 @@ TEST_F(ShredderTest, LinksInsideAFolderAreRemovedAndWhatTheyPointAtIsLeftAlone) 
   EXPECT_NE(reports_.Journal().find("shred D:\\data\\to-folder: link removed\n"), std::string::npos);
 }
 
+// The folder below the target is swapped for a link to a folder outside while the job writes the file before it:
+// the file seen through the link is not written, and the rest of the job goes on.
+TEST_F(ShredderTest, AFolderSwappedForALinkWhileTheJobRunsStopsItsItemsAndTheOutsideStaysIntact) {
+  const std::u16string folder = u"D:\\data";
+  Write(folder + u"\\a.txt", "aaa");
+  Write(folder + u"\\sub\\b.txt", "inside");
+  WriteHost(outside_ / "b.txt", "outside b");
+  bool swapped = false;
+  observer_ = [&](const WriteEvent& event) {
+    if (!swapped && event.windowsPath == folder + u"\\a.txt") {
+      swapped = true;
+      std::filesystem::rename(Host(folder + u"\\sub"), machine::DriveFolder('d') / "moved");
+      std::filesystem::create_directory_symlink(outside_, Host(folder) / "sub");
+    }
+  };
+
+  EXPECT_EQ(Run(FilesJob({folder})).back(), (Report{7, 0, u""}));
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(Read(outside_ / "b.txt"), "outside b");
+  EXPECT_EQ(Read(outside_ / "outside.txt"), "outside");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside_), {}), 2);
+  EXPECT_FALSE(std::filesystem::exists(Host(folder + u"\\a.txt")));
+  const std::string journal = reports_.Journal();
+  EXPECT_NE(journal.find("shred D:\\data\\sub\\b.txt: error 5\n"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("shred D:\\data\\sub\\b.txt: overwritten"), std::string::npos) << journal;
+}
+
+// Overwriting a file in place writes every name it has: one with a second name (here outside the prefix) is left
+// whole, reported as not shredded with the reason, and the job's other files are shredded.
+TEST_F(ShredderTest, AFileWithASecondNameIsNotShreddedAndEveryNameKeepsItsContent) {
+  Write(u"D:\\linked.txt", "shared content");
+  Write(u"D:\\own.txt", "own");
+  std::filesystem::create_hard_link(Host(u"D:\\linked.txt"), outside_ / "second-name.txt");
+
+  EXPECT_EQ(Run(FilesJob({u"D:\\linked.txt", u"D:\\own.txt"})).back(), (Report{7, 0, u""}));
+  EXPECT_EQ(Read(Host(u"D:\\linked.txt")), "shared content");
+  EXPECT_EQ(Read(outside_ / "second-name.txt"), "shared content");
+  EXPECT_FALSE(std::filesystem::exists(Host(u"D:\\own.txt")));
+  EXPECT_EQ(passes_.count(u"D:\\linked.txt"), 0u) << "not one byte written";
+  const std::string journal = reports_.Journal();
+  EXPECT_NE(journal.find("shred D:\\linked.txt: not shredded, the file has 2 names and overwriting it would empty "
+                         "the others too\n"),
+            std::string::npos)
+      << journal;
+}
+
 TEST_F(ShredderTest, AFileThatCannotBeOpenedFailsTheJobAndTheOthersAreShredded) {
   Write(u"D:\\a.txt", "a");
   Write(u"D:\\held.txt", "held");

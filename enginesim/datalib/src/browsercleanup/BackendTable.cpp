@@ -10,7 +10,7 @@ namespace enginesim::browsercleanup {
 BackendTable BackendTable::Load(const std::u16string& dataFolder) {
   const std::optional<std::filesystem::path> file =
       dataFolder.empty() ? std::nullopt : HostPath(dataFolder + u"\\enginesim\\browsercleanup.json");
-  std::optional<Json::Value> table = file ? ReadJsonFile(*file) : std::nullopt;
+  std::optional<Json::Value> table = file ? ReadJsonFile(*file, kSettingsFileMaxBytes) : std::nullopt;
   return BackendTable(table && table->isObject() ? std::move(*table) : Json::Value());
 }
 

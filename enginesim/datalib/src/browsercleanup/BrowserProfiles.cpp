@@ -40,7 +40,7 @@ bool HasParentStep(const stdfs::path& relative) {
 
 std::vector<BrowserProfile> ChromiumProfiles(const std::string& browser, const stdfs::path& folder) {
   std::vector<std::string> names;
-  if (const std::optional<Json::Value> localState = ReadJsonFile(folder / "Local State")) {
+  if (const std::optional<Json::Value> localState = ReadJsonFile(folder / "Local State", kSettingsFileMaxBytes)) {
     const Json::Value& cache = (*localState)["profile"]["info_cache"];
     if (cache.isObject()) {
       names = cache.getMemberNames();
@@ -104,7 +104,7 @@ std::vector<IniProfile> ReadProfilesIni(const std::string& text) {
 }
 
 std::vector<BrowserProfile> FirefoxProfiles(const stdfs::path& folder) {
-  const std::optional<std::string> ini = ReadTextFile(folder / "profiles.ini");
+  const std::optional<std::string> ini = ReadTextFile(folder / "profiles.ini", kSettingsFileMaxBytes);
   std::vector<BrowserProfile> profiles;
   if (!ini) {
     return profiles;

@@ -31,7 +31,8 @@ std::vector<PreferenceFile> ReadPreferenceFiles(const BrowserProfile& profile) {
   std::vector<PreferenceFile> files;
   for (const char* name : kPreferenceFiles) {
     const stdfs::path path = profile.folder / name;
-    if (std::optional<Json::Value> document = ReadJsonFile(path); document && document->isObject()) {
+    if (std::optional<Json::Value> document = ReadJsonFile(path, kSettingsFileMaxBytes);
+        document && document->isObject()) {
       files.push_back({path, std::move(*document)});
     }
   }
@@ -311,7 +312,7 @@ std::string SqlText(const std::string& text) {
 // Visits go; pages stay only where a bookmark keeps them.
 int ClearChromiumHistory(const BrowserProfile& profile) {
   std::set<std::string> bookmarked;
-  if (const std::optional<Json::Value> bookmarks = ReadJsonFile(profile.folder / "Bookmarks")) {
+  if (const std::optional<Json::Value> bookmarks = ReadJsonFile(profile.folder / "Bookmarks", kListFileMaxBytes)) {
     CollectBookmarkUrls(Member(*bookmarks, "roots"), bookmarked);
   }
   std::string kept;

@@ -23,7 +23,8 @@ std::string LocalizedMessage(const Json::Value& manifest, const stdfs::path& fol
   if (!IsPlainId(locale)) {
     return {};
   }
-  const std::optional<Json::Value> messages = ReadJsonFile(folder / "_locales" / locale / "messages.json");
+  const std::optional<Json::Value> messages =
+      ReadJsonFile(folder / "_locales" / locale / "messages.json", kSettingsFileMaxBytes);
   if (!messages || !messages->isObject()) {
     return {};
   }
@@ -39,7 +40,7 @@ std::string LocalizedMessage(const Json::Value& manifest, const stdfs::path& fol
 }  // namespace
 
 std::optional<Json::Value> ReadManifest(const stdfs::path& folder) {
-  std::optional<Json::Value> manifest = ReadJsonFile(folder / "manifest.json");
+  std::optional<Json::Value> manifest = ReadJsonFile(folder / "manifest.json", kSettingsFileMaxBytes);
   return manifest && manifest->isObject() ? manifest : std::nullopt;
 }
 

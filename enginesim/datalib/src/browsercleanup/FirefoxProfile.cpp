@@ -63,7 +63,7 @@ struct AddOnList {
 
 std::optional<AddOnList> ReadAddOnList(const BrowserProfile& profile) {
   const stdfs::path path = profile.folder / "extensions.json";
-  std::optional<Json::Value> document = ReadJsonFile(path);
+  std::optional<Json::Value> document = ReadJsonFile(path, kListFileMaxBytes);
   if (!document || !Member(*document, "addons").isArray()) {
     return std::nullopt;
   }
@@ -72,7 +72,7 @@ std::optional<AddOnList> ReadAddOnList(const BrowserProfile& profile) {
 
 int RemovePreferenceLines(const BrowserProfile& profile, std::initializer_list<const char*> names) {
   const stdfs::path path = profile.folder / "prefs.js";
-  const std::optional<std::string> prefs = ReadTextFile(path);
+  const std::optional<std::string> prefs = ReadTextFile(path, kSettingsFileMaxBytes);
   if (!prefs) {
     return kCleanupDone;
   }
@@ -112,7 +112,7 @@ ProfileScan ScanFirefoxProfile(const BrowserProfile& profile) {
       }
     }
   }
-  if (const std::optional<std::string> prefs = ReadTextFile(profile.folder / "prefs.js")) {
+  if (const std::optional<std::string> prefs = ReadTextFile(profile.folder / "prefs.js", kSettingsFileMaxBytes)) {
     // Several home pages are separated by "|"; the first is the one shown.
     const std::string home = PreferenceText(*prefs, kHomePagePreference);
     if (const std::string host = UrlHost(home.substr(0, home.find('|'))); !host.empty()) {

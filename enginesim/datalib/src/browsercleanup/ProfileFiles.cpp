@@ -1,16 +1,21 @@
 #include "ProfileFiles.h"
 
+#include <fstream>
+
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "fs/WholeFiles.h"
 #include "machine/Prefix.h"
 #include "machine/WindowsPath.h"
 #include "suite/json/OutsideJson.h"
+#include "suite/log/LogModule.h"
 
 namespace enginesim::browsercleanup {
 namespace {
 
 namespace stdfs = std::filesystem;
+
+constexpr DWORD kWarningLevel = 3;
 
 bool HasParentStep(const std::u16string& path) {
   size_t start = 0;
@@ -112,15 +117,30 @@ bool FlagOf(const Json::Value& value) {
   return value.isString() && value.asString() == "true";
 }
 
-std::optional<std::string> ReadTextFile(const stdfs::path& host) {
+std::optional<std::string> ReadTextFile(const stdfs::path& host, uint64_t maxBytes) {
   if (!IsPlainFile(host)) {
     return std::nullopt;
   }
-  return fs::ReadWholeFile(machine::ToWindowsPath(host));
+  std::ifstream in(host, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (!in || size < 0) {
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(size) > maxBytes) {
+    logDebugA(kWarningLevel, "Browser profile file %s skipped as unreadable: %I64d bytes, more than %I64u",
+              WindowsPathText(host).c_str(), static_cast<int64_t>(size), maxBytes);
+    return std::nullopt;
+  }
+  // Only the size seen is read, should the file grow meanwhile.
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
 }
 
-std::optional<Json::Value> ReadJsonFile(const stdfs::path& host) {
-  const std::optional<std::string> text = ReadTextFile(host);
+std::optional<Json::Value> ReadJsonFile(const stdfs::path& host, uint64_t maxBytes) {
+  const std::optional<std::string> text = ReadTextFile(host, maxBytes);
   if (!text) {
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 // link, and a file that is itself a link is never read or written through. JSON files are replaced whole and
 // atomically, so a failed write leaves the previous file as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,9 +37,18 @@ std::string TextOf(const Json::Value& value);
 // True for true, "true" and a non-zero number.
 bool FlagOf(const Json::Value& value);
 
-// The file's JSON value; nothing when it is missing, a link, or no JSON.
-std::optional<Json::Value> ReadJsonFile(const std::filesystem::path& host);
-std::optional<std::string> ReadTextFile(const std::filesystem::path& host);
+// Sizes past anything a browser writes for a file of the kind: a larger file is no profile file a browser made,
+// and reading it whole could take all the memory there is.
+// "Local State", "Preferences", "Secure Preferences", "prefs.js", "profiles.ini", an extension's manifest and
+// messages, and the backend table.
+inline constexpr uint64_t kSettingsFileMaxBytes = uint64_t{8} << 20;
+// "Bookmarks" and "extensions.json", which grow with what the user keeps.
+inline constexpr uint64_t kListFileMaxBytes = uint64_t{64} << 20;
+
+// The file's JSON value, or its bytes; nothing when it is missing, a link, no JSON, or larger than `maxBytes`
+// (logged, and never read).
+std::optional<Json::Value> ReadJsonFile(const std::filesystem::path& host, uint64_t maxBytes);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& host, uint64_t maxBytes);
 // Replaces the file atomically with the value as compact JSON, or the text.
 bool ReplaceJsonFile(const std::filesystem::path& host, const Json::Value& value);
 bool ReplaceTextFile(const std::filesystem::path& host, const std::string& text);

@@ -165,6 +165,8 @@ CairoContainer::Context CairoContainer::MakeContext() {
 litehtml::uint_ptr CairoContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                                litehtml::font_style italic, unsigned int decoration,
                                                litehtml::font_metrics* fm) {
+  // Font libraries refuse or fail on huge sizes, and each size asked for is a font kept for good.
+  size = std::clamp(size, 0, litehtml::max_font_size);
   const char* family = FamilyFor(faceName);
   const std::string key = std::string(family) + ':' + std::to_string(size) + ':' + std::to_string(weight) + ':' +
                           std::to_string(italic) + ':' + std::to_string(decoration);

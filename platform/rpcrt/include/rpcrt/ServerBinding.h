@@ -4,6 +4,9 @@
 // through the call's binding (ServerCall::Binding) or a null handle for the current call. Callers come over
 // the local socket only; tests may make them look as if they came over another transport.
 
+#include <memory>
+
+#include "machine/PeerProcess.h"
 #include "rpcrt/Rpc.h"
 
 inline constexpr unsigned int TRANSPORT_TYPE_CN = 0x01;
@@ -21,5 +24,11 @@ namespace rpcrt {
 
 // Every caller from now on looks as if it came over `type`; TRANSPORT_TYPE_LPC restores the truth.
 void InjectCallerTransport(unsigned int type);
+
+// The local caller's process as the server took it before admitting it: the process that wrote every request
+// of the connection, since a request another process wrote ends the connection unread. Null outside a call and
+// when the process could not be taken. Not an API at home, where a process keeps its program: a procedure
+// that trusts its caller by its program judges this.
+std::shared_ptr<const machine::PeerProcess> LocalClientProcess(RPC_BINDING_HANDLE binding);
 
 }  // namespace rpcrt

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include "machine/PeerProcess.h"
 #include "rpcrt/ProcedureCodec.h"
 #include "rpcrt/Rpc.h"
 #include "rpcrt/ServerContext.h"
@@ -61,6 +62,8 @@ class ServerCall {
   RPC_BINDING_HANDLE Binding() { return this; }
   uid_t CallerUser() const { return callerUser_; }
   pid_t CallerProcess() const { return callerProcess_; }
+  // The caller's process as the server took it before admitting the client; null when it could not be taken.
+  const std::shared_ptr<const machine::PeerProcess>& CallerTakenProcess() const { return callerTakenProcess_; }
 
   // Runs `handler` once when the client cancels or goes away before the reply; at once if it already has.
   void OnAbandoned(std::function<void()> handler);
@@ -83,6 +86,7 @@ class ServerCall {
   const std::shared_ptr<ContextTable> contexts_;
   const uid_t callerUser_;
   const pid_t callerProcess_;
+  const std::shared_ptr<const machine::PeerProcess> callerTakenProcess_;
   ParamValues outputs_;
   std::vector<std::shared_ptr<ServerContext>> outputContexts_;
   std::vector<bool> outputContextSet_;

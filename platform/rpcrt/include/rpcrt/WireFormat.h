@@ -13,6 +13,10 @@ inline constexpr uint32_t kFrameMagic = 0x4350525A;  // "ZRPC" as it appears on 
 inline constexpr uint16_t kWireVersion = 1;
 inline constexpr size_t kFrameHeaderSize = 24;
 inline constexpr uint32_t kMaxBodyLength = 16u << 20;
+// The one byte a server sends a connection once it has taken the client's process. Clients send nothing before
+// it, so whatever a client sends was written after the server looked at it: a server drops a client that sent
+// earlier unread.
+inline constexpr uint8_t kAdmission = 0x06;
 
 enum class FrameKind : uint16_t {
   Bind = 1,      // client to server, once per connection: association id and interface id

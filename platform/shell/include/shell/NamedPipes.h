@@ -6,14 +6,20 @@
 // client gets any instance that calls ConnectNamedPipe. Overlapped operation is not offered: ConnectNamedPipe
 // blocks until a client arrives, so servers run it on a thread of their own.
 // A process may replace its program while connected, which a process at home cannot: so the client's process
-// and program are fixed when an instance takes it, and a client sends only once the instance has admitted it
-// (CallNamedPipeW waits for that); one that sends earlier is dropped unread.
+// and program are taken when an instance takes it (machine::PeerProcess), and a client sends only once the
+// instance has admitted it (CallNamedPipeW waits for that); one that sends earlier is dropped unread, and so is
+// one whose connection carries a message another process wrote.
 
+#include <memory>
 #include <string>
 
 #include "crt/WinTypes.h"
 #include "fs/Files.h"
 #include "win32/Event.h"
+
+namespace machine {
+class PeerProcess;
+}
 
 inline constexpr DWORD PIPE_ACCESS_INBOUND = 0x00000001;
 inline constexpr DWORD PIPE_ACCESS_OUTBOUND = 0x00000002;
@@ -48,9 +54,9 @@ BOOL CancelIo(HANDLE pipe);
 BOOL DisconnectNamedPipe(HANDLE pipe);
 // The process id of the connected client, from the socket's peer credentials.
 BOOL GetNamedPipeClientProcessId(HANDLE pipe, ULONG* clientProcessId);
-// The Windows path of the program the connected client ran when the instance took it (empty when that lies
-// outside the prefix). Not an API at home, where a process keeps its program: trust is judged by this.
-BOOL GetNamedPipeClientProgram(HANDLE pipe, std::u16string& program);
+// The connected client's process as the instance took it. Not an API at home, where a process keeps its program:
+// trust is judged by this (secIsNamedPipeClientTrusted).
+BOOL GetNamedPipeClientPeer(HANDLE pipe, std::shared_ptr<const machine::PeerProcess>& peer);
 // One message out, one reply in, over a connection of its own. The time-out bounds the whole exchange
 // (NMPWAIT_USE_DEFAULT_WAIT: one second), since a server instance taking the connection is not seen here.
 BOOL CallNamedPipeW(LPCWSTR name, LPVOID inBuffer, DWORD inBufferSize, LPVOID outBuffer, DWORD outBufferSize,

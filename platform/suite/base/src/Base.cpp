@@ -11,6 +11,7 @@
 
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
+#include "crt/ErrorTexts.h"
 #include "crt/Format.h"
 #include "crt/Locale.h"
 #include "crt/LocaleFormat.h"
@@ -34,32 +35,6 @@ DWORD CopyOut(const std::u16string& text, LPWSTR buffer, DWORD size) {
   std::memcpy(buffer, text.data(), copied * sizeof(char16_t));
   buffer[copied] = u'\0';
   return copied == text.size() ? ERROR_SUCCESS : ERROR_INSUFFICIENT_BUFFER;
-}
-
-const char16_t* ErrorText(DWORD code) {
-  static const std::map<DWORD, const char16_t*> texts = {
-      {0, u"The operation completed successfully."},
-      {2, u"The system cannot find the file specified."},
-      {3, u"The system cannot find the path specified."},
-      {5, u"Access is denied."},
-      {6, u"The handle is invalid."},
-      {8, u"Not enough memory resources are available to process this command."},
-      {13, u"The data is invalid."},
-      {32, u"The process cannot access the file because it is being used by another process."},
-      {87, u"The parameter is incorrect."},
-      {112, u"There is not enough space on the disk."},
-      {122, u"The data area passed to a system call is too small."},
-      {183, u"Cannot create a file when that file already exists."},
-      {1223, u"The operation was canceled by the user."},
-      {1460, u"This operation returned because the timeout period expired."},
-      {1722, u"The RPC server is unavailable."},
-      {1726, u"The remote procedure call failed."},
-      {12002, u"The operation timed out"},
-      {12007, u"The server name or address could not be resolved"},
-      {12029, u"A connection with the server could not be established"},
-  };
-  const auto found = texts.find(code);
-  return found == texts.end() ? nullptr : found->second;
 }
 
 // The locale's grouping of a whole number: its number format, without the decimals it always adds.
@@ -95,7 +70,7 @@ DWORD basFreeLibrary() {
 }
 
 DWORD basGetErrorString(DWORD code, LPWSTR buffer, DWORD size) {
-  const char16_t* text = ErrorText(code);
+  const char16_t* text = crt::SystemErrorText(code);
   return CopyOut(text != nullptr ? std::u16string(text) : crt::FormatW(u"Error %u.", code), buffer, size);
 }
 

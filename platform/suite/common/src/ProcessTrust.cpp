@@ -8,6 +8,7 @@
 
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
+#include "machine/PeerProcess.h"
 #include "machine/WindowsPath.h"
 #include "shell/NamedPipes.h"
 #include "suite/common/SuiteFolders.h"
@@ -15,13 +16,6 @@
 namespace {
 
 std::atomic<bool> selfDefenseEnabled{true};
-
-std::u16string WindowsImagePath(DWORD processId) {
-  std::error_code error;
-  const std::filesystem::path image =
-      std::filesystem::read_symlink("/proc/" + std::to_string(processId) + "/exe", error);
-  return error ? std::u16string() : machine::ToWindowsPath(image);
-}
 
 bool IsProgramOfTheSuite(const std::u16string& image) {
   const std::u16string program = fsGetZemroProgramPath();
@@ -37,19 +31,23 @@ DWORD secPreventHookDllInjection() { return ERROR_SUCCESS; }
 
 BOOL secIsSelfDefenseEnabled() { return selfDefenseEnabled ? TRUE : FALSE; }
 
-BOOL secIsProcessTrusted(DWORD processId) {
-  return processId == static_cast<DWORD>(::getpid()) || IsProgramOfTheSuite(WindowsImagePath(processId)) ? TRUE : FALSE;
-}
-
-// Judged by the program the client ran when the pipe took it, not by the one it runs now: a client may have
-// sent its message and then replaced its program with one of ours.
-BOOL secIsNamedPipeClientTrusted(HANDLE pipe) {
-  ULONG clientProcessId = 0;
-  std::u16string program;
-  if (!GetNamedPipeClientProcessId(pipe, &clientProcessId) || !GetNamedPipeClientProgram(pipe, program)) {
+BOOL secIsPeerTrusted(const machine::PeerProcess* peer) {
+  if (peer == nullptr) {
     return FALSE;
   }
-  return clientProcessId == static_cast<ULONG>(::getpid()) || IsProgramOfTheSuite(program) ? TRUE : FALSE;
+  if (peer->Id() == ::getpid()) {
+    return TRUE;
+  }
+  return peer->Unchanged() && IsProgramOfTheSuite(machine::ToWindowsPath(peer->Program())) ? TRUE : FALSE;
+}
+
+BOOL secIsProcessTrusted(DWORD processId) {
+  return secIsPeerTrusted(machine::PeerProcess::Open(static_cast<pid_t>(processId)).get());
+}
+
+BOOL secIsNamedPipeClientTrusted(HANDLE pipe) {
+  std::shared_ptr<const machine::PeerProcess> client;
+  return GetNamedPipeClientPeer(pipe, client) ? secIsPeerTrusted(client.get()) : FALSE;
 }
 
 namespace suite::common {

@@ -9,6 +9,7 @@
 #include "UtilMachine.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
+#include "crt/ErrorTexts.h"
 #include "crt/Utf.h"
 
 namespace {
@@ -64,6 +65,12 @@ BOOL CZemroUtil::GetErrorString(DWORD code, LPWSTR buffer, DWORD size) {
     const auto found = machine.errorStrings.find(code);
     if (found != machine.errorStrings.end()) {
       text = found->second;
+    }
+  }
+  // A code the machine was given no text for has the system's own, as at home.
+  if (!text) {
+    if (const char16_t* system = crt::SystemErrorText(code)) {
+      text = system;
     }
   }
   CopyTruncated(text.value_or(u""), buffer, size);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A code of the engine's own, which the system has no text for.
+constexpr DWORD kEngineCode = 0x20000001;
+
 class CZemroUtilTest : public ::testing::Test {
  protected:
   CZemroUtilTest() { suite::util::ResetUtil(); }
@@ -35,18 +38,20 @@ class CZemroUtilTest : public ::testing::Test {
 TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
   std::array<char16_t, 64> text{};
   text.fill(u'#');
-  EXPECT_FALSE(util_.GetErrorString(5, text.data(), text.size()));
+  EXPECT_FALSE(util_.GetErrorString(kEngineCode, text.data(), text.size()));
   EXPECT_EQ(text[0], u'\0');
   EXPECT_FALSE(util_.IsGuest());
   EXPECT_FALSE(util_.IsAdmin(0));
   EXPECT_FALSE(util_.GetLanguagePath(text.data()));
 
-  suite::util::SetErrorString(5, u"Access is denied.");
+  suite::util::SetErrorString(5, u"Access was refused.");
   suite::util::SetGuest(true);
   suite::util::SetAdmin(true);
   suite::util::SetLanguagePath(u"C:\\Program Files\\ZEMRO Software\\Zemro\\lang");
   EXPECT_TRUE(util_.GetErrorString(5, text.data(), 7));
   EXPECT_EQ(std::u16string(text.data()), u"Access");
+  EXPECT_TRUE(util_.GetErrorString(5, text.data(), text.size()));
+  EXPECT_EQ(std::u16string(text.data()), u"Access was refused.") << "the machine's text before the system's";
   EXPECT_TRUE(util_.IsGuest());
   EXPECT_TRUE(util_.IsAdmin(0));
   std::array<char16_t, 260> folder{};
@@ -56,10 +61,20 @@ TEST_F(CZemroUtilTest, AnswersAsSetAndRecordsTheCalls) {
   EXPECT_EQ(util_.StartZemroService(1), 0u);
 
   EXPECT_EQ(suite::util::RecordedUtilCalls(),
-            (std::vector<std::string>{"GetErrorString(5, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0",
-                                      "GetLanguagePath() -> 0", "GetErrorString(5, 7) -> 1", "IsGuest() -> 1",
-                                      "IsAdmin(0) -> 1", "GetLanguagePath() -> 1", "ShowSoundControlPanel((null)) -> 0",
-                                      "StartZemroService(1) -> 0"}));
+            (std::vector<std::string>{
+                "GetErrorString(536870913, 64) -> 0", "IsGuest() -> 0", "IsAdmin(0) -> 0", "GetLanguagePath() -> 0",
+                "GetErrorString(5, 7) -> 1", "GetErrorString(5, 64) -> 1", "IsGuest() -> 1", "IsAdmin(0) -> 1",
+                "GetLanguagePath() -> 1", "ShowSoundControlPanel((null)) -> 0", "StartZemroService(1) -> 0"}));
+}
+
+// A scan error or a failed start shows the reason, not the bare number.
+TEST_F(CZemroUtilTest, AWindowsCodeWithoutAMachineTextHasTheSystemsText) {
+  std::array<char16_t, 128> text{};
+  EXPECT_TRUE(util_.GetErrorString(32, text.data(), text.size()));
+  EXPECT_EQ(std::u16string(text.data()),
+            u"The process cannot access the file because it is being used by another process.");
+  EXPECT_TRUE(util_.GetErrorString(11, text.data(), text.size()));
+  EXPECT_EQ(std::u16string(text.data()), u"An attempt was made to load a program with an incorrect format.");
 }
 
 TEST_F(CZemroUtilTest, AFullScreenProgramIsWhatTheMachineSays) {

@@ -1,6 +1,9 @@
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScratchFolder.h"
+#include "crt/Clock.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
 
@@ -43,9 +47,16 @@ std::vector<std::string> Lines(const stdfs::path& file) {
   return lines;
 }
 
-stdfs::path WriteStandIn(const ScratchFolder& folder) {
+// A stand-in that says its process number beside itself, answers the first command and ends on "Browser.close".
+constexpr char kCountedStandIn[] = R"(#!/bin/sh
+echo $$ > "$(dirname "$0")/pid"
+printf '{"id":1,"result":{}}\000' >&4
+grep -q -a -z Browser.close <&3
+)";
+
+stdfs::path WriteStandIn(const ScratchFolder& folder, const char* script = kStandIn) {
   stdfs::path standIn = folder.Path() / "chromium";
-  std::ofstream(standIn) << kStandIn;
+  std::ofstream(standIn) << script;
   stdfs::permissions(standIn, stdfs::perms::owner_all);
   return standIn;
 }
@@ -133,6 +144,45 @@ TEST(ChromiumProcessTest, ChromiumGetsItsSwitchesAndItsPipeOnDescriptorsThreeAnd
     fake::RunUntilIdle();
     EXPECT_FALSE(lost.load()) << "an asked-for end is no lost peer";
   }
+}
+
+// A Chromium that hangs (here: stopped) must not keep the program from ending: the exit waits its bound on the
+// process's clock, then ends Chromium's process group.
+TEST(ChromiumProcessTest, AStoppedChromiumIsEndedOnceTheExitHasWaitedItsBound) {
+  std::optional<ScratchFolder> folder = ScratchFolder::Make();
+  ASSERT_TRUE(folder);
+  const stdfs::path standIn = WriteStandIn(*folder, kCountedStandIn);
+  crt::ManualClock clock;
+  const crt::ScopedClock scopedClock(clock);
+  RunningThreads threads;
+  std::unique_ptr<ChromiumRuntime> runtime = ChromiumRuntime::Start(standIn.string(), CefSettings(), {}, {});
+  std::atomic<bool> answered{false};
+  runtime->Send("", "Browser.getVersion", Json::Value(),
+                [&](const Json::Value&, const std::string&) { answered.store(true); });
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return answered.load(); }));
+  pid_t pid = 0;
+  std::ifstream(folder->Path() / "pid") >> pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(-pid, SIGSTOP), 0);
+
+  ::testing::internal::CaptureStderr();
+  std::future<void> stopped = std::async(std::launch::async, [&] { runtime->Stop(); });
+  // Time passes for the exit's wait only; a Stop that does not wait on the clock never ends, and the test fails
+  // after a generous bound, which is no measure of time.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (stopped.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < giveUp) {
+    clock.Advance(ChromiumRuntime::kClosingMilliseconds);
+  }
+  const bool ended = stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (!ended) {
+    kill(-pid, SIGKILL);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_NE(said.find("did not close within 5000 ms of being asked; its processes are ended"), std::string::npos)
+      << said;
+  EXPECT_EQ(kill(pid, 0), -1) << "ended and reaped";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "chromium/ChromiumRuntime.h"
 
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,17 +30,28 @@ using testing::ScriptedPeer;
 
 class ChromiumRuntimeTest : public ::testing::Test {
  protected:
-  std::unique_ptr<ChromiumRuntime> StartOnPeer() {
+  // Each start of Chromium takes the next of the peers.
+  std::unique_ptr<ChromiumRuntime> StartOnPeer(size_t longestText = kLongestText) {
     ChromiumRuntime::Hooks hooks{[this](DevToolsConnection& connection) {
                                    listenedOn_ = &connection;
                                    activeWhileListening_ = ActiveConnection();
                                  },
                                  [this] { peerLostOnUi_ = CefCurrentlyOn(TID_UI); }};
-    return ChromiumRuntime::StartOnPipes(peer_.TakeCommandEnd(), peer_.TakeReplyEnd(), std::move(hooks));
+    return ChromiumRuntime::StartOnPipes(
+        [this]() -> std::optional<ChromiumRuntime::PipeEnds> {
+          if (started_ == peers_.size()) {
+            return std::nullopt;
+          }
+          ScriptedPeer& peer = peers_[started_++];
+          return ChromiumRuntime::PipeEnds{peer.TakeCommandEnd(), peer.TakeReplyEnd()};
+        },
+        std::move(hooks), longestText);
   }
 
   RunningThreads threads_;
-  ScriptedPeer peer_;
+  std::array<ScriptedPeer, 2> peers_;
+  ScriptedPeer& peer_ = peers_[0];
+  size_t started_ = 0;
   DevToolsConnection* listenedOn_ = nullptr;
   DevToolsConnection* activeWhileListening_ = nullptr;
   std::optional<bool> peerLostOnUi_;
@@ -79,10 +92,42 @@ TEST_F(ChromiumRuntimeTest, APeerThatGoesAwayIsLostOnTheUiThreadAndTheConnection
   EXPECT_TRUE(peer_.WaitForProgramEnd());
 }
 
+// Chromium never sends a text this long: the connection is broken, Chromium ended, and the next web window's first
+// command starts it again.
+TEST_F(ChromiumRuntimeTest, ATextPastTheBoundEndsTheConnectionAndTheNextWindowGetsANewChromium) {
+  constexpr size_t kLongestTextHere = size_t{1} << 20;
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer(kLongestTextHere);
+  std::atomic<bool> answered{false};
+  std::string error;
+  Json::Value blank(Json::objectValue);
+  blank["url"] = "about:blank";
+  ActiveConnection()->Send("", "Target.createTarget", blank, [&](const Json::Value&, const std::string& why) {
+    error = why;
+    answered.store(true);
+  });
+  ASSERT_TRUE(peer_.WaitFor("Target.createTarget"));
+  ::testing::internal::CaptureStderr();
+  std::future<size_t> sent = std::async(std::launch::async, [this] { return peer_.SendEndless(); });
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return answered.load() && peerLostOnUi_.has_value(); }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error, "closed");
+  EXPECT_LT(sent.get(), kLongestTextHere + size_t{1024} * 1024) << "nothing more was read past the bound";
+  EXPECT_NE(said.find("it is ended and starts again for the next web window"), std::string::npos) << said;
+  EXPECT_EQ(ActiveConnection(), runtime.get()) << "Chromium still serves the next window";
+  EXPECT_FALSE(runtime->Started());
+
+  ActiveConnection()->Send("", "Target.createTarget", blank);
+  EXPECT_TRUE(peers_[1].WaitFor("Target.createTarget")) << "a new Chromium serves the next window";
+  EXPECT_TRUE(runtime->Started());
+  peers_[1].CloseOn("Browser.close");
+  runtime->Stop();
+  EXPECT_TRUE(peers_[1].WaitForProgramEnd());
+}
+
 TEST_F(ChromiumRuntimeTest, NothingStartsBeforeTheFirstCommandAndAStopThenSendsNothing) {
   std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
   runtime.reset();
-  ASSERT_TRUE(peer_.WaitForProgramEnd());
+  EXPECT_EQ(started_, 0u);
   EXPECT_TRUE(peer_.Unwaited().empty());
   EXPECT_EQ(ActiveConnection(), nullptr);
 }

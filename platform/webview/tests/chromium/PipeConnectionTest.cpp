@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,17 +43,26 @@ DevToolsConnection::Reply Into(Answered& answered) {
   };
 }
 
+// The bound of a peer's text in these tests, in place of the real one of hundreds of MiB.
+constexpr size_t kLongestTextHere = size_t{1} << 20;
+
 class PipeConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    connection_ = std::make_unique<PipeConnection>(peer_.TakeCommandEnd(), peer_.TakeReplyEnd(),
-                                                   [this] { closedOnUi_ = CefCurrentlyOn(TID_UI); });
+    connection_ = std::make_unique<PipeConnection>(
+        peer_.TakeCommandEnd(), peer_.TakeReplyEnd(),
+        [this](PipeConnection::End end) {
+          closedOnUi_ = CefCurrentlyOn(TID_UI);
+          closedAs_ = end;
+        },
+        kLongestTextHere);
   }
 
   RunningThreads threads_;
   ScriptedPeer peer_;
   std::unique_ptr<PipeConnection> connection_;
   std::optional<bool> closedOnUi_;
+  std::optional<PipeConnection::End> closedAs_;
 };
 
 TEST_F(PipeConnectionTest, CommandsGoOutAsJsonWithGrowingIdsAndTheSessionOnlyWhenNamed) {
@@ -158,13 +168,40 @@ TEST_F(PipeConnectionTest, MessagesAreSplitAtTheirNulsHoweverTheyArrive) {
   }
 }
 
-TEST_F(PipeConnectionTest, AMessageThatIsNoJsonIsSkippedAndTheNextOneCounts) {
+TEST_F(PipeConnectionTest, AMessageThatIsNoJsonOrNestedTooDeepIsLoggedAndSkippedAndTheNextOneCounts) {
+  const std::string deep = std::string(1100, '[') + std::string(1100, ']');
   Answered answered;
   connection_->Send("", "A.one", Json::Value(), Into(answered));
+  ::testing::internal::CaptureStderr();
   peer_.SendRaw(std::string("{\"id\":1,\"result\":") + '\0' + "[1,2]" + '\0' + R"({"id":"1"})" + '\0' +
-                R"({"id":1,"result":{"ok":true}})" + '\0');
+                R"({"id":1,"result":)" + deep + "}" + '\0' + deep + '\0' + R"({"id":1,"result":{"ok":true}})" + '\0');
   ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return answered.done.load(); }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(answered.result["ok"].asBool());
+  size_t skipped = 0;
+  for (size_t at = said.find("skipped a DevTools message"); at != std::string::npos;
+       at = said.find("skipped a DevTools message", at + 1)) {
+    ++skipped;
+  }
+  EXPECT_EQ(skipped, 4u) << said;
+}
+
+// A text that never ends would be held whole: past the bound, nothing more of the peer's is read.
+TEST_F(PipeConnectionTest, ATextPastTheBoundWithoutItsEndBreaksTheConnection) {
+  Answered waiting;
+  connection_->Send("", "A.one", Json::Value(), Into(waiting));
+  ASSERT_TRUE(peer_.WaitFor("A.one"));
+  ::testing::internal::CaptureStderr();
+  std::future<size_t> sent = std::async(std::launch::async, [this] { return peer_.SendEndless(); });
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return waiting.done && closedAs_.has_value(); }));
+  connection_.reset();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(*closedAs_, PipeConnection::End::kBroken);
+  EXPECT_EQ(waiting.error, "closed");
+  EXPECT_NE(said.find("without its end; the connection is broken"), std::string::npos) << said;
+  // What the peer could write past the bound: what the reader took in one read and the pipe's buffer.
+  EXPECT_LT(sent.get(), kLongestTextHere + size_t{1024} * 1024);
 }
 
 TEST_F(PipeConnectionTest, TheEndOfThePipeAnswersWaitingRepliesClosedAndTellsTheUiThread) {
@@ -177,6 +214,7 @@ TEST_F(PipeConnectionTest, TheEndOfThePipeAnswersWaitingRepliesClosedAndTellsThe
   ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return waiting.done && closedOnUi_.has_value(); }));
   EXPECT_EQ(waiting.error, "closed");
   EXPECT_TRUE(*closedOnUi_);
+  EXPECT_EQ(closedAs_, PipeConnection::End::kPeerEnded);
 
   Answered late;
   connection_->Send("", "A.two", Json::Value(), Into(late));

@@ -3,11 +3,14 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <json/reader.h>
@@ -122,6 +125,39 @@ void ScriptedPeer::SendRaw(const std::string& bytes) {
   }
 }
 
+size_t ScriptedPeer::SendEndless() {
+  // The program's closing raises SIGPIPE on this thread: held and taken back, it ends nothing.
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  const std::string start = R"({"id":1,"result":{"data":")";
+  const std::string more(size_t{64} * 1024, 'x');
+  size_t sent = 0;
+  {
+    std::lock_guard lock(writeMutex_);
+    for (std::string_view rest = start; repliesOut_.IsValid();) {
+      const ssize_t written = write(repliesOut_.Get(), rest.data(), rest.size());
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        break;
+      }
+      sent += static_cast<size_t>(written);
+      rest.remove_prefix(static_cast<size_t>(written));
+      if (rest.empty()) {
+        rest = more;
+      }
+    }
+  }
+  const timespec noWait{};
+  sigtimedwait(&pipeOnly, nullptr, &noWait);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return sent;
+}
+
 void ScriptedPeer::Close() {
   std::lock_guard lock(writeMutex_);
   repliesOut_.Reset();
@@ -135,7 +171,7 @@ void ScriptedPeer::CloseOn(const std::string& method) {
 void ScriptedPeer::Read() {
   std::string unfinished;
   if (ReadFramed(
-          commandsIn_.Get(), woken_.Get(), [this](std::string_view text) { Take(text); }, unfinished) ==
+          commandsIn_.Get(), woken_.Get(), kLongestText, [this](std::string_view text) { Take(text); }, unfinished) ==
       ReadEnd::kWoken) {
     return;
   }

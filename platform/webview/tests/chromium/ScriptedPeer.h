@@ -41,6 +41,9 @@ class ScriptedPeer {
   void Fire(const std::string& method, const std::string& sessionId, const Json::Value& params);
   // Exactly these bytes, NULs and all.
   void SendRaw(const std::string& bytes);
+  // The start of a reply and then its text without an end, until the program stops reading and closes its end;
+  // answers how many bytes went into the pipe.
+  size_t SendEndless();
   // Ends the program's reading, as a peer that went away does.
   void Close();
   // Closes as soon as a command of that method arrives, without the test's help.

@@ -2,8 +2,10 @@
 
 // The process's access token as far as programs ask about it: its user, whether it is elevated and which groups
 // it holds. There is one user here, so the token is what tests set: by default a standard user's, not elevated
-// and without the Administrators group. The facts are read when the token is opened. The token's user is the Unix
-// user of the process, as the SID "S-1-22-1-<uid>" that Unix users carry among Windows machines.
+// and without the Administrators group, unless the shell started the program elevated ("runas", which sets
+// ZM_ELEVATED=1 in its environment): then elevated with the Administrators group. The facts are read when the token is
+// opened. The token's user is the Unix user of the process, as the SID "S-1-22-1-<uid>" that Unix users carry among
+// Windows machines.
 
 #include "crt/WinTypes.h"
 

@@ -1,6 +1,7 @@
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 
 #include "crt/ErrorCodes.h"
+#include "crt/ErrorTexts.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "win32/Recorders.h"
@@ -16,9 +17,11 @@ bool Zm5_EngineInterfaces::LoadEngineInterfaces(const std::u16string& programFol
   }
   // The home program ends quietly here; the reason goes where a message box's would.
   if (loaded != ERROR_SUCCESS) {
+    const char16_t* reason = crt::SystemErrorText(loaded);
     win32::ReportToUser(crt::Utf16ToUtf8(crt::FormatW(
-        u"kdwData.dll cannot be loaded from \"%s\" (error %u): without the engine's library the program cannot start",
-        path.c_str(), loaded)));
+        u"kdwData.dll cannot be loaded from \"%s\" (error %u%s%s): without the engine's library the program cannot "
+        u"start",
+        path.c_str(), loaded, reason != nullptr ? u": " : u"", reason != nullptr ? reason : u"")));
     return false;
   }
   if (ObtainInterfaces(sink, firewallSink)) {

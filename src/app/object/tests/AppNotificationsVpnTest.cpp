@@ -38,6 +38,9 @@ class CountingVpnHost final : public TunnelixNotificationHost {
     calls_.push_back("dialog " + std::to_string(element));
     return 0;
   }
+  bool WantsVpnIcon() override { return true; }
+  void ShowVpnIcon() override { calls_.push_back("show icon"); }
+  void HideVpnIcon() override { calls_.push_back("hide icon"); }
 
  private:
   std::vector<std::string>& calls_;

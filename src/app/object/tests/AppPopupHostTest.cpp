@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/Zm5_App.h"
-#include "app/object/tests/Zm5_AppFixture.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "htmlui/testing/TrackedEntries.h"
@@ -49,9 +49,12 @@ class ReportingHandler final : public ZmPopupEventHandler {
 };
 
 // The application's host behind a popup manager of the test's own, with the tracking loggers listening.
-class AppPopupHostTest : public apptest::Zm5_AppFixture {
+class AppPopupHostTest : public apptest::Zm5_AppTest {
  protected:
-  AppPopupHostTest() { manager_.SetHost(&host_); }
+  AppPopupHostTest() {
+    LoadCommonModule();
+    manager_.SetHost(&host_);
+  }
   ~AppPopupHostTest() override { shell::SetUserNotificationState(QUNS_ACCEPTS_NOTIFICATIONS); }
 
   static ZmPopupMessageParams Message(int32_t deferrable) {

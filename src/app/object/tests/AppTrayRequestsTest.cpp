@@ -9,7 +9,7 @@
 
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/tests/Zm5_AppFixture.h"
+#include "app/object/tests/Zm5_AppTestFixture.h"
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
 #include "firewall/ui/ZfwDlg_NetworkDetected.h"
@@ -35,8 +35,10 @@
 
 namespace {
 
-class AppTrayRequestsTest : public apptest::Zm5_AppFixture {
+class AppTrayRequestsTest : public apptest::Zm5_AppTest {
  protected:
+  AppTrayRequestsTest() { LoadCommonModule(); }
+
   AppTrayRequests requests_{*app_, *app_->GetToasterManager(), *frameHost_};
 };
 
@@ -59,7 +61,7 @@ TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsRe
       ran = typeid(dialog).name();
       dialog.EndDialog(static_cast<INT_PTR>(40 + c.kind));
     });
-    TrayDialogRequest request{c.kind, u"IDR_HTM_DIALOG_ALERT", 1};
+    TrayDialogRequest request{c.kind, u"IDR_HTM_MESSAGEBOX", 1};
     if (c.kind == kTrayDialogAlert || c.kind == kTrayDialogAlertOther) {
       request.first = 3;
       request.second = reinterpret_cast<INT_PTR>(&kindRecord);

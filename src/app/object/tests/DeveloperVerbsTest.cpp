@@ -9,7 +9,6 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
@@ -77,16 +76,6 @@ class DeveloperVerbsTest : public apptest::MainWndFixture {
     TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
                                                                   reinterpret_cast<LONG_PTR>(&RecordTrayRequest)));
   }
-  bool Recorded(const std::string& step) const {
-    for (const std::string& recorded : app::RecordedPendingSteps()) {
-      if (recorded == step) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  app::PendingStepRecorder recorder_;
 };
 
 TEST_F(DeveloperVerbsTest, WithoutTheDeveloperValueAWordGoesToTheFrame) {
@@ -131,8 +120,7 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
   const Row rows[] = {
       {u"test_fw_network_detected",
        [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_NETWORK_DETECTED") && TrayRequests().back().kind == 5; }},
-      {u"test_popup_snx_infopopup",
-       [&] { return Recorded("Zm5_App::OnSandboxInfo:C:\\Windows\\system32\\notepad.exe"); }},
+
       {u"test_messagebox_short", [&] { return boxes == 1; }},
       {u"test_popup_info", [&] { return app_->GetToasterManager()->QueuedCount() == queued + 1; }},
       {u"test_flash_not_installed", [&] { return sentToTray(0x83E9, u"IDR_HTM_TASKBAR_POPUP"); }},
@@ -167,6 +155,33 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
     EXPECT_TRUE(window.Command(std::u16string(u"frame:") + row.word)) << crt::Utf16ToUtf8(row.word);
     EXPECT_TRUE(row.reached()) << crt::Utf16ToUtf8(row.word);
     EXPECT_EQ(window.LastVerb(), u"") << crt::Utf16ToUtf8(row.word);
+  }
+}
+
+// The detection words go the engine's notification way to the real handlers: a dialog request or a toaster
+// to the tray window. (The behaviour shield's question waits for the pages, as the next test's words do.)
+TEST_F(DeveloperVerbsTest, TheDetectionWordsReachTheNotificationHandlers) {
+  struct Row {
+    const char16_t* word;
+    UINT message;
+    const char16_t* page;
+  };
+  const Row rows[] = {
+      {u"test_snx_question", 0x83F6, u"IDR_HTM_DIALOG_ALERT_SNX"},
+      {u"test_filerep_dialog", 0x83F6, u"IDR_HTM_DIALOG_ALERT_FILEREP_ONDOWNLOAD"},
+      {u"test_popup_autosnx", 0x83E9, u"IDR_HTM_TASKBAR_POPUP"},
+      {u"test_popup_snx_infopopup", 0x83E9, u"IDR_HTM_TASKBAR_POPUP"},
+  };
+  MainWindowUnderTest& window = OpenWindow();
+  CreateTray();
+  SetDeveloper(1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(crt::Utf16ToUtf8(row.word));
+    TrayRequests().clear();
+    EXPECT_TRUE(window.Command(std::u16string(u"frame:") + row.word));
+    ASSERT_EQ(TrayRequests().size(), 1u);
+    EXPECT_EQ(TrayRequests()[0].message, row.message);
+    EXPECT_EQ(TrayRequests()[0].page, row.page);
   }
 }
 

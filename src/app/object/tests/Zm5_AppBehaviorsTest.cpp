@@ -150,7 +150,7 @@ TEST_F(Zm5_AppBehaviorsTest, BehavioursTakeTheSubscriptionsPagesRelyOn) {
       {"ZmBehav_PageFwUtilities", 0x102}, {"ZmBehav_FW_Log", 0x106},           {"ZmBehav_FW_Slider", 0x301},
       {"ZmBehav_FW_IPAddress", 0x105},    {"ZmBehav_FW_ColumnResizer", 0x20},  {"ZmBehav_FW_ListApp", 0x107},
       {"ZmBehav_Factory", 0x100},         {"ZmBehav_PageScan", 0x300},         {"path", 0x40},
-      {"ZmBehav_RemoteContent", 0x110},   {"ZmBehav_PageMarket", 0x100},       {"ZmBehav_RCResponse", 0x100},
+      {"ZmBehav_RemoteContent", 0x110},   {"ZmBehav_PageMarket", 0x110},       {"ZmBehav_RCResponse", 0x100},
       {"ZmBehav_SMDesktopIcon", 0x41},    {"ZmBehav_SM_Desktop", 0x101}};
   for (const auto& row : rows) {
     const auto* handler = dynamic_cast<const htmlayout::event_handler*>(app_->FindBehavior(row.name));

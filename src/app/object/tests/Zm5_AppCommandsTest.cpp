@@ -13,7 +13,6 @@
 #include "app/object/AppCommands.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
-#include "app/object/RecordedCommand.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -199,9 +198,9 @@ TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
   EXPECT_EQ(std::set<std::u16string_view>(words.begin(), words.end()).size(), words.size());
 }
 
-TEST(AppCommandTableTest, OnlyTheBuiltWordsHaveHandlersOfTheirOwn) {
+TEST(AppCommandTableTest, EveryWordHasAHandlerOfItsOwn) {
   for (const app::AppCommandRow& command : app::AppCommands()) {
-    EXPECT_EQ(command.Handler() == &app::RecordCommand, !HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
+    EXPECT_TRUE(HasOwnHandler(command.word)) << crt::Utf16ToUtf8(command.word);
   }
 }
 
@@ -211,25 +210,6 @@ TEST(AppCommandTableTest, FindsAWordOnlyByExactEquality) {
   EXPECT_EQ(found->word, u"shields_on");
   for (std::u16string_view word : {u"Shields_On", u"shields_on ", u"shields", u""}) {
     EXPECT_EQ(app::FindAppCommand(app::AppCommands(), word), nullptr) << crt::Utf16ToUtf8(word);
-  }
-}
-
-TEST_F(Zm5_AppTest, TheSharedRecorderWritesTheWordItsArgumentsAndItsParameters) {
-  struct Case {
-    std::u16string_view text;
-    std::string recorded;
-  };
-  const Case cases[] = {
-      {u"app:write_ini", "write_ini"},
-      {u"app:write_ini:a:b", "write_ini:a:b"},
-      {u"app:write_ini:a(k=v,now)", "write_ini:a(k=v,now=)"},
-      {u"help:`x:y`", "help:x:y"},
-  };
-  for (const Case& c : cases) {
-    app::ClearPendingSteps();
-    ZmHtm_Command command{c.text};
-    app::RecordCommand(*app_, command);
-    EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{c.recorded}) << crt::Utf16ToUtf8(c.text);
   }
 }
 
@@ -243,20 +223,15 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
   mfc::testing::DialogInitHook closeDialogs(htmlui::kHtmlDialogTemplate,
                                             [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   for (std::u16string_view word : kCommandWords) {
-    app::ClearPendingSteps();
     ZmHtm_Command command(u"app:" + std::u16string(word));
     EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(word);
     if (word == u"install_mobile_security") {
       clock_.WaitForWaiters(1);
       FinishMobileSecurityCheck();
-      app::ClearPendingSteps();
     }
     // The installation's thread uses the application, which must outlive it.
     while (app_->ProductInstallationRunning()) {
       std::this_thread::yield();
-    }
-    if (!HasOwnHandler(word)) {
-      EXPECT_EQ(app::RecordedPendingSteps(), std::vector<std::string>{crt::Utf16ToUtf8(word)});
     }
   }
 }

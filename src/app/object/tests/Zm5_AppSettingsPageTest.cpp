@@ -140,4 +140,21 @@ TEST_F(Zm5_AppSettingsPageTest, TheSettingsWindowCarriesTheTitleItsCaptionShows)
   EXPECT_EQ(caption, u"Settings");
 }
 
+// A check box of the alerts' mail server is drawn as a box, not stretched to the width of the text fields.
+TEST_F(Zm5_AppSettingsPageTest, TheMailServersCheckBoxIsABoxBesideItsLabel) {
+  RECT box{};
+  RECT field{};
+  const auto hook = NoteSettings([&] {
+    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow()));
+    ClickSubPage(settings, u"settings_alerts");
+    const htmlayout::dom::element contents = settings.GetElementW(u"contents");
+    HTMLayoutGetElementLocation(contents.find_first(u"#smtp_auth"), &box, ROOT_RELATIVE | BORDER_BOX);
+    HTMLayoutGetElementLocation(contents.find_first(u"#smtp_from"), &field, ROOT_RELATIVE | BORDER_BOX);
+  });
+  app_->OpenSettingsPage(u"settings_general");
+  EXPECT_GT(field.right - field.left, 150) << "the text fields keep their width";
+  EXPECT_GT(box.right - box.left, 0);
+  EXPECT_LT(box.right - box.left, 30) << "a check box, not a field";
+}
+
 }  // namespace

@@ -55,6 +55,8 @@ class Zm5_AppTest : public Zm5_AppFixture {
     std::filesystem::copy_file(packed / "CommonRes.dll", HostProgramFolder() / "CommonRes.dll");
     InstallLanguage(1033);
   }
+  // Dialogs run on the packed pages, as the started application runs them.
+  static void LoadCommonModule() { EXPECT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), 0u); }
   void InstallLanguage(int language) const {
     const std::filesystem::path folder = HostProgramFolder() / std::to_string(language);
     std::filesystem::create_directories(folder);

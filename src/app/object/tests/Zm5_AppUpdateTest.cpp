@@ -208,6 +208,7 @@ TEST_F(Zm5_AppInstallationTest, ASilentInstallerTheMakerDidNotSignIsRejectedAndN
 }
 
 TEST_F(Zm5_AppInstallationTest, ASilentValueOtherThanOneTakesTheDialog) {
+  LoadCommonModule();
   size_t shown = 0;
   mfc::testing::DialogInitHook closeDialogs(htmlui::kHtmlDialogTemplate, [&shown](CDialog& dialog) {
     shown += dynamic_cast<ZmDlg_InstallProduct*>(&dialog) != nullptr ? 1 : 0;

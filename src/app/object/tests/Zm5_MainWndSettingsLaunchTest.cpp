@@ -138,8 +138,8 @@ TEST_F(Zm5_MainWndSettingsLaunchTest, EachWindowOpensOnItsContextPageObjectAndPa
        u"settings_scan", 32, u"{6B0C}", u"settings_scan", u"full", u"settings_scan", nullptr, false},
       {u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS_FW,provider_id=1,provider=Firewall)", u"settings_provider", 2,
        u"Firewall", u"", u"", u"settings_firewall", nullptr, true},
-      {u"frame:settings:IDR_HTM_DIALOG_SETTINGSX:settings_general:WebShield", u"settings_provider", 2, u"WebShield",
-       u"settings_general", u"", u"settings_general", nullptr, false},
+      {u"frame:settings:IDR_HTM_DIALOG_SETTINGS_SH_STD:settings_general:WebShield", u"settings_provider", 2,
+       u"WebShield", u"settings_general", u"", u"settings_general", nullptr, false},
   };
   LaunchingMainWindow& window = MakeLauncher();
   for (const auto& row : rows) {
@@ -220,7 +220,7 @@ TEST_F(Zm5_MainWndSettingsLaunchTest, AShieldsSettingsShowItsPageForThatShieldAn
   for (const INT_PTR result : {INT_PTR{IDOK}, INT_PTR{IDCANCEL}}) {
     shown_.clear();
     const auto hook = EndSettingsWith(result);
-    EXPECT_EQ(app_->RunShieldSettingsDialog(u"WebShield", u"IDR_HTM_DIALOG_SETTINGS_WEB"), result);
+    EXPECT_EQ(app_->RunShieldSettingsDialog(u"WebShield", u"IDR_HTM_DIALOG_SETTINGS_SH_STD"), result);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].contextType, u"settings_provider");
     EXPECT_EQ(shown_[0].contextId, u"WebShield");

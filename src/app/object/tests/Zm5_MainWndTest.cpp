@@ -12,6 +12,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/MainWndFixture.h"
+#include "behaviors/ZmBehav_TaskBar.h"
 #include "crt/Utf.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/WindowApi.h"
@@ -188,34 +189,72 @@ TEST_F(Zm5_MainWndTest, TheCurrentTabIsLoadedAgainOnlyWhenForcedOrTheStore) {
   }
 }
 
+// The pointer's press and release at the middle of the element, as the window gets them.
+void ClickAtMiddle(HWND window, const htmlayout::dom::element& target) {
+  RECT box{};
+  ASSERT_EQ(HTMLayoutGetElementLocation(target, &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  ASSERT_GT(box.right, box.left) << "the element is shown";
+  const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+  win32::testing::DispatchPending();
+}
+
 TEST_F(Zm5_MainWndTest, AClickOnATaskItemRunsItsCommand) {
   MainWindowUnderTest& window = OpenWindow();
-  const htmlayout::dom::element root = window.Find(u"tasks");
-  ASSERT_TRUE(root.is_valid());
-  const htmlayout::dom::element scan = root.find_first(u".sub[zm_command=\"load_page:page_scan\"]");
-  ASSERT_TRUE(scan.is_valid());
+  htmlayout::dom::element clean = window.Find(u"tasks").find_first(u".sub[id=\"dust_ranger_item\"]");
+  ASSERT_TRUE(clean.is_valid());
+  // Shown as for an installation whose clean-up service is on.
+  clean.remove_attribute("force_hidden");
+  clean.remove_attribute("hidden");
+  clean.update();
+  ClickAtMiddle(window.GetHwnd(), clean);
+  EXPECT_EQ(window.ContentsBody(), u"skipfast_page") << "the clean-up service's page, as the Parts open it";
+  EXPECT_NE(clean.get_attribute("cur"), nullptr) << "the clicked item is the current one";
+}
+
+// By clicks only: a parent item opens the shared sub-menu with its own entries beside the bar, and an entry loads
+// its page, marking itself and its parent item.
+TEST_F(Zm5_MainWndTest, AParentItemOpensItsSubMenuAndAnEntryLoadsItsPage) {
+  app_->LinkGlobalBehavior(std::make_unique<ZmBehav_TaskBar>());
+  MainWindowUnderTest& window = OpenWindow();
+  const htmlayout::dom::element scanItem = window.Find(u"scan_item");
+  const htmlayout::dom::element subMenu = window.Find(u"sub_menu");
+  ASSERT_TRUE(scanItem.is_valid() && subMenu.is_valid());
+  ClickAtMiddle(window.GetHwnd(), scanItem);
+  ASSERT_TRUE(subMenu.get_state(STATE_POPUP));
+  EXPECT_EQ(std::u16string(subMenu.get_attribute("caller")), u"scan_item");
+  EXPECT_NE(scanItem.get_attribute("expanded"), nullptr);
+  const htmlayout::dom::element entry = subMenu.find_first(u"li[cmd=\"load_page:page_scan\"]");
   RECT box{};
-  ASSERT_EQ(HTMLayoutGetElementLocation(scan, &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
-  const LPARAM at = MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-  ::SendMessageW(window.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::SendMessageW(window.GetHwnd(), WM_LBUTTONUP, 0, at);
-  win32::testing::DispatchPending();
+  ASSERT_EQ(HTMLayoutGetElementLocation(entry, &box, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
+  EXPECT_GT(box.bottom, box.top) << "the scan item's entries are the ones shown";
+  ASSERT_EQ(HTMLayoutGetElementLocation(subMenu.find_first(u"li[cmd=\"load_page:page_sandbox\"]"), &box,
+                                        ROOT_RELATIVE | BORDER_BOX),
+            HLDOM_OK);
+  EXPECT_EQ(box.bottom, box.top) << "another item's entries are not";
+  ClickAtMiddle(window.GetHwnd(), entry);
   EXPECT_EQ(window.ContentsBody(), u"scan_page");
-  EXPECT_NE(scan.get_attribute("cur"), nullptr) << "the clicked item is the current one";
+  EXPECT_FALSE(subMenu.get_state(STATE_POPUP)) << "a chosen entry closes the sub-menu";
+  EXPECT_NE(entry.get_attribute("cur"), nullptr);
+  EXPECT_NE(scanItem.get_attribute("cur"), nullptr);
+  EXPECT_EQ(window.Find(u"protection_item").get_attribute("cur"), nullptr);
 }
 
 TEST_F(Zm5_MainWndTest, LoadingAnotherPageMovesTheCurrentMarkToItsTaskItem) {
   MainWindowUnderTest& window = OpenWindow();
   const htmlayout::dom::element tasks = window.Find(u"tasks");
   ASSERT_TRUE(tasks.is_valid());
-  for (const char16_t* page : {u"page_scan", u"page_update", u"page_status"}) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"page_scan", u"scan_item"}, {u"page_update", u"update_item"}, {u"page_status", u"protection_item"}};
+  for (const auto& [page, item] : rows) {
     ShowPage(page);
     std::vector<std::u16string> current;
-    for (const htmlayout::dom::element& item : tasks.find_all(u"[cur]")) {
-      const char16_t* command = item.get_attribute("zm_command");
-      current.emplace_back(command != nullptr ? command : u"");
+    for (const htmlayout::dom::element& marked : tasks.find_all(u"[cur]")) {
+      const char16_t* id = marked.get_attribute("id");
+      current.emplace_back(id != nullptr ? id : u"");
     }
-    EXPECT_EQ(current, std::vector<std::u16string>{std::u16string(u"load_page:") + page}) << crt::Utf16ToUtf8(page);
+    EXPECT_EQ(current, std::vector<std::u16string>{item}) << crt::Utf16ToUtf8(page);
   }
 }
 

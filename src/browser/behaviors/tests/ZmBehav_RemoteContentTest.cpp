@@ -312,12 +312,13 @@ TEST_F(ZmBehav_RemoteContentTest, AReadyEventOfAnElementWithoutChildrenGoesToThe
   EXPECT_EQ(Mark(), u"<absent>");
 }
 
-TEST_F(ZmBehav_RemoteContentTest, TheMarketPageHasNoTimeOut) {
+TEST_F(ZmBehav_RemoteContentTest, TheMarketPageGoesOfflineWhenItsTimeOutPassesWithoutContent) {
   ShowPage("<div id=rc style='behavior: ZmBehav_PageMarket' ipm_url='196'><frame id=content></frame></div>");
   EXPECT_EQ(State(), u"downloading");
-  Advance(10000);
-  Advance(30000);
+  Advance(9999);
   EXPECT_EQ(State(), u"downloading");
+  Advance(1);
+  EXPECT_EQ(State(), u"offline");
   Notify();
   dialog_->Deliver(kContent);
   EXPECT_EQ(State(), u"online");

@@ -454,6 +454,23 @@ TEST_F(CefWindowTest, EveryPopupOpensAndTheSocialLoginDialogOpens130PixelsHigher
   }
 }
 
+// A page can go to its own address with any query: the address is answered, neither zoomed nor opened higher.
+TEST_F(CefWindowTest, APageAddressWithAQueryOf200000CharactersIsNeitherZoomedNorAHigherPopup) {
+  const std::string page = "https://www.zemro.com/stats?q=" + std::string(200000, 'q');
+  Serve(page);
+  const size_t before = webview::fake::ExecutedScripts().size();
+  OpenChild(page);
+  EXPECT_EQ(webview::fake::ExecutedScripts().size(), before);
+
+  CefWindowInfo info;
+  info.height = 300;
+  CefRefPtr<CefClient> client;
+  CefBrowserSettings settings;
+  EXPECT_FALSE(window_->OnBeforePopup(nullptr, nullptr, CefString(page), CefString(), CefPopupFeatures(), info, client,
+                                      settings, nullptr));
+  EXPECT_EQ(info.height, 300);
+}
+
 TEST_F(CefWindowTest, ThePaymentServicesPagesAreZoomedInTheOwnMainFrameOnly) {
   const struct {
     const char* page;

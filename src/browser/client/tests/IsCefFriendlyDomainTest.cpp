@@ -70,6 +70,37 @@ TEST_F(IsCefFriendlyDomainTest, TheDefaultTakesTheListedLabelsUnderAnyLabelsWith
   }
 }
 
+// A page names the hosts it loads from: a host of any length is answered, and one that no name of the domain name
+// system can be is not friendly, whatever the expression takes.
+TEST_F(IsCefFriendlyDomainTest, AHostPastTheLimitsOfHostNamesIsNotFriendlyHoweverLong) {
+  const auto labels = [](size_t count) {
+    std::u16string host;
+    for (size_t index = 0; index < count; ++index) {
+      host += u"a.";
+    }
+    return host;
+  };
+  const std::u16string longestLabel(63, u'l');
+  const struct {
+    const char* name;
+    std::u16string host;
+    bool friendly;
+  } rows[] = {
+      {"253 characters", labels(122) + u"zemro.com", true},
+      {"254 characters", labels(122) + u"zemro.comm", false},
+      {"a label of 63", longestLabel + u".zemro.com", true},
+      {"a label of 64", longestLabel + u"l.zemro.com", false},
+      {"a last label of 64", u"zemro." + longestLabel + u"l", false},
+      {"20,000 labels", labels(20000) + u"zemro.com", false},
+      {"200,000 characters of one label", std::u16string(200000, u'z') + u".zemro.com", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(IsCefFriendlyDomain(row.host.c_str()), row.friendly) << row.name;
+  }
+  ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"CefFriendlyDomains", u"(a\\.)*zemro\\.com|.*"), 0u);
+  EXPECT_FALSE(IsCefFriendlyDomain((labels(20000) + u"zemro.com").c_str())) << "not even where the expression takes it";
+}
+
 TEST_F(IsCefFriendlyDomainTest, TheSettingReplacesTheDefaultAtTheNextTest) {
   EXPECT_TRUE(IsCefFriendlyDomain(u"www.zemro.com"));
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"CefFriendlyDomains", u"partner\\.example"), 0u);

@@ -217,6 +217,21 @@ TEST_F(ResourceRequestPolicyTest, OnlyTheProgramsSchemesAndFriendlyHttpsGoThroug
   }
 }
 
+// Any page can ask for such an image: as the asked-for host or as the page's own, it is refused and the program
+// goes on.
+TEST_F(ResourceRequestPolicyTest, AnImageOfAHostOfTwentyThousandLabelsIsRefused) {
+  std::string host;
+  for (int label = 0; label < 20000; ++label) {
+    host += "a.";
+  }
+  host += "zemro.com";
+  const std::string image = "https://" + host + "/a.png";
+  EXPECT_TRUE(Cancelled(Request(image, "https://evil.example/", RT_IMAGE)));
+  EXPECT_TRUE(Cancelled(Request("https://cdn.example/a.png", "https://" + host + "/", RT_IMAGE)));
+  EXPECT_EQ(app_->lines,
+            (std::vector<std::string>{"unknown host: " + image, "unknown host: https://cdn.example/a.png"}));
+}
+
 TEST_F(ResourceRequestPolicyTest, AnElementAddressBecomesItsRequestAddressWhenOneCanBeBuilt) {
   const struct {
     const char* url;

@@ -2,6 +2,8 @@
 // shield's exclusions, and the hand-off of files the user interface may not write to the elevated auxiliary program.
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "fs/Files.h"
 #include "fs/WholeFiles.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "machine/Prefix.h"
+#include "machine/WindowsPath.h"
 #include "mfc/DialogInitHook.h"
 #include "registry/Registry.h"
 #include "shell/BrowseForFolder.h"
@@ -267,29 +271,87 @@ TEST_F(ChestAuxiliaryTest, SeveralFilesTravelInAFileThatGoesWhenTheProgramEnded)
 struct ExitCase {
   const char* name;
   DWORD exitCode;
-  bool told;
-  bool logged;
+  bool restored;
+  bool lackedRights;  // the message begins with the text for missing rights
 };
 
 class ChestAuxiliaryExitTest : public ChestAuxiliaryTest, public ::testing::WithParamInterface<ExitCase> {};
 
-TEST_P(ChestAuxiliaryExitTest, OnlyMissingRightsAreShown) {
+// The entry counts as restored only once the program wrote it; otherwise the user and the UI log are told, and the
+// entry stays in the chest.
+TEST_P(ChestAuxiliaryExitTest, OnlyAFileTheProgramWroteCountsAsRestored) {
   shell::SetRecordedExitCode(GetParam().exitCode);
   RefusingEntries({26});
   Answers answers({kRestoreConfirmRestoreAll});
   Command(u"chest_restore");
   ASSERT_EQ(shell::RecordedShellExecutes().size(), 1u);
-  EXPECT_EQ(app_.boxes.size(), GetParam().told ? 1u : 0u);
-  if (GetParam().told) {
-    EXPECT_EQ(app_.boxes[0], htmlui::LanguageString(650));
-  }
-  EXPECT_EQ(UiLog().find("auxiliary program ended with code") != std::string::npos, GetParam().logged);
+  EXPECT_EQ(list_->AffectedIds(), GetParam().restored ? std::vector<DWORD>{26} : std::vector<DWORD>{});
+  const std::u16string told =
+      (GetParam().lackedRights ? htmlui::LanguageString(650) + u" " : u"") + u"C:\\a\\f6.txt could not be restored.";
+  EXPECT_EQ(app_.boxes, GetParam().restored ? std::vector<std::u16string>{} : std::vector<std::u16string>{told});
+  EXPECT_EQ(UiLog().find("Chest entry 26 could not be restored to \"C:\\a\\f6.txt\"") == std::string::npos,
+            GetParam().restored)
+      << UiLog();
+  ASSERT_EQ(list_->Entries().size(), 1u);
+  EXPECT_EQ(list_->Entries()[0].ChestId, 26u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ChestAuxiliaryExitTest,
-                         ::testing::Values(ExitCase{"Done", 0, false, false}, ExitCase{"NoRights", 5, true, false},
-                                           ExitCase{"OtherFailure", 3, false, true}),
+                         ::testing::Values(ExitCase{"Done", 0, true, false}, ExitCase{"NoRights", 5, false, true},
+                                           ExitCase{"OtherFailure", 3, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shell starts the program for real: the project's auxiliary program in the program folder, elevated. The
+// target's folder is one the machine reserves for administrators, which the user interface may not write.
+class ChestAuxiliaryProgramTest : public ChestAuxiliaryTest {
+ protected:
+  ChestAuxiliaryProgramTest() {
+    std::ofstream(machine::PrefixRoot() / "admin-folders") << "C:\\admin\r\n";
+    shell::SetShellExecuteLaunches(true);
+  }
+  ~ChestAuxiliaryProgramTest() override {
+    shell::SetShellExecuteLaunches(false);
+    std::filesystem::remove(machine::PrefixRoot() / "admin-folders");
+  }
+  void InstallProgram() const {
+    std::filesystem::path installed;
+    ASSERT_EQ(machine::MapWindowsPath(Program(), installed), 0u);
+    std::filesystem::copy_file(ZM_CHEST_AUXILIARY, installed, std::filesystem::copy_options::overwrite_existing);
+  }
+  void AdminEntry() {
+    CreateDirectoryW(u"C:\\admin", nullptr);
+    AddEntries({File(26, u"C:\\admin", u"f6.txt")});
+    Open();
+    Select({0});
+  }
+};
+
+TEST_F(ChestAuxiliaryProgramTest, AFileTheUserInterfaceMayNotWriteIsRestoredThroughTheProgram) {
+  InstallProgram();
+  AdminEntry();
+  Command(u"chest_restore");
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].launched);
+  EXPECT_EQ(Content(u"C:\\admin\\f6.txt"), "") << "written, with the test entry's empty content";
+  EXPECT_EQ(list_->AffectedIds(), std::vector<DWORD>{26});
+  EXPECT_TRUE(app_.boxes.empty());
+}
+
+TEST_F(ChestAuxiliaryProgramTest, WithTheProgramMissingTheUserIsToldAndTheEntryStaysInTheChest) {
+  AdminEntry();
+  Command(u"chest_restore");
+  ASSERT_EQ(shell::RecordedShellExecutes().size(), 1u);
+  EXPECT_EQ(Content(u"C:\\admin\\f6.txt"), "<none>");
+  EXPECT_EQ(app_.boxes, std::vector<std::u16string>{u"C:\\admin\\f6.txt could not be restored."});
+  EXPECT_NE(UiLog().find("Chest entry 26 could not be restored to \"C:\\admin\\f6.txt\": the auxiliary program did "
+                         "not run"),
+            std::string::npos)
+      << UiLog();
+  EXPECT_TRUE(list_->AffectedIds().empty());
+  ASSERT_EQ(list_->Entries().size(), 1u);
+  EXPECT_EQ(list_->Entries()[0].ChestId, 26u);
+}
 
 TEST_F(ChestAuxiliaryTest, ATargetThatCouldBreakTheListIsNotHandedOver) {
   RefusingEntries({26}, u"C:\\x;y");

@@ -20,7 +20,10 @@
 #include "firewall/ui/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
 #include "firewall/ui/ZmBehav_FW_Slider.h"
+#include "hlengine/SdkBehaviors.h"
+#include "hlengine/testing/TestInput.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/elements/GlobalBehavior.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "machine/WindowsPath.h"
@@ -64,6 +67,12 @@ class QuietList final : public ZmBehav_FW_ListApp {
   void StartFileInfo(const std::u16string&, HWND) override {}
 };
 
+// The engine's stock popup behaviour, which the toolbar's menu button uses, as the application lists it.
+class StockPopup final : public htmlayout::popup, public htmlui::GlobalBehavior {
+ public:
+  StockPopup() : htmlui::GlobalBehavior(this->name) {}
+};
+
 class AppRulesPageTest : public ::testing::Test {
  protected:
   AppRulesPageTest() {
@@ -79,6 +88,7 @@ class AppRulesPageTest : public ::testing::Test {
     app_.LinkGlobalBehavior(std::move(list));
     app_.LinkGlobalBehavior(std::make_unique<ZmBehav_FW_Slider>());
     app_.LinkGlobalBehavior(std::make_unique<ZmBehav_FW_ColumnResizer>());
+    app_.LinkGlobalBehavior(std::make_unique<StockPopup>());
     win32::ClearRecorders();
   }
   ~AppRulesPageTest() override {
@@ -129,6 +139,40 @@ TEST_F(AppRulesPageTest, ThePageShowsTheGroupsAndTheNamedApplicationWithItsRule)
   const fs::path pictures = fs::path(ZM_TEST_PICTURES) / "app_rules";
   fs::remove_all(pictures);
   EXPECT_FALSE(window::ScreenshotAll(pictures.string()).empty());
+}
+
+// The toolbar's "New group" makes a group named as the language says, in rename mode, and stores it at once.
+TEST_F(AppRulesPageTest, TheToolbarsNewGroupMakesAGroupInRenameModeAndStoresTheRules) {
+  const HELEMENT list = Open(kMail);
+  ASSERT_NE(list, nullptr);
+  frame_->ShowWindow(SW_SHOW);
+  win32::testing::DispatchPending();
+  engine_.ClearJournal();
+  const element tree = GetElementByIdInSameWindowOf(list, u"tree_list");
+  const UINT rowsBefore = tree.children_count();
+  ASSERT_TRUE(hlengine::testing::Click(GetElementByIdInSameWindowOf(list, u"new_group")));
+  win32::testing::DispatchPending();
+  ASSERT_EQ(tree.children_count(), rowsBefore + 1);
+  const element renamed = tree.find_first(u".group_name[editable]");
+  ASSERT_TRUE(renamed.is_valid()) << "the new group's name is being edited";
+  EXPECT_EQ(renamed.text(), u"New group");
+  const std::string journal = engine_.Journal();
+  const size_t created = journal.find("Firewall::CreateAppGroup(");
+  EXPECT_NE(created, std::string::npos) << journal;
+  EXPECT_NE(journal.find("Firewall::SaveRules(", created), std::string::npos) << journal;
+}
+
+// The toolbar's "Add an application" opens the menu of the groups an application can join.
+TEST_F(AppRulesPageTest, TheToolbarsAddAnApplicationOpensTheGroupsMenu) {
+  const HELEMENT list = Open(kMail);
+  ASSERT_NE(list, nullptr);
+  frame_->ShowWindow(SW_SHOW);
+  win32::testing::DispatchPending();
+  hlengine::testing::Click(GetElementByIdInSameWindowOf(list, u"new_app_button"));
+  win32::testing::DispatchPending();
+  const element menu = GetElementByIdInSameWindowOf(list, u"new_app_menu");
+  EXPECT_TRUE(menu.get_state(STATE_POPUP));
+  EXPECT_EQ(GetElementByIdInSameWindowOf(list, u"new_app_popup").children_count(), 3u) << "one entry per group";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "firewall/ui/ZmBehav_FW_Log.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "app/frame/testing/ContextFrameHost.h"
 #include "comctl/CommCtrl.h"
 #include "crt/Clock.h"
+#include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
 #include "firewall/ui/Zfw_LogActivity.h"
 #include "firewall/ui/Zfw_LogConnections.h"
@@ -30,6 +32,8 @@
 #include "htmlui/testing/EnginePrefix.h"
 #include "pages/testing/GateAnsweringApp.h"
 #include "suite/util/UtilControl.h"
+#include "win32/Clipboard.h"
+#include "win32/GlobalMemory.h"
 #include "win32/Recorders.h"
 #include "win32/VirtualKeys.h"
 #include "win32/testing/MessagePump.h"
@@ -214,6 +218,46 @@ TEST_F(LogPageTest, TheMenuOfAFilteredListActsOnTheRowTheUserSees) {
   list->RunCommand(u"show_app");
   EXPECT_EQ(app_.Calls(u"runCommand"),
             std::vector<std::u16string>{u"show_fw_app_rules:{6f1c2a10-3b4d-4e5f-8a9b-0c1d2e3f4a03}"});
+}
+
+// A right click on a row opens the page's menu for the list: a row with an application path has no packet rule to
+// show, and "Copy" puts the row's line, its texts each after a tab, on the clipboard.
+TEST_F(LogPageTest, ARowsContextMenuOffersWhatTheRowHasAndCopiesItsLine) {
+  ASSERT_NE(Open(), nullptr);
+  auto* list = dynamic_cast<Zfw_LogConnections*>(ZmBehav_FW_Log::FindList(page));
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->GetItemCount(), 0);
+  list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  NMHDR click{
+      .hwndFrom = list->GetSafeHwnd(), .idFrom = static_cast<UINT_PTR>(list->GetDlgCtrlID()), .code = NM_RCLICK};
+  list->GetParent()->SendMessage(WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+  win32::testing::DispatchPending();
+  const element menu = Find(u"connections_popup");
+  ASSERT_TRUE(menu.is_valid());
+  ASSERT_TRUE(menu.get_state(STATE_POPUP));
+  const auto item = [&](const char16_t* command) {
+    return menu.find_first(
+        (u"li[zm_command=\"child_window:Zfw_LogConnections:" + std::u16string(command) + u"\"]").c_str());
+  };
+  EXPECT_TRUE(item(u"show_rule").get_state(STATE_DISABLED)) << "the row has an application path";
+  EXPECT_FALSE(item(u"show_app").get_state(STATE_DISABLED));
+  EXPECT_FALSE(item(u"copy_to_clipboard").get_state(STATE_DISABLED));
+
+  hlengine::testing::Click(item(u"copy_to_clipboard"));
+  win32::testing::DispatchPending();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data != nullptr ? static_cast<const char16_t*>(GlobalLock(data)) : nullptr;
+  const std::u16string copied = text != nullptr ? std::u16string(text) : std::u16string();
+  if (text != nullptr) {
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_EQ(copied, list->SelectedRowsText());
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), u'\t'), 9);
+  EXPECT_TRUE(copied.starts_with(u"\t") && copied.ends_with(u"\n"));
+  EXPECT_NE(copied.find(u"\tC:\\a.exe"), std::u16string::npos) << crt::Utf16ToUtf8(copied);
+  EXPECT_FALSE(menu.get_state(STATE_POPUP)) << "a chosen entry closes the menu";
 }
 
 TEST_F(LogPageTest, ATimeRangeThatIsNoPositiveNumberCountsOne) {

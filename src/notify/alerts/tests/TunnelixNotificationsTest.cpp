@@ -3,6 +3,7 @@
 #include <any>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
     dialogs.push_back(element);
     return 0;
   }
+  bool WantsVpnIcon() override { return wantsIcon; }
+  void ShowVpnIcon() override { iconShown = true; }
+  void HideVpnIcon() override { iconShown = false; }
   static std::u16string Decimal(int32_t value) {
     std::u16string text;
     for (const char c : std::to_string(value)) {
@@ -67,6 +71,8 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
   HWND mainWindow = kMainWindow;
   HWND vpnTrayWindow = kVpnTrayWindow;
   int addressAnswer = 0;
+  bool wantsIcon = true;
+  std::optional<bool> iconShown;
   std::vector<WPARAM> broadcasts;
   std::vector<QueuedMessage> queued;
   std::vector<PostedMessage> posted;
@@ -133,6 +139,20 @@ TEST_F(TunnelixNotificationsTest, AnEventPostsTheStateToTheVpnTrayWindow) {
   vpn_.vpnTrayWindow = nullptr;
   EXPECT_EQ(OnTunnelixEvent(vpn_, 3), 0u);
   EXPECT_EQ(vpn_.posted.size(), 1u) << "no window, no post";
+}
+
+TEST_F(TunnelixNotificationsTest, AnAccountChangeShowsTheIconConnectedOrHidesItAsTheUserWants) {
+  EXPECT_EQ(OnTunnelixAccountChanged(vpn_), 0u);
+  EXPECT_EQ(vpn_.iconShown, true);
+  ASSERT_EQ(vpn_.posted.size(), 1u);
+  EXPECT_EQ(vpn_.posted[0].window, kVpnTrayWindow);
+  EXPECT_EQ(vpn_.posted[0].message, WM_ZM_ENGINE_EVENT);
+  EXPECT_EQ(vpn_.posted[0].wParam, 34u);
+  EXPECT_EQ(vpn_.posted[0].lParam, 2);
+  vpn_.wantsIcon = false;
+  EXPECT_EQ(OnTunnelixAccountChanged(vpn_), 0u);
+  EXPECT_EQ(vpn_.iconShown, false);
+  EXPECT_EQ(vpn_.posted.size(), 1u) << "a hidden icon is told nothing";
 }
 
 TEST_F(TunnelixNotificationsTest, BeforeTheUserInterfaceIsReadyAnAutoConnectEventAnswersTwentyOne) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "machine/WindowsPath.h"
 #include "notify/core/SecureDesktopRequests.h"
 #include "registry/Registry.h"
+#include "suite/common/testing/TrustPeer.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 
@@ -456,6 +458,68 @@ TEST_F(DesktopPipeServerTest, ASilentPeerOfTheSuiteIsDroppedOnceItsMessageIsOver
   EXPECT_EQ(::recv(silent.Get(), &byte, 1, 0), 0) << "the server hung up";
   EXPECT_EQ(notify::SendPipeMessage(Message(notify::kPipeSwitchBack)), 0u);
   EXPECT_EQ(host_.Calls(), (Calls{"present?", "default"}));
+}
+
+// Peers that make a program of the suite lend them its trust: a child that connects and becomes the suite's tool
+// while its parent writes on its connection, taken by a worker before or after the exec, and one that writes once
+// admitted and then becomes the tool. None is served in 200 attempts of each, while the tool writing for itself is.
+class DesktopPipeExecPeerTest : public DesktopPipeServerTest {
+ protected:
+  void SetUp() override {
+    tool_ = suite::common::testing::InstallTrustPeerCopy();
+    ASSERT_TRUE(server_.Start(stop_));
+    host_.present = true;
+    socket_ = ServedSocket();
+    ASSERT_FALSE(socket_.empty());
+    message_ = MessageFile(prefix_.Root(), Message(notify::kPipeSwitchBack));
+  }
+
+  std::unique_ptr<suite::common::testing::TrustPeerRun> Run(const std::filesystem::path& program, const char* way) {
+    return std::make_unique<suite::common::testing::TrustPeerRun>(
+        program, std::vector<std::string>{"packet", socket_.string(), message_.string(), way, tool_.string()});
+  }
+
+  // Whether the server answered the run, or called its host for it.
+  bool Served(suite::common::testing::TrustPeerRun& run) {
+    const std::string outcome = run.Outcome();
+    EXPECT_TRUE(outcome == "hung up" || outcome.starts_with("answered ")) << outcome;
+    return outcome == "answered 00000000" || !host_.Calls().empty();
+  }
+
+  std::filesystem::path tool_;
+  std::filesystem::path socket_;
+  std::filesystem::path message_;
+};
+
+TEST_F(DesktopPipeExecPeerTest, APeerThatExecsTheSuitesToolIsNeverServed) {
+  for (const char* way : {"parent-writes", "write-then-exec"}) {
+    int served = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      served += Served(*Run(ZM_TRUST_PEER, way)) ? 1 : 0;
+    }
+    EXPECT_EQ(served, 0) << way;
+  }
+  EXPECT_TRUE(Served(*Run(tool_, "call")));
+}
+
+// Every worker holds a silent peer of the suite while the child connects and becomes the tool, so a worker takes
+// it only once it runs the tool: its parent's message is still not served.
+TEST_F(DesktopPipeExecPeerTest, APeerTakenAfterItsExecIsNeverServed) {
+  std::list<machine::UniqueFd> silent;
+  for (int worker = 0; worker < notify::DesktopPipeServer::kWorkers; ++worker) {
+    silent.push_back(ConnectToServer(socket_));
+    ASSERT_TRUE(Admitted(silent.back()));
+  }
+  int served = 0;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const auto run = Run(ZM_TRUST_PEER, "parent-writes");
+    ASSERT_EQ(run->ReadLine(), "running");
+    silent.pop_front();
+    served += Served(*run) ? 1 : 0;
+    silent.push_back(ConnectToServer(socket_));
+    ASSERT_TRUE(Admitted(silent.back()));
+  }
+  EXPECT_EQ(served, 0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 //   clickstream_peer <prefix root> append <count> <product>   writes <count> install clicks for <product><n>
 //   clickstream_peer <prefix root> hold                       takes the journal's lock, says "locked" and keeps
 //                                                             it until the process ends
-// Exit status 0 when done, 2 for wrong arguments, 3 when the lock could not be taken.
+// Exit status 0 when done, 2 for wrong arguments, 3 when the lock could not be taken; an append whose lock is
+// not had within its patience ends with the uncaught error.
 
 #include <exception>
 #include <iostream>
@@ -17,19 +18,23 @@
 
 namespace {
 
+// Long enough for any other writer of a test to finish, however busy the machine.
+constexpr DWORD kPatienceMs = 60000;
+
+std::u16string JournalPath() { return std::u16string(fsGetZemroDataPath()) + u"\\clickstream.log"; }
+
 int Append(int count, const std::string& product) {
-  ClickstreamLogger logger;
+  const auto writer = OpenClickstreamJournal(JournalPath().c_str(), kPatienceMs);
   for (int i = 0; i < count; ++i) {
     std::string number = std::to_string(i);
     number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
-    logger.LogInstallClick((product + number).c_str());
+    writer->write(MakeInstallClickEntry((product + number).c_str()));
   }
   return 0;
 }
 
 int Hold() {
-  const std::u16string journal = std::u16string(fsGetZemroDataPath()) + u"\\clickstream.log";
-  const auto lock = zsp::clickstream::lock::fileLock(journal.c_str());
+  const auto lock = zsp::clickstream::lock::fileLock(JournalPath().c_str());
   try {
     lock->lock();
   } catch (const std::exception&) {

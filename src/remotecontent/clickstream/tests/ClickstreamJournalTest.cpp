@@ -34,6 +34,8 @@ constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro
 constexpr const char16_t* kJournal = u"C:\\ProgramData\\ZEMRO Software\\Zemro\\clickstream.log";
 constexpr int64_t kNow = 1700000000;
 constexpr uint64_t kSecondsFrom1601To1970 = 11644473600;
+// How often a writer looks again whether another has let go of the journal's lock.
+constexpr uint64_t kRetryMs = 10;
 
 std::filesystem::path Host(const std::u16string& path) {
   std::filesystem::path host;
@@ -170,7 +172,10 @@ TEST_F(ClickstreamJournalTest, AStreamTargetEndsEachLineWithCrLfAndFlushes) {
 }
 
 TEST_F(ClickstreamJournalTest, ThreadsSharingOneWriterNeverInterleaveTheirLines) {
-  const auto writer = OpenClickstreamJournal(kJournal);
+  // Each thread waits for the other's line on the time that really passes.
+  crt::RealClock realClock;
+  const crt::ScopedClock scopedRealClock(realClock);
+  const auto writer = OpenClickstreamJournal(kJournal, 60000);
   constexpr int kLinesEach = 100;
   auto writeLines = [&writer](const char* product) {
     for (int i = 0; i < kLinesEach; ++i) {
@@ -184,10 +189,9 @@ TEST_F(ClickstreamJournalTest, ThreadsSharingOneWriterNeverInterleaveTheirLines)
   std::istringstream lines(Journal().value_or(""));
   std::map<std::string, int> counts;
   for (std::string line; std::getline(lines, line);) {
-    ++counts[line];
+    ++counts[std::regex_replace(line, std::regex("^8;[0-9]+;"), "8;T;")];
   }
-  EXPECT_EQ(counts,
-            (std::map<std::string, int>{{"8;1700000000;first\r", kLinesEach}, {"8;1700000000;second\r", kLinesEach}}));
+  EXPECT_EQ(counts, (std::map<std::string, int>{{"8;T;first\r", kLinesEach}, {"8;T;second\r", kLinesEach}}));
   EXPECT_FALSE(LockFileLeft());
 }
 
@@ -233,26 +237,92 @@ class ClickstreamProcessesTest : public testing::Test {
   std::filesystem::path installation_ = scratch_.Root() / "installation";
 };
 
-TEST_F(ClickstreamProcessesTest, AWriteWaitsWhileAnotherProcessHoldsTheLock) {
+TEST_F(ClickstreamProcessesTest, AWriterWaitsForAnotherProcessWithinItsPatienceAndThenGivesUp) {
+  testing_support::PeerProcess holder(ZM_CLICKSTREAM_PEER, PeerArguments({"hold"}));
+  ASSERT_EQ(holder.ReadLine(), "locked");
+  crt::ManualClock clock;
+  const crt::ScopedClock scopedClock(clock);
+  const auto writer = OpenClickstreamJournal(kJournal);
+
+  std::thread givingUp([&writer] {
+    EXPECT_THROW(writer->write(MakeInstallClickEntry("given up")), zsp::clickstream::lock::journal_busy);
+  });
+  clock.WaitForWaiterUntil(kRetryMs);
+  clock.Advance(zsp::clickstream::lock::kDefaultLockPatienceMs);
+  givingUp.join();
+  EXPECT_TRUE(JournalLines().empty());
+
+  std::thread waiting([&writer] { writer->write(MakeInstallClickEntry("waited")); });
+  clock.WaitForWaiterUntil(zsp::clickstream::lock::kDefaultLockPatienceMs + kRetryMs);
+  EXPECT_TRUE(JournalLines().empty());
+  holder.Kill();
+  clock.Advance(kRetryMs);
+  waiting.join();
+  ASSERT_EQ(JournalLines().size(), 1u);
+  EXPECT_TRUE(std::regex_match(JournalLines()[0], std::regex("8;[0-9]+;waited\r")));
+}
+
+// The caller stands for the UI thread: it must never wait while another process holds the journal's lock.
+TEST_F(ClickstreamProcessesTest, AClickWhileAnotherProcessHoldsTheLockLeavesTheCallerFreeAndIsWrittenLater) {
   if (!std::ifstream("/proc/locks")) {
     GTEST_SKIP() << "the kernel does not list its locks here";
   }
   testing_support::PeerProcess holder(ZM_CLICKSTREAM_PEER, PeerArguments({"hold"}));
   ASSERT_EQ(holder.ReadLine(), "locked");
-  std::atomic<bool> written = false;
-  std::thread writer([&written] {
-    ClickstreamLogger().LogInstallAllClick();
-    written = true;
-  });
-  while (!written && !SomeLockWaitsOn(Host(std::u16string(kJournal) + u".lock"))) {
-    std::this_thread::yield();
+  crt::ManualClock clock;
+  const crt::ScopedClock scopedClock(clock);
+  {
+    ClickstreamLogger logger;
+    std::atomic<bool> returned = false;
+    std::thread ui([&logger, &returned] {
+      logger.LogInstallAllClick();
+      returned = true;
+    });
+    while (!returned && !SomeLockWaitsOn(Host(std::u16string(kJournal) + u".lock"))) {
+      std::this_thread::yield();
+    }
+    if (!returned) {
+      holder.Kill();
+      ui.join();
+      FAIL() << "the click waited for the lock";
+    }
+    ui.join();
+
+    // The journal's worker waits for the lock on the clock, gives up after its patience, and tries again with
+    // the next click, which follows the first in the journal.
+    clock.WaitForWaiterUntil(kRetryMs);
+    EXPECT_TRUE(JournalLines().empty());
+    clock.Advance(zsp::clickstream::lock::kDefaultLockPatienceMs);
+    logger.LogInstallClick("second");
+    clock.WaitForWaiterUntil(zsp::clickstream::lock::kDefaultLockPatienceMs + kRetryMs);
+    EXPECT_TRUE(JournalLines().empty());
+    holder.Kill();
+    clock.Advance(kRetryMs);
   }
-  EXPECT_FALSE(written) << "the write did not wait for the lock";
-  EXPECT_TRUE(JournalLines().empty());
-  holder.Kill();
-  writer.join();
-  ASSERT_EQ(JournalLines().size(), 1u);
-  EXPECT_TRUE(std::regex_match(JournalLines()[0], std::regex("7;[0-9]+;\r")));
+  const std::vector<std::string> lines = JournalLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("7;[0-9]+;\r"))) << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("8;[0-9]+;second\r"))) << lines[1];
+}
+
+TEST_F(ClickstreamProcessesTest, ClicksPastTheWaitingBoundAreDropped) {
+  testing_support::PeerProcess holder(ZM_CLICKSTREAM_PEER, PeerArguments({"hold"}));
+  ASSERT_EQ(holder.ReadLine(), "locked");
+  crt::ManualClock clock;
+  const crt::ScopedClock scopedClock(clock);
+  {
+    ClickstreamLogger logger;
+    for (size_t i = 0; i <= ClickstreamWorker::kMaxWaitingLines; ++i) {
+      logger.LogInstallClick(std::to_string(i).c_str());
+    }
+    clock.WaitForWaiterUntil(kRetryMs);
+    holder.Kill();
+    clock.Advance(kRetryMs);
+  }
+  const std::vector<std::string> lines = JournalLines();
+  ASSERT_EQ(lines.size(), ClickstreamWorker::kMaxWaitingLines);
+  EXPECT_TRUE(std::regex_match(lines.front(), std::regex("8;[0-9]+;0\r"))) << lines.front();
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("8;[0-9]+;63\r"))) << lines.back();
 }
 
 TEST_F(ClickstreamProcessesTest, TwoProcessesAppendingLeaveEveryLineWhole) {

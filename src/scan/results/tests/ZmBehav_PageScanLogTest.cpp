@@ -82,8 +82,12 @@ TEST_F(ZmBehav_PageScanLogTest, EveryFinishedSessionIsARowWithItsTaskStartAndVer
   std::u16string start;
   ASSERT_EQ(JoinTwoStringsWithSpace(start, 1765500000), 0u);
   EXPECT_EQ(RowElement(0).child(1).text(), start);
-  EXPECT_TRUE(Disabled("#view_results")) << "no row is current yet";
-  EXPECT_TRUE(Disabled("#details"));
+  EXPECT_EQ(history_->Current(), 0) << "the first showing selects the first session";
+  EXPECT_EQ(Text("#infected"), u"1");
+  EXPECT_EQ(Text("#files"), u"5");
+  EXPECT_EQ(Text("#runtime"), u"0:00:30");
+  EXPECT_FALSE(Disabled("#view_results"));
+  EXPECT_FALSE(Disabled("#details"));
 }
 
 TEST_F(ZmBehav_PageScanLogTest, ATemporaryTaskIsNamedByItsAreasAndWorkplaceHidesTheOnesItManages) {

@@ -178,7 +178,10 @@ TEST_F(ScanResultsTest, ListingRecordsEachItemInOneBatchAndFillsBothTabs) {
   EXPECT_EQ(Attribute("#body", "tab"), u"errors");
   EXPECT_EQ(Attribute("#tab_errors", "current"), u"");
   EXPECT_EQ(Attribute("#tab_threats", "current"), u"<absent>");
-  EXPECT_EQ(Row(0), u"C:\\pagefile.sys||32 (error 0x00000020).| (0)| ()");
+  // The reason, in the system's words, before the code.
+  EXPECT_EQ(Row(0),
+            u"C:\\pagefile.sys||The process cannot access the file because it is being used by another process. "
+            u"(error 0x00000020).| (0)| ()");
   EXPECT_EQ(Row(1), u"*MEMORY:0x1234|File|Infection: Win32:Mem| (0)| ()");
 }
 

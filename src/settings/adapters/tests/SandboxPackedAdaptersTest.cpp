@@ -18,6 +18,15 @@ constexpr char kCleanupPage[] =
     "<widget type='radio' val='4'/><widget type='radio' val='14'/></div><input type='text' id='cleanup_days'/>"
     "<input type='text' id='weekday'/><input type='text' id='monthly'/></div>";
 
+// The settings page's own controls: the weekday is picked by its name.
+constexpr char kNamedWeekdayPage[] =
+    "<div id='bound'><widget type='checkbox' id='auto_cleanup'/><select id='snx_radios'><option "
+    "value='2'>daily</option>"
+    "<option value='6'>weekly</option></select><input type='text' id='cleanup_days'/><select id='weekday'>"
+    "<option value='0'>Sunday</option><option value='1'>Monday</option><option value='2'>Tuesday</option>"
+    "<option value='3'>Wednesday</option><option value='4'>Thursday</option><option value='5'>Friday</option>"
+    "<option value='6'>Saturday</option></select><input type='text' id='monthly'/></div>";
+
 constexpr char kReportPage[] =
     "<div id='bound'><widget type='checkbox' id='generate'/><input type='text' id='file_type'/>"
     "<input type='text' id='sort_by'/><widget type='checkbox' id='act_fs'/><widget type='checkbox' id='act_df'/>"
@@ -61,6 +70,19 @@ TEST_F(SandboxPackedAdaptersTest, TheWebCleanUpPacksItsFiveControlsAndReachesThe
   const auto loaded = Adapter(u"snx_webcleanup");
   EXPECT_EQ(loaded->Load(), 0u);
   EXPECT_EQ(loaded->Value().get(-1), 0xF21E05);
+}
+
+TEST_F(SandboxPackedAdaptersTest, TheWeekdayShowsAndReadsAsTheDaysName) {
+  Show(kNamedWeekdayPage);
+  const auto cleanup = Adapter(u"snx_webcleanup");
+  Type(u"weekday", u"5");
+  EXPECT_EQ(cleanup->ReadWidget(Find(u"bound")), 0u);
+  EXPECT_EQ((cleanup->Value().get(-1) >> 16) & 0xF, 5) << "Friday";
+  Type(u"weekday", u"0");
+  EXPECT_EQ(cleanup->WriteWidget(Find(u"bound")), 0u);
+  const htmlayout::dom::element shown = Find(u"weekday").find_first(u"option:current");
+  ASSERT_TRUE(shown.is_valid()) << "no day chosen";
+  EXPECT_EQ(shown.text(), u"Friday");
 }
 
 TEST_F(SandboxPackedAdaptersTest, NumbersTooLargeForTheirFieldsTakeTheFieldsLargestValue) {

@@ -342,5 +342,20 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, ARescanLooksForProductsAgainAndShowsTheSca
   EXPECT_TRUE(host_.Messages().empty());
 }
 
+TEST_F(ZmBehav_PagePatchMgmtPageTest, StartingTheServiceShowsTheStartingFaceOnce) {
+  Service("product current STATUS=UPTODATE NAME=d");
+  Connect();
+  ShowAndRender();
+  // The drawing's own state events go first.
+  win32::testing::DispatchPending();
+  int stateChanges = 0;
+  Find(u"patch_mgmt").attach_event_handler(&RecordStateChanges, &stateChanges, HANDLE_BEHAVIOR_EVENT);
+  Service("state 4");
+  page_->StartService();
+  win32::testing::DispatchPending();
+  EXPECT_EQ(AttributeOf(Find(u"topsection"), "status"), u"starting");
+  EXPECT_EQ(stateChanges, 1);
+}
+
 }  // namespace
 }  // namespace patchmgmt

@@ -1,8 +1,14 @@
 // The service's list of add-ons and settings over the fixture's profiles, with and without the backend table.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "ProfileFiles.h"
 #include "ServiceFixture.h"
 
 namespace bcutest {
@@ -127,6 +133,70 @@ TEST_F(GetExtensionsTest, FailsToLoadOnlyWhenNoProfileCanBeRead) {
   const Json::Value reply = GetExtensions();
   EXPECT_EQ(reply["Results"]["LoadExtensions"].asString(), "true");
   EXPECT_EQ(reply["toolbars"].size(), 0u);
+}
+
+// Trailing blanks keep the file the JSON it was, so only its size can make it unreadable.
+void PadWithBlanksTo(const stdfs::path& file, uint64_t size) {
+  const uint64_t had = stdfs::file_size(file);
+  std::ofstream(file, std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(size - had), ' ');
+}
+
+TEST_F(GetExtensionsTest, AProfileFilePastWhatABrowserWritesIsSkippedAsUnreadable) {
+  using enginesim::browsercleanup::kListFileMaxBytes;
+  using enginesim::browsercleanup::kSettingsFileMaxBytes;
+  const std::set<std::string> chrome{kChromeTranslatorId, kChromeCouponId, kChromeNightId, kChromeTabKeeperId};
+  const std::set<std::string> firefox{kFirefoxCouponId, kFirefoxReaderId};
+  struct Case {
+    const char* what;
+    std::function<stdfs::path()> file;
+    uint64_t bound;
+    std::set<std::string> chrome;
+    std::set<std::string> firefox;
+  };
+  const Case cases[] = {
+      {"Local State: the default profile only",
+       [] { return Host(kChromeUserData) / "Local State"; },
+       kSettingsFileMaxBytes,
+       {kChromeTranslatorId, kChromeCouponId, kChromeNightId},
+       firefox},
+      {"Preferences",
+       [] { return ChromeDefault("Preferences"); },
+       kSettingsFileMaxBytes,
+       {kChromeTabKeeperId},
+       firefox},
+      {"extensions.json", [] { return Firefox("extensions.json"); }, kListFileMaxBytes, chrome, {}},
+  };
+  for (const Case& c : cases) {
+    BrowserProfiles::Build();
+    BrowserProfiles::BuildChrome({"Default", "Profile 1"});
+    PadWithBlanksTo(c.file(), c.bound);
+    Json::Value reply = GetExtensions();
+    EXPECT_EQ(Ids(reply, "chrome"), chrome) << c.what << ": at its bound it is read";
+    EXPECT_EQ(Ids(reply, "firefox"), firefox) << c.what << ": at its bound it is read";
+    PadWithBlanksTo(c.file(), c.bound + 1);
+    reply = GetExtensions();
+    EXPECT_EQ(Ids(reply, "chrome"), c.chrome) << c.what;
+    EXPECT_EQ(Ids(reply, "firefox"), c.firefox) << c.what;
+  }
+}
+
+// The largest resident size the process has had so far.
+int64_t PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(GetExtensionsTest, ASparseThreeGigabyteLocalStateIsNeverRead) {
+  BrowserProfiles::BuildChrome({"Default", "Profile 1"});
+  const stdfs::path localState = Host(kChromeUserData) / "Local State";
+  ASSERT_EQ(::truncate(localState.c_str(), off_t{3} << 30), 0);
+  const int64_t peakBefore = PeakResidentKiB();
+
+  const Json::Value reply = GetExtensions();
+
+  EXPECT_EQ(Ids(reply, "chrome"), (std::set<std::string>{kChromeTranslatorId, kChromeCouponId, kChromeNightId}));
+  EXPECT_LT(PeakResidentKiB() - peakBefore, int64_t{256} << 10) << "KiB more at the peak";
 }
 
 TEST_F(GetExtensionsTest, RefusesWhatIsNoRequestOfTheService) {

@@ -47,7 +47,8 @@ using TracerouteCallback = DWORD (*)(DWORD hop, const ip::addr& address, void* c
 
 class CZemroUtil {
  public:
-  // The text of a Windows or engine status code; FALSE, with an empty buffer, for a code without one.
+  // The text of a Windows or engine status code: the one the machine was given, else the system's; FALSE, with an
+  // empty buffer, for a code without one.
   BOOL GetErrorString(DWORD code, LPWSTR buffer, DWORD size);
   BOOL IsGuest();
   BOOL IsAdmin(DWORD reserved);
