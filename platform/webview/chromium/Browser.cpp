@@ -176,7 +176,7 @@ void Browser::Reload() {
   CefRefPtr<Browser> self(this);
   fake::PostFunction(TID_UI, [self] {
     self->navigations_.ProgramStarted(self->mainFrame_->ChromiumId());
-    self->mainFrame_->CurrentLoad().programStarted = true;
+    self->mainFrame_->CurrentLoad().ProgramStarted();
     self->Send("Page.reload");
   });
 }
@@ -270,20 +270,24 @@ void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
     return;
   }
   navigations_.ProgramStarted(frame->ChromiumId());
-  Frame::Load& load = frame->CurrentLoad();
-  load.errorReported = false;
-  load.silent = false;
-  load.programStarted = true;
+  frame->CurrentLoad().ProgramStarted();
   Json::Value params;
   params["url"] = ToChromium(url);
   params["frameId"] = frame->ChromiumId();
   CefRefPtr<Browser> self(this);
   const uint64_t navigation = frame->NextNavigation();
   Send("Page.navigate", params, [self, frame, url, navigation](const Json::Value& result, const std::string& error) {
-    const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
     // The answer about a navigation the program has since replaced tells nothing of the frame's load now.
-    if (!errorText.empty() && frame->IsLatestNavigation(navigation)) {
+    if (!frame->IsLatestNavigation(navigation)) {
+      return;
+    }
+    const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
+    Frame::Load& load = frame->CurrentLoad();
+    if (!errorText.empty()) {
+      load.programLoader.reset();
       self->FailLoad(frame, errorText, ToChromium(url));
+    } else if (load.programLoader && !TextOf(result, "loaderId").empty()) {
+      load.programLoader = TextOf(result, "loaderId");  // Chromium's word over the first request's guess
     }
   });
 }
@@ -509,13 +513,12 @@ void Browser::OnFrameStartedLoading(const Json::Value& params) {
   if (!frame) {
     return;
   }
-  Frame::Load& load = frame->CurrentLoad();
-  load.silent = load.errorPage && !load.programStarted;
-  load.programStarted = false;
-  if (load.silent) {
+  // The event names no loader: while Chromium's error page shows, a load is the program's only when the program has
+  // a navigation under way.
+  const Frame::Load& load = frame->CurrentLoad();
+  if (load.errorPage && !load.programLoader) {
     return;
   }
-  load.errorReported = false;
   if (frame->IsMain() && !IsLoading()) {
     SetLoading(true);
   }
@@ -536,10 +539,17 @@ void Browser::OnFrameStoppedLoading(const Json::Value& params) {
 void Browser::OnDocumentRequest(const Json::Value& params) {
   CefRefPtr<Frame> frame = params["type"] == "Document" ? FrameOf(params["frameId"].asString()) : nullptr;
   if (frame) {
+    // A document's request carries its loader's id; a redirect comes as another request of the same loader.
     Frame::Load& load = frame->CurrentLoad();
-    load.requestId = params["requestId"].asString();
+    const std::string loaderId = params["requestId"].asString();
+    if (load.requestId != loaderId) {
+      load.errorReported = false;
+    }
+    load.requestId = loaderId;
     load.url = params["request"]["url"].asString();
     load.status = 0;
+    load.NameProgramLoader(loaderId);
+    load.silent = load.IsChromiumRetry(loaderId);
   }
 }
 
@@ -625,8 +635,13 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   const std::string url = errorPage ? navigated["unreachableUrl"].asString()
                                     : navigated["url"].asString() + navigated["urlFragment"].asString();
   Frame::Load& load = frame->CurrentLoad();
-  if (errorPage && navigated["loaderId"].asString() != load.requestId) {
+  const std::string loaderId = navigated["loaderId"].asString();
+  if (errorPage && loaderId != load.requestId) {
     return;  // the error page of a load the program has already replaced with its next
+  }
+  load.silent = load.IsChromiumRetry(loaderId);
+  if (load.IsProgramLoad(loaderId)) {
+    load.programLoader.reset();  // committed: what the frame loads next is the program's only if it asks again
   }
   load.errorPage = errorPage;
   frame->SetChromiumId(navigated["id"].asString());
@@ -647,7 +662,7 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   if (display && frame->IsMain()) {
     display->OnAddressChange(this, mainFrame_, CefString(FromChromium(url)));
   }
-  StartLoad(frame, navigated["loaderId"].asString());
+  StartLoad(frame, loaderId);
 }
 
 // The frame has committed to a document: its load starts, as the library tells it, with the document's address.

@@ -44,11 +44,31 @@ class Frame final : public CefFrame {
     int status = 0;
     bool loading = false;
     bool errorReported = false;
-    // The program asked for the next load.
-    bool programStarted = false;
+    // The program's navigation of the frame until it commits or fails: its loader as Chromium names it, empty until
+    // Chromium has. Chromium tells a load's start more than once and without its loader, so a flag taken by the
+    // first would leave the program's load to look like one of Chromium's own.
+    std::optional<std::string> programLoader;
     // The frame shows Chromium's own page about a failed load; Chromium's retries of it are no loads of the program.
     bool errorPage = false;
     bool silent = false;
+
+    // The program asked for the frame's next load.
+    void ProgramStarted() {
+      programLoader = std::string();
+      errorReported = false;
+      silent = false;
+    }
+    // The program's navigation got that loader, unless it has one already.
+    void NameProgramLoader(const std::string& loaderId) {
+      if (programLoader && programLoader->empty()) {
+        programLoader = loaderId;
+      }
+    }
+    bool IsProgramLoad(const std::string& loaderId) const {
+      return programLoader && (programLoader->empty() || *programLoader == loaderId);
+    }
+    // A load while the frame shows Chromium's error page is one of Chromium's retries unless the program started it.
+    bool IsChromiumRetry(const std::string& loaderId) const { return errorPage && !IsProgramLoad(loaderId); }
   };
   Load& CurrentLoad() { return load_; }
   // Counts the program's navigations of the frame; an answer about one that is no longer the latest is stale.

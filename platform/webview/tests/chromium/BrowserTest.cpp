@@ -337,6 +337,66 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   EXPECT_EQ(client_->Take(), Journal{"loading"}) << "the program's load from the error page is heard";
 }
 
+// Chromium tells the start of the program's load from its error page twice, once from the error page's process and
+// once from the page's own, and names the loader only in its other events.
+TEST_F(ChromiumBrowserTest, TheProgramsLoadFromTheErrorPageIsHeardOnceFromStartToEnd) {
+  CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
+  StartDocument("R1", "https://nowhere.zemro.com/");
+  FailDocument("R1", "net::ERR_NAME_NOT_RESOLVED");
+  AnswerLast("Page.navigate",
+             Object({{"frameId", "T1"}, {"loaderId", "R1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"},
+                                 {"loaderId", "R1"},
+                                 {"url", "chrome-error://chromewebdata/"},
+                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  client_->Take();
+
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "R1"}, {"name", "load"}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.requestWillBeSent", "S1",
+       Object({{"requestId", "R2"},
+               {"frameId", "T1"},
+               {"type", "Document"},
+               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"loaderId", "R2"}}));
+  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+  Fire("Network.responseReceived", "S1",
+       Object({{"requestId", "R2"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 200}})}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"}, {"loaderId", "R2"}, {"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "R2"}, {"name", "load"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 200"}))
+      << "the offline page's load is the program's";
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
+
+  // Once the offline page shows, a later error page's retries are Chromium's own again.
+  browser->GetMainFrame()->LoadURL(CefString("https://nowhere.zemro.com/"));
+  fake::RunUntilIdle();
+  StartDocument("R3", "https://nowhere.zemro.com/");
+  FailDocument("R3", "net::ERR_NAME_NOT_RESOLVED");
+  AnswerLast("Page.navigate",
+             Object({{"frameId", "T1"}, {"loaderId", "R3"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"},
+                                 {"loaderId", "R3"},
+                                 {"url", "chrome-error://chromewebdata/"},
+                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  client_->Take();
+  StartDocument("R4", "https://nowhere.zemro.com/");
+  FailDocument("R4", "net::ERR_NAME_NOT_RESOLVED");
+  Fire("Page.frameNavigated", "S1",
+       Object({{"frame", Object({{"id", "T1"},
+                                 {"loaderId", "R4"},
+                                 {"url", "chrome-error://chromewebdata/"},
+                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  EXPECT_EQ(client_->Take(), Journal{}) << "Chromium's retry reaches no handler";
+}
+
 // The program loads its offline page as soon as a load fails; Chromium's answers about the failed load and its
 // error page may come after that next load has begun.
 TEST_F(ChromiumBrowserTest, LateNewsOfAFailedLoadLeavesTheProgramsNextLoadAlone) {
