@@ -1,7 +1,9 @@
 #include "Browser.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "chromium/AwaitedReplies.h"
 #include "chromium/Bridge.h"
@@ -398,6 +400,7 @@ void Browser::CreateTarget(const std::string& url) {
   params["width"] = static_cast<int>(size.cx);
   params["height"] = static_cast<int>(size.cy);
   CefRefPtr<Browser> self(this);
+  BoundSetUp(url);
   connection_->Send("", "Target.createTarget", params,
                     [self, url](const Json::Value& result, const std::string& error) {
                       if (error.empty() && !TextOf(result, "targetId").empty()) {
@@ -482,8 +485,28 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
   ShowScreencast((static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)) & WS_VISIBLE) != 0);
 }
 
+void Browser::BoundSetUp(const std::string& url) {
+  fake::PostFunction(
+      TID_UI, [self = CefRefPtr<Browser>(this), url] { self->SetUpTimedOut(url); }, kSetUpMilliseconds);
+}
+
+// The client hears of the browser and of its load's failure, so that the window shows the program's page for a
+// failed load instead of waiting on Chromium.
+void Browser::SetUpTimedOut(const std::string& url) {
+  if (Closing() || std::exchange(setUpOver_, true)) {
+    return;
+  }
+  std::fprintf(stderr, "chromium: a new page was not set up within %llu ms of asking; its load fails\n",
+               static_cast<unsigned long long>(kSetUpMilliseconds));
+  pending_.reset();
+  Announce();
+  if (!url.empty()) {
+    FailLoad(mainFrame_, "net::ERR_TIMED_OUT", ToChromium(url));
+  }
+}
+
 void Browser::Ready(const std::string& url) {
-  if (Closing()) {
+  if (Closing() || std::exchange(setUpOver_, true)) {
     return;
   }
   pending_.reset();
@@ -777,6 +800,7 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
   }
   // The page's own first load of the popup may have gone out before the popup was attached; the address is loaded
   // again, as the program's browsers load, so that what the popup shows has passed the client's hooks.
+  popup->BoundSetUp(url);
   popup->AttachTo(target["targetId"].asString(), url);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +41,11 @@ class Browser final : public fake::BrowserBase {
   static CefRefPtr<Browser> OfTarget(const std::string& targetId);
   static CefRefPtr<Browser> FromWindow(HWND window);
   ~Browser() override;
+
+  // How long, on the process's clock, a new browser waits for Chromium to answer the commands that make its page
+  // (target, session, events, interception and bridge) before its load fails. Chromium answers them in milliseconds;
+  // one answer that never comes must not hold the window for ever.
+  static constexpr uint64_t kSetUpMilliseconds = 10000;
 
   bool HasDocument() override;
   void Reload() override;
@@ -106,6 +112,9 @@ class Browser final : public fake::BrowserBase {
   void ServeInProcess();
   void AttachTo(const std::string& targetId, const std::string& url);
   void SetUp(const std::string& sessionId, const std::string& url);
+  // The set-up gets kSetUpMilliseconds from now.
+  void BoundSetUp(const std::string& url);
+  void SetUpTimedOut(const std::string& url);
   void Ready(const std::string& url);
   void Announce();
   // Besides telling the client, a page that has stopped loading is pictured again.
@@ -141,6 +150,8 @@ class Browser final : public fake::BrowserBase {
   std::map<std::string, CefRefPtr<Frame>> childFrames_;
   bool hasDocument_ = false;
   bool announced_ = false;
+  // The set-up has ended, ready or past its time: whatever of it comes later changes nothing.
+  bool setUpOver_ = false;
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;

@@ -263,6 +263,61 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   EXPECT_EQ(GetParent(browser->GetHost()->GetWindowHandle()), host_);
 }
 
+// One answer of the set-up Chromium never sends: past the bound the client hears of the browser and of its load's
+// failure, so that the window shows the program's page for a failed load; the late answer changes nothing.
+TEST_F(ChromiumBrowserTest, ASetUpChromiumNeverAnswersFailsTheLoadOnceItsTimeIsUp) {
+  std::vector<const char*> awaited{"Target.createTarget", "Target.attachToTarget"};
+  awaited.insert(awaited.end(), std::begin(kSetUpCommands), std::end(kSetUpCommands));
+  for (size_t index = 0; index < awaited.size(); ++index) {
+    const std::string unanswered = awaited[index];
+    const std::string session = "S" + std::to_string(index);
+    SCOPED_TRACE(unanswered);
+    client_->Take();
+    CefWindowInfo info;
+    info.SetAsChild(host_, RECT{10, 20, 310, 220});
+    ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), CefString("https://www.zemro.com/help"),
+                                              CefBrowserSettings()));
+    fake::RunUntilIdle();
+    for (const char* method : awaited) {
+      if (method == unanswered) {
+        continue;
+      }
+      const Json::Value result = method == std::string("Target.createTarget")
+                                     ? Object({{"targetId", "T" + std::to_string(index)}})
+                                 : method == std::string("Target.attachToTarget") ? Object({{"sessionId", session}})
+                                                                                  : Json::Value(Json::objectValue);
+      if (!connection_.CommandsOf(method).empty()) {
+        AnswerLast(method, result);
+      }
+    }
+    clock_.Advance(Browser::kSetUpMilliseconds - 1);
+    fake::RunUntilIdle();
+    EXPECT_EQ(client_->Take(), Journal{}) << "still within its time";
+
+    ::testing::internal::CaptureStderr();
+    clock_.Advance(1);
+    fake::RunUntilIdle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(client_->Take(), (Journal{"created", "error main -2 net::ERR_TIMED_OUT https://www.zemro.com/help"}));
+    EXPECT_NE(said.find("was not set up within 10000 ms"), std::string::npos) << said;
+
+    const size_t navigations = connection_.CommandsOf("Page.navigate").size();
+    if (!connection_.CommandsOf(unanswered).empty()) {
+      AnswerLast(unanswered, unanswered == "Target.createTarget" ? Object({{"targetId", "T" + std::to_string(index)}})
+                                                                 : Json::Value(Json::objectValue));
+    }
+    EXPECT_EQ(connection_.CommandsOf("Page.navigate").size(), navigations) << "the late answer loads nothing";
+    EXPECT_EQ(client_->Take(), Journal{}) << "nor is the browser told of again";
+    if (Browser::OfSession(session)) {
+      client_->Browser(index)->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+      fake::RunUntilIdle();
+      ASSERT_EQ(connection_.CommandsOf("Page.navigate").size(), navigations + 1);
+      EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["url"], ToChromium("file://offline.htm"))
+          << "the page for a failed load is asked of Chromium";
+    }
+  }
+}
+
 TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachFrame) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/help");
   client_->Take();
