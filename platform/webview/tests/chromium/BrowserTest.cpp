@@ -393,62 +393,80 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
 }
 
 // Chromium tells the start of the program's load from its error page twice, once from the error page's process and
-// once from the page's own, and names the loader only in its other events.
+// once from the page's own, and names the loader only in its other events; its error page may commit before or after
+// the program has asked for its offline page.
 TEST_F(ChromiumBrowserTest, TheProgramsLoadFromTheErrorPageIsHeardOnceFromStartToEnd) {
   CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
-  StartDocument("R1", "https://nowhere.zemro.com/");
-  FailDocument("R1", "net::ERR_NAME_NOT_RESOLVED");
-  AnswerLast("Page.navigate",
-             Object({{"frameId", "T1"}, {"loaderId", "R1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
-  Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "T1"},
-                                 {"loaderId", "R1"},
-                                 {"url", "chrome-error://chromewebdata/"},
-                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
-  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
-  fake::RunUntilIdle();
-  client_->Take();
+  const auto showErrorPage = [&](const std::string& loaderId) {
+    Fire("Page.frameNavigated", "S1",
+         Object({{"frame", Object({{"id", "T1"},
+                                   {"loaderId", loaderId},
+                                   {"url", "chrome-error://chromewebdata/"},
+                                   {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  };
+  const struct {
+    const char* failed;
+    const char* offline;
+    bool errorPageFirst;
+  } rounds[] = {{"R1", "R2", true}, {"R3", "R4", false}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.failed);
+    if (std::string(round.failed) != "R1") {
+      browser->GetMainFrame()->LoadURL(CefString("https://nowhere.zemro.com/"));
+      fake::RunUntilIdle();
+    }
+    StartDocument(round.failed, "https://nowhere.zemro.com/");
+    FailDocument(round.failed, "net::ERR_NAME_NOT_RESOLVED");
+    AnswerLast("Page.navigate",
+               Object({{"frameId", "T1"}, {"loaderId", round.failed}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+    if (round.errorPageFirst) {
+      showErrorPage(round.failed);
+    }
+    browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+    fake::RunUntilIdle();
+    if (!round.errorPageFirst) {
+      showErrorPage(round.failed);
+    }
+    client_->Take();
 
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "R1"}, {"name", "load"}}));
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.requestWillBeSent", "S1",
-       Object({{"requestId", "R2"},
-               {"frameId", "T1"},
-               {"type", "Document"},
-               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"loaderId", "R2"}}));
-  Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
-  Fire("Network.responseReceived", "S1",
-       Object({{"requestId", "R2"}, {"frameId", "T1"}, {"type", "Document"}, {"response", Object({{"status", 200}})}}));
-  Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "T1"}, {"loaderId", "R2"}, {"url", ToChromium("file://offline.htm")}})}}));
-  Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "R2"}, {"name", "load"}}));
-  EXPECT_EQ(client_->Take(), (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 200"}))
-      << "the offline page's load is the program's";
-  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", round.failed}, {"name", "load"}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Network.requestWillBeSent", "S1",
+         Object({{"requestId", round.offline},
+                 {"frameId", "T1"},
+                 {"type", "Document"},
+                 {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"loaderId", round.offline}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Network.responseReceived", "S1",
+         Object({{"requestId", round.offline},
+                 {"frameId", "T1"},
+                 {"type", "Document"},
+                 {"response", Object({{"status", 200}})}}));
+    Fire("Page.frameNavigated", "S1",
+         Object({{"frame",
+                  Object({{"id", "T1"}, {"loaderId", round.offline}, {"url", ToChromium("file://offline.htm")}})}}));
+    Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", round.offline}, {"name", "load"}}));
+    EXPECT_EQ(client_->Take(),
+              (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 200"}))
+        << "the offline page's load is the program's";
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
+  }
 
-  // Once the offline page shows, a later error page's retries are Chromium's own again.
+  // Once the program's load from it has ended, an error page's retries are Chromium's own again.
   browser->GetMainFrame()->LoadURL(CefString("https://nowhere.zemro.com/"));
   fake::RunUntilIdle();
-  StartDocument("R3", "https://nowhere.zemro.com/");
-  FailDocument("R3", "net::ERR_NAME_NOT_RESOLVED");
+  StartDocument("R5", "https://nowhere.zemro.com/");
+  FailDocument("R5", "net::ERR_NAME_NOT_RESOLVED");
   AnswerLast("Page.navigate",
-             Object({{"frameId", "T1"}, {"loaderId", "R3"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
-  Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "T1"},
-                                 {"loaderId", "R3"},
-                                 {"url", "chrome-error://chromewebdata/"},
-                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+             Object({{"frameId", "T1"}, {"loaderId", "R5"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  showErrorPage("R5");
   client_->Take();
-  StartDocument("R4", "https://nowhere.zemro.com/");
-  FailDocument("R4", "net::ERR_NAME_NOT_RESOLVED");
-  Fire("Page.frameNavigated", "S1",
-       Object({{"frame", Object({{"id", "T1"},
-                                 {"loaderId", "R4"},
-                                 {"url", "chrome-error://chromewebdata/"},
-                                 {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  StartDocument("R6", "https://nowhere.zemro.com/");
+  FailDocument("R6", "net::ERR_NAME_NOT_RESOLVED");
+  showErrorPage("R6");
   EXPECT_EQ(client_->Take(), Journal{}) << "Chromium's retry reaches no handler";
 }
 
@@ -957,12 +975,14 @@ TEST_F(ChromiumBrowserTest, ABrowserClosedBeforeItsTargetCameClosesTheTargetWhen
   EXPECT_EQ(client_->Take(), Journal{"before close"});
 }
 
+// Chromium ended by itself: the in-process runtime serves the next windows, and no Chromium is left for this one.
 TEST_F(ChromiumBrowserTest, LosingChromiumTellsEveryBrowserItsPageEndedAndKeepsTheWindowsBlank) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   const HWND window = browser->GetHost()->GetWindowHandle();
   Fire("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 1}}));
   client_->Take();
   TakeSent();
+  SetActiveConnection(nullptr);
   Browser::PeerLost();
   EXPECT_EQ(client_->Take(), Journal{"page crashed"});
   EXPECT_TRUE(IsWindow(window));
@@ -974,6 +994,45 @@ TEST_F(ChromiumBrowserTest, LosingChromiumTellsEveryBrowserItsPageEndedAndKeepsT
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "nothing more goes to a Chromium that is gone";
   EXPECT_EQ(client_->Take(), (Journal{"key 65", "before close"}));
+}
+
+// The connection broke: Chromium was ended and the next command starts another. The client hears that the page
+// ended; the address it then loads (its page for a failed load) is made again in the new Chromium as at the
+// browser's creation, and the browser goes on there.
+TEST_F(ChromiumBrowserTest, ABrowserWhoseConnectionBrokeLoadsItsNextAddressInTheNextChromium) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  client_->Take();
+  TakeSent();
+  Browser::PeerLost();
+  EXPECT_EQ(client_->Take(), Journal{"page crashed"});
+  EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "nothing starts before the client asks";
+
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Object({{"targetId", "T2"}}));
+  AnswerLast("Target.attachToTarget", Object({{"sessionId", "S2"}}));
+  AnswerSetUp();
+  const std::vector<std::string> sent = TakeSent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), " Target.setDiscoverTargets");
+  EXPECT_EQ(sent.back(), "S2 Page.navigate");
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["url"], ToChromium("file://offline.htm"));
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["frameId"], "T2");
+  EXPECT_EQ(Browser::OfSession("S2").get(), browser.get());
+  EXPECT_EQ(Browser::OfSession("S1"), nullptr) << "the old page's events reach it no more";
+
+  Fire("Page.frameStartedLoading", "S2", Object({{"frameId", "T2"}}));
+  Fire("Network.requestWillBeSent", "S2",
+       Object({{"requestId", "L1"},
+               {"frameId", "T2"},
+               {"type", "Document"},
+               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.frameNavigated", "S2",
+       Object({{"frame", Object({{"id", "T2"}, {"loaderId", "L1"}, {"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.lifecycleEvent", "S2", Object({{"frameId", "T2"}, {"loaderId", "L1"}, {"name", "load"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 0"}))
+      << "no second announcement; the load is heard from the new Chromium";
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
 }
 
 }  // namespace
