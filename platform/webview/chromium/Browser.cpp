@@ -268,6 +268,10 @@ void Browser::ForgetContext(std::optional<int> contextId) {
 }
 
 void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
+  if (!Closing() && !connection_ && frame->IsMain()) {
+    MakePageAgain(url);
+    return;
+  }
   if (Closing() || SessionId().empty()) {
     return;
   }
@@ -499,10 +503,32 @@ void Browser::SetUpTimedOut(const std::string& url) {
   std::fprintf(stderr, "chromium: a new page was not set up within %llu ms of asking; its load fails\n",
                static_cast<unsigned long long>(kSetUpMilliseconds));
   pending_.reset();
-  Announce();
+  if (!announced_) {
+    Announce();
+  }
   if (!url.empty()) {
     FailLoad(mainFrame_, "net::ERR_TIMED_OUT", ToChromium(url));
   }
+}
+
+// The browser's Chromium went and another serves the next window (the connection broke): the page is made again in
+// that one, as at the browser's creation, and loads the address; the client already knows the browser. When no
+// Chromium serves pages any more, the window stays blank.
+void Browser::MakePageAgain(const std::string& url) {
+  connection_ = ActiveConnection();
+  if (!connection_) {
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    targetId_.clear();
+    sessionId_.clear();
+  }
+  setUpOver_ = false;
+  DropChildFrames();
+  ForgetContext(std::nullopt);
+  mainFrame_->CurrentLoad() = Frame::Load();
+  CreateTarget(url);
 }
 
 void Browser::Ready(const std::string& url) {
@@ -510,7 +536,9 @@ void Browser::Ready(const std::string& url) {
     return;
   }
   pending_.reset();
-  Announce();
+  if (!announced_) {
+    Announce();
+  }
   if (!url.empty()) {
     Navigate(mainFrame_, url);
   }

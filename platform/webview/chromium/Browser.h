@@ -115,6 +115,7 @@ class Browser final : public fake::BrowserBase {
   // The set-up gets kSetUpMilliseconds from now.
   void BoundSetUp(const std::string& url);
   void SetUpTimedOut(const std::string& url);
+  void MakePageAgain(const std::string& url);
   void Ready(const std::string& url);
   void Announce();
   // Besides telling the client, a page that has stopped loading is pictured again.
