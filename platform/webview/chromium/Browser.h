@@ -31,7 +31,8 @@ class Browser final : public fake::BrowserBase {
                                    HWND opener);
   // Every event the browsers hear, one listener per method, dispatched by session.
   static void ListenTo(DevToolsConnection& connection);
-  // Chromium is gone: every open browser hears that its page ended and keeps its window, blank.
+  // Chromium is gone: every open browser hears that its page ended and keeps its window, blank, until it is asked to
+  // load an address while another Chromium serves.
   static void PeerLost();
   // Force-closes every browser still open (at shutdown).
   static void CloseAll();
@@ -43,9 +44,10 @@ class Browser final : public fake::BrowserBase {
   ~Browser() override;
 
   // How long, on the process's clock, a new browser waits for Chromium to answer the commands that make its page
-  // (target, session, events, interception and bridge) before its load fails. Chromium answers them in milliseconds;
-  // one answer that never comes must not hold the window for ever.
-  static constexpr uint64_t kSetUpMilliseconds = 10000;
+  // (target, session, events, interception and bridge) before its load fails. Chromium answers them in milliseconds
+  // once it runs, the first page after its start of a few seconds; one answer that never comes must not hold the
+  // window for ever.
+  static constexpr uint64_t kSetUpMilliseconds = 20000;
 
   bool HasDocument() override;
   void Reload() override;

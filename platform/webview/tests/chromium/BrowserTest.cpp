@@ -299,7 +299,9 @@ TEST_F(ChromiumBrowserTest, ASetUpChromiumNeverAnswersFailsTheLoadOnceItsTimeIsU
     fake::RunUntilIdle();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(client_->Take(), (Journal{"created", "error main -2 net::ERR_TIMED_OUT https://www.zemro.com/help"}));
-    EXPECT_NE(said.find("was not set up within 10000 ms"), std::string::npos) << said;
+    EXPECT_NE(said.find("was not set up within " + std::to_string(Browser::kSetUpMilliseconds) + " ms"),
+              std::string::npos)
+        << said;
 
     const size_t navigations = connection_.CommandsOf("Page.navigate").size();
     if (!connection_.CommandsOf(unanswered).empty()) {
