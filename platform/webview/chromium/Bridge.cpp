@@ -96,16 +96,16 @@ std::string ExceptionMessage(const Json::Value& details) {
 
 }  // namespace
 
-void InstallBridge(DevToolsConnection& connection, const std::string& sessionId) {
+void InstallBridge(DevToolsConnection& connection, const std::string& sessionId, AwaitedReplies& installed) {
   // Chromium runs a script for new documents in a main frame only once the page domain is on.
-  connection.Send(sessionId, "Page.enable", Json::objectValue);
-  connection.Send(sessionId, "Runtime.enable", Json::objectValue);
+  connection.Send(sessionId, "Page.enable", Json::objectValue, installed.Member());
+  connection.Send(sessionId, "Runtime.enable", Json::objectValue, installed.Member());
   Json::Value binding;
   binding["name"] = kBridgeBinding;
-  connection.Send(sessionId, "Runtime.addBinding", binding);
+  connection.Send(sessionId, "Runtime.addBinding", binding, installed.Member());
   Json::Value script;
   script["source"] = BridgeScript();
-  connection.Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", script);
+  connection.Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", script, installed.Member());
 }
 
 void OnContextCreated(DevToolsConnection&, const std::string& sessionId, const Json::Value& params,

@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include "AwaitedReplies.h"
 #include "DevToolsConnection.h"
 #include "webview/CefBrowser.h"
 
@@ -14,8 +15,9 @@ namespace webview::chromium {
 // function in the calling frame's context, which checks the caller and the arguments again. Every event handler
 // runs on the renderer thread.
 
-// Asks a target for the page and runtime events, the binding and the script.
-void InstallBridge(DevToolsConnection& connection, const std::string& sessionId);
+// Asks a target for the page and runtime events, the binding and the script; each command is one of `installed`,
+// so that the target's next document is loaded only once the bridge is there before any of its scripts runs.
+void InstallBridge(DevToolsConnection& connection, const std::string& sessionId, AwaitedReplies& installed);
 
 // A new script context: a main frame's page gets the render side's context (OnContextCreated).
 void OnContextCreated(DevToolsConnection& connection, const std::string& sessionId, const Json::Value& params,

@@ -1,8 +1,11 @@
 #include "Browser.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "chromium/AwaitedReplies.h"
 #include "chromium/Bridge.h"
 #include "chromium/InputEvents.h"
 #include "chromium/LoadErrors.h"
@@ -175,7 +178,7 @@ void Browser::Reload() {
   CefRefPtr<Browser> self(this);
   fake::PostFunction(TID_UI, [self] {
     self->navigations_.ProgramStarted(self->mainFrame_->ChromiumId());
-    self->mainFrame_->CurrentLoad().programStarted = true;
+    self->mainFrame_->CurrentLoad().ProgramStarted();
     self->Send("Page.reload");
   });
 }
@@ -265,24 +268,32 @@ void Browser::ForgetContext(std::optional<int> contextId) {
 }
 
 void Browser::Navigate(CefRefPtr<Frame> frame, const std::string& url) {
+  if (!Closing() && !connection_ && frame->IsMain()) {
+    MakePageAgain(url);
+    return;
+  }
   if (Closing() || SessionId().empty()) {
     return;
   }
   navigations_.ProgramStarted(frame->ChromiumId());
-  Frame::Load& load = frame->CurrentLoad();
-  load.errorReported = false;
-  load.silent = false;
-  load.programStarted = true;
+  frame->CurrentLoad().ProgramStarted();
   Json::Value params;
   params["url"] = ToChromium(url);
   params["frameId"] = frame->ChromiumId();
   CefRefPtr<Browser> self(this);
   const uint64_t navigation = frame->NextNavigation();
   Send("Page.navigate", params, [self, frame, url, navigation](const Json::Value& result, const std::string& error) {
-    const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
     // The answer about a navigation the program has since replaced tells nothing of the frame's load now.
-    if (!errorText.empty() && frame->IsLatestNavigation(navigation)) {
+    if (!frame->IsLatestNavigation(navigation)) {
+      return;
+    }
+    const std::string errorText = error.empty() ? TextOf(result, "errorText") : "net::ERR_FAILED";
+    Frame::Load& load = frame->CurrentLoad();
+    if (!errorText.empty()) {
+      load.programLoader.reset();
       self->FailLoad(frame, errorText, ToChromium(url));
+    } else if (load.programLoader && !TextOf(result, "loaderId").empty()) {
+      load.programLoader = TextOf(result, "loaderId");  // Chromium's word over the first request's guess
     }
   });
 }
@@ -393,6 +404,7 @@ void Browser::CreateTarget(const std::string& url) {
   params["width"] = static_cast<int>(size.cx);
   params["height"] = static_cast<int>(size.cy);
   CefRefPtr<Browser> self(this);
+  BoundSetUp(url);
   connection_->Send("", "Target.createTarget", params,
                     [self, url](const Json::Value& result, const std::string& error) {
                       if (error.empty() && !TextOf(result, "targetId").empty()) {
@@ -457,36 +469,76 @@ void Browser::SetUp(const std::string& sessionId, const std::string& url) {
     sessionId_ = sessionId;
   }
   // The page's renderer takes these in its own time, after commands the browser process answers at once: the
-  // address loads once all three are in effect, or the load's first events would go untold.
+  // address loads once every one is in effect, or the load's first events would go untold, its requests unserved
+  // and its scripts without the bridge.
+  const std::shared_ptr<AwaitedReplies> setUp =
+      AwaitedReplies::Then([self = CefRefPtr<Browser>(this), url] { self->Ready(url); });
   if (connection_) {
-    InstallBridge(*connection_, sessionId);
+    InstallBridge(*connection_, sessionId, *setUp);
   }
-  auto waiting = std::make_shared<int>(3);
-  CefRefPtr<Browser> self(this);
-  const DevToolsConnection::Reply ready = [self, waiting, url](const Json::Value&, const std::string&) {
-    if (--*waiting == 0) {
-      self->Ready(url);
-    }
-  };
-  Send("Page.enable", Json::Value(Json::objectValue), ready);
   Json::Value lifecycle;
   lifecycle["enabled"] = true;
-  Send("Page.setLifecycleEventsEnabled", lifecycle, ready);
-  Send("Network.enable", Json::Value(Json::objectValue), ready);
+  Send("Page.setLifecycleEventsEnabled", lifecycle, setUp->Member());
+  Send("Network.enable", Json::Value(Json::objectValue), setUp->Member());
   if (connection_) {
-    EnableInterception(*connection_, sessionId);
+    EnableInterception(*connection_, sessionId, setUp->Member());
   }
+  setUp->Seal();
   Send("Emulation.setDeviceMetricsOverride", DeviceMetrics(ClientSize()));
   // The window's own state: a host window hidden now may show it later without telling its children.
   ShowScreencast((static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)) & WS_VISIBLE) != 0);
 }
 
+void Browser::BoundSetUp(const std::string& url) {
+  fake::PostFunction(
+      TID_UI, [self = CefRefPtr<Browser>(this), url] { self->SetUpTimedOut(url); }, kSetUpMilliseconds);
+}
+
+// The client hears of the browser and of its load's failure, so that the window shows the program's page for a
+// failed load instead of waiting on Chromium.
+void Browser::SetUpTimedOut(const std::string& url) {
+  if (Closing() || std::exchange(setUpOver_, true)) {
+    return;
+  }
+  std::fprintf(stderr, "chromium: a new page was not set up within %llu ms of asking; its load fails\n",
+               static_cast<unsigned long long>(kSetUpMilliseconds));
+  pending_.reset();
+  if (!announced_) {
+    Announce();
+  }
+  if (!url.empty()) {
+    FailLoad(mainFrame_, "net::ERR_TIMED_OUT", ToChromium(url));
+  }
+}
+
+// The browser's Chromium went and another serves the next window (the connection broke): the page is made again in
+// that one, as at the browser's creation, and loads the address; the client already knows the browser. When no
+// Chromium serves pages any more, the window stays blank.
+void Browser::MakePageAgain(const std::string& url) {
+  connection_ = ActiveConnection();
+  if (!connection_) {
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    targetId_.clear();
+    sessionId_.clear();
+  }
+  setUpOver_ = false;
+  DropChildFrames();
+  ForgetContext(std::nullopt);
+  mainFrame_->CurrentLoad() = Frame::Load();
+  CreateTarget(url);
+}
+
 void Browser::Ready(const std::string& url) {
-  if (Closing()) {
+  if (Closing() || std::exchange(setUpOver_, true)) {
     return;
   }
   pending_.reset();
-  Announce();
+  if (!announced_) {
+    Announce();
+  }
   if (!url.empty()) {
     Navigate(mainFrame_, url);
   }
@@ -512,13 +564,12 @@ void Browser::OnFrameStartedLoading(const Json::Value& params) {
   if (!frame) {
     return;
   }
-  Frame::Load& load = frame->CurrentLoad();
-  load.silent = load.errorPage && !load.programStarted;
-  load.programStarted = false;
-  if (load.silent) {
+  // The event names no loader: while Chromium's error page shows, a load is the program's only when the program has
+  // a navigation under way.
+  const Frame::Load& load = frame->CurrentLoad();
+  if (load.errorPage && !load.programLoader) {
     return;
   }
-  load.errorReported = false;
   if (frame->IsMain() && !IsLoading()) {
     SetLoading(true);
   }
@@ -539,10 +590,17 @@ void Browser::OnFrameStoppedLoading(const Json::Value& params) {
 void Browser::OnDocumentRequest(const Json::Value& params) {
   CefRefPtr<Frame> frame = params["type"] == "Document" ? FrameOf(params["frameId"].asString()) : nullptr;
   if (frame) {
+    // A document's request carries its loader's id; a redirect comes as another request of the same loader.
     Frame::Load& load = frame->CurrentLoad();
-    load.requestId = params["requestId"].asString();
+    const std::string loaderId = params["requestId"].asString();
+    if (load.requestId != loaderId) {
+      load.errorReported = false;
+    }
+    load.requestId = loaderId;
     load.url = params["request"]["url"].asString();
     load.status = 0;
+    load.NameProgramLoader(loaderId);
+    load.silent = load.IsChromiumRetry(loaderId);
   }
 }
 
@@ -628,8 +686,13 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   const std::string url = errorPage ? navigated["unreachableUrl"].asString()
                                     : navigated["url"].asString() + navigated["urlFragment"].asString();
   Frame::Load& load = frame->CurrentLoad();
-  if (errorPage && navigated["loaderId"].asString() != load.requestId) {
+  const std::string loaderId = navigated["loaderId"].asString();
+  if (errorPage && loaderId != load.requestId) {
     return;  // the error page of a load the program has already replaced with its next
+  }
+  load.silent = load.IsChromiumRetry(loaderId);
+  if (load.IsProgramLoad(loaderId)) {
+    load.programLoader.reset();  // committed: what the frame loads next is the program's only if it asks again
   }
   load.errorPage = errorPage;
   frame->SetChromiumId(navigated["id"].asString());
@@ -650,7 +713,7 @@ void Browser::OnFrameNavigated(const Json::Value& params) {
   if (display && frame->IsMain()) {
     display->OnAddressChange(this, mainFrame_, CefString(FromChromium(url)));
   }
-  StartLoad(frame, navigated["loaderId"].asString());
+  StartLoad(frame, loaderId);
 }
 
 // The frame has committed to a document: its load starts, as the library tells it, with the document's address.
@@ -765,6 +828,7 @@ void Browser::OnPopupTarget(const Json::Value& targetInfo) {
   }
   // The page's own first load of the popup may have gone out before the popup was attached; the address is loaded
   // again, as the program's browsers load, so that what the popup shows has passed the client's hooks.
+  popup->BoundSetUp(url);
   popup->AttachTo(target["targetId"].asString(), url);
 }
 

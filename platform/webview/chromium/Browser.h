@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -30,7 +31,8 @@ class Browser final : public fake::BrowserBase {
                                    HWND opener);
   // Every event the browsers hear, one listener per method, dispatched by session.
   static void ListenTo(DevToolsConnection& connection);
-  // Chromium is gone: every open browser hears that its page ended and keeps its window, blank.
+  // Chromium is gone: every open browser hears that its page ended and keeps its window, blank, until it is asked to
+  // load an address while another Chromium serves.
   static void PeerLost();
   // Force-closes every browser still open (at shutdown).
   static void CloseAll();
@@ -40,6 +42,12 @@ class Browser final : public fake::BrowserBase {
   static CefRefPtr<Browser> OfTarget(const std::string& targetId);
   static CefRefPtr<Browser> FromWindow(HWND window);
   ~Browser() override;
+
+  // How long, on the process's clock, a new browser waits for Chromium to answer the commands that make its page
+  // (target, session, events, interception and bridge) before its load fails. Chromium answers them in milliseconds
+  // once it runs, the first page after its start of a few seconds; one answer that never comes must not hold the
+  // window for ever.
+  static constexpr uint64_t kSetUpMilliseconds = 20000;
 
   bool HasDocument() override;
   void Reload() override;
@@ -106,6 +114,10 @@ class Browser final : public fake::BrowserBase {
   void ServeInProcess();
   void AttachTo(const std::string& targetId, const std::string& url);
   void SetUp(const std::string& sessionId, const std::string& url);
+  // The set-up gets kSetUpMilliseconds from now.
+  void BoundSetUp(const std::string& url);
+  void SetUpTimedOut(const std::string& url);
+  void MakePageAgain(const std::string& url);
   void Ready(const std::string& url);
   void Announce();
   // Besides telling the client, a page that has stopped loading is pictured again.
@@ -141,6 +153,8 @@ class Browser final : public fake::BrowserBase {
   std::map<std::string, CefRefPtr<Frame>> childFrames_;
   bool hasDocument_ = false;
   bool announced_ = false;
+  // The set-up has ended, ready or past its time: whatever of it comes later changes nothing.
+  bool setUpOver_ = false;
   std::string title_;
   std::string popupUrl_;
   std::vector<std::string> popupFeatures_;

@@ -44,11 +44,34 @@ class Frame final : public CefFrame {
     int status = 0;
     bool loading = false;
     bool errorReported = false;
-    // The program asked for the next load.
-    bool programStarted = false;
+    // The program's navigation of the frame until it commits or fails: its loader as Chromium names it, empty until
+    // Chromium has. Chromium tells a load's start more than once and without its loader, so a flag taken by the
+    // first would leave the program's load to look like one of Chromium's own.
+    std::optional<std::string> programLoader;
+    // The loader under way when the program asked: news of it (its error page) is not of the program's navigation.
+    std::string loaderBeforeProgram;
     // The frame shows Chromium's own page about a failed load; Chromium's retries of it are no loads of the program.
     bool errorPage = false;
     bool silent = false;
+
+    // The program asked for the frame's next load.
+    void ProgramStarted() {
+      programLoader = std::string();
+      loaderBeforeProgram = requestId;
+      errorReported = false;
+      silent = false;
+    }
+    // Until Chromium names the program's loader, the first new one is taken for it.
+    void NameProgramLoader(const std::string& loaderId) {
+      if (programLoader && programLoader->empty() && loaderId != loaderBeforeProgram) {
+        programLoader = loaderId;
+      }
+    }
+    bool IsProgramLoad(const std::string& loaderId) const {
+      return programLoader && (programLoader->empty() ? loaderId != loaderBeforeProgram : *programLoader == loaderId);
+    }
+    // A load while the frame shows Chromium's error page is one of Chromium's retries unless the program started it.
+    bool IsChromiumRetry(const std::string& loaderId) const { return errorPage && !IsProgramLoad(loaderId); }
   };
   Load& CurrentLoad() { return load_; }
   // Counts the program's navigations of the frame; an answer about one that is no longer the latest is stale.

@@ -1,10 +1,13 @@
 #include "PageEvents.h"
 
 #include <functional>
+#include <optional>
 
 #include "chromium/Bridge.h"
 #include "chromium/Browser.h"
+#include "chromium/DocumentFrame.h"
 #include "chromium/RequestInterception.h"
+#include "fake/Runtime.h"
 
 namespace webview::chromium {
 namespace {
@@ -98,17 +101,26 @@ void ListenToPages(DevToolsConnection& connection) {
   });
 }
 
-using ScriptEvent = std::function<void(DevToolsConnection& connection, const std::string& sessionId, Browser& browser,
-                                       const Json::Value& params)>;
+// What the render side hears of a script event; it runs on the renderer thread.
+using RenderWork = std::function<void()>;
+using ScriptEvent = std::function<RenderWork(DevToolsConnection& connection, const std::string& sessionId,
+                                             CefRefPtr<Browser> browser, const Json::Value& params)>;
 
-// The page's script events, on the renderer thread where the program's render side runs.
+// The page's script events are taken on the UI thread in their order among the frame events, where a frame shows
+// the address of the document it committed to last: a context is made with the address of its own document, a
+// call comes from a context already known. The render side hears of them on its thread, in the same order.
 void OnScript(DevToolsConnection& connection, const std::string& method, const ScriptEvent& handle) {
-  connection.Listen(method, TID_RENDERER,
-                    [&connection, handle](const std::string& sessionId, const Json::Value& params) {
-                      if (CefRefPtr<Browser> browser = Browser::OfSession(sessionId)) {
-                        HandleWellFormed([&] { handle(connection, sessionId, *browser, params); });
-                      }
-                    });
+  connection.Listen(method, TID_UI, [&connection, handle](const std::string& sessionId, const Json::Value& params) {
+    CefRefPtr<Browser> browser = Browser::OfSession(sessionId);
+    if (!browser) {
+      return;
+    }
+    RenderWork work;
+    HandleWellFormed([&] { work = handle(connection, sessionId, browser, params); });
+    if (work) {
+      fake::PostFunction(TID_RENDERER, [work] { HandleWellFormed(work); });
+    }
+  });
 }
 
 int ContextIdOf(const Json::Value& holder, const char* name) {
@@ -117,38 +129,50 @@ int ContextIdOf(const Json::Value& holder, const char* name) {
 }
 
 // The main script context of each frame is where the program's scripts run and the bridge's calls come from.
-void ListenToScripts(DevToolsConnection& connection) {
-  OnScript(
-      connection, "Runtime.executionContextCreated",
-      [](DevToolsConnection& connection, const std::string& sessionId, Browser& browser, const Json::Value& params) {
-        const Json::Value& context = params["context"];
-        CefRefPtr<Frame> frame = browser.FrameOf(context["auxData"]["frameId"].asString());
-        if (frame && context["auxData"]["isDefault"] == true) {
-          frame->SetContextId(context["id"].asInt());
-        }
-        OnContextCreated(connection, sessionId, params, &browser, frame);
-      });
+void ListenToContexts(DevToolsConnection& connection) {
+  OnScript(connection, "Runtime.executionContextCreated",
+           [](DevToolsConnection& connection, const std::string& sessionId, CefRefPtr<Browser> browser,
+              const Json::Value& params) -> RenderWork {
+             const Json::Value& context = params["context"];
+             CefRefPtr<Frame> frame = browser->FrameOf(context["auxData"]["frameId"].asString());
+             if (frame && context["auxData"]["isDefault"] == true) {
+               frame->SetContextId(context["id"].asInt());
+             }
+             CefRefPtr<CefFrame> document = frame ? new DocumentFrame(frame, frame->GetURL()) : nullptr;
+             return [&connection, sessionId, params, browser, document] {
+               OnContextCreated(connection, sessionId, params, browser, document);
+             };
+           });
   OnScript(connection, "Runtime.executionContextDestroyed",
-           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value& params) {
-             browser.ForgetContext(params["executionContextId"].asInt());
-             OnContextDestroyed(sessionId, params, &browser);
+           [](DevToolsConnection&, const std::string& sessionId, CefRefPtr<Browser> browser,
+              const Json::Value& params) -> RenderWork {
+             browser->ForgetContext(params["executionContextId"].asInt());
+             return [sessionId, params, browser] { OnContextDestroyed(sessionId, params, browser); };
            });
   OnScript(connection, "Runtime.executionContextsCleared",
-           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value&) {
-             browser.ForgetContext(std::nullopt);
-             OnContextDestroyed(sessionId, Json::Value(), &browser);
+           [](DevToolsConnection&, const std::string& sessionId, CefRefPtr<Browser> browser,
+              const Json::Value&) -> RenderWork {
+             browser->ForgetContext(std::nullopt);
+             return [sessionId, browser] { OnContextDestroyed(sessionId, Json::Value(), browser); };
            });
-  OnScript(
-      connection, "Runtime.bindingCalled",
-      [](DevToolsConnection& connection, const std::string& sessionId, Browser& browser, const Json::Value& params) {
-        OnBindingCalled(connection, sessionId, params, &browser,
-                        browser.FrameOfContext(ContextIdOf(params, "executionContextId")));
-      });
+}
+
+void ListenToScripts(DevToolsConnection& connection) {
+  ListenToContexts(connection);
+  OnScript(connection, "Runtime.bindingCalled",
+           [](DevToolsConnection& connection, const std::string& sessionId, CefRefPtr<Browser> browser,
+              const Json::Value& params) -> RenderWork {
+             CefRefPtr<Frame> frame = browser->FrameOfContext(ContextIdOf(params, "executionContextId"));
+             return [&connection, sessionId, params, browser, frame] {
+               OnBindingCalled(connection, sessionId, params, browser, frame);
+             };
+           });
   OnScript(connection, "Runtime.exceptionThrown",
-           [](DevToolsConnection&, const std::string& sessionId, Browser& browser, const Json::Value& params) {
+           [](DevToolsConnection&, const std::string& sessionId, CefRefPtr<Browser> browser,
+              const Json::Value& params) -> RenderWork {
              const Json::Value& details = params["exceptionDetails"];
-             OnExceptionThrown(sessionId, params, &browser,
-                               browser.FrameOfContext(ContextIdOf(details, "executionContextId")));
+             CefRefPtr<Frame> frame = browser->FrameOfContext(ContextIdOf(details, "executionContextId"));
+             return [sessionId, params, browser, frame] { OnExceptionThrown(sessionId, params, browser, frame); };
            });
 }
 

@@ -53,13 +53,14 @@ void Serve(const FetchAnswer& answer, const PausedRequest& paused, CefRefPtr<Cef
 
 }  // namespace
 
-void EnableInterception(DevToolsConnection& connection, const std::string& sessionId) {
+void EnableInterception(DevToolsConnection& connection, const std::string& sessionId,
+                        DevToolsConnection::Reply enabled) {
   Json::Value pattern;
   pattern["urlPattern"] = "*";
   pattern["requestStage"] = "Request";
   Json::Value params;
   params["patterns"].append(pattern);
-  connection.Send(sessionId, "Fetch.enable", std::move(params));
+  connection.Send(sessionId, "Fetch.enable", std::move(params), std::move(enabled));
 }
 
 void AnswerPausedRequest(DevToolsConnection& connection, const std::string& sessionId, const Json::Value& params,

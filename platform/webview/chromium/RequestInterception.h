@@ -11,8 +11,10 @@
 
 namespace webview::chromium {
 
-// Every request of the session's target pauses before it is sent, so the program's hooks decide on it.
-void EnableInterception(DevToolsConnection& connection, const std::string& sessionId);
+// Every request of the session's target pauses before it is sent, so the program's hooks decide on it; `enabled`
+// hears when that is in effect.
+void EnableInterception(DevToolsConnection& connection, const std::string& sessionId,
+                        DevToolsConnection::Reply enabled = nullptr);
 
 // Answers one "Fetch.requestPaused" on the IO thread as the library would serve the request: a document request
 // the page started (`pageStarted`, with its kind) first goes by the render side's OnBeforeNavigation, then every

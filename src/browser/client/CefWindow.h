@@ -96,6 +96,8 @@ class CefWindow : public CefClient,
   bool OnQuotaRequest(CefRefPtr<CefBrowser> browser, const CefString& originUrl, int64_t newSize,
                       CefRefPtr<CefQuotaCallback> callback) override;
   void OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url, bool& allowOsExecution) override;
+  // The own browser's page went with its render process: its main frame shows the offline page, whatever it showed.
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, cef_termination_status_t status) override;
 
  private:
   // True when the message was handled.

@@ -1,5 +1,6 @@
 #include "chromium/Bridge.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -227,8 +228,11 @@ constexpr char kGetProduct[] =
     R"({"t":"array","v":[{"t":"int","v":3},{"t":"double","v":2.5},{"t":"null"},{"t":"bool","v":true},)"
     R"({"t":"object","v":{"a":{"t":"array","v":[]}}},{"t":"undefined"},{"t":"double","v":"-Infinity"}]}]})";
 
-TEST_F(BridgeTest, InstallingAsksForTheRuntimeTheBindingAndTheScriptOfEveryNewDocument) {
-  InstallBridge(connection_, kSession);
+TEST_F(BridgeTest, InstallingAsksForTheRuntimeTheBindingAndTheScriptOfEveryNewDocumentAndAwaitsEachAnswer) {
+  bool installed = false;
+  const std::shared_ptr<AwaitedReplies> awaited = AwaitedReplies::Then([&] { installed = true; });
+  InstallBridge(connection_, kSession, *awaited);
+  awaited->Seal();
   std::vector<std::string> methods;
   for (const RecordingConnection::Command& command : connection_.Commands()) {
     EXPECT_EQ(command.sessionId, kSession);
@@ -236,6 +240,12 @@ TEST_F(BridgeTest, InstallingAsksForTheRuntimeTheBindingAndTheScriptOfEveryNewDo
   }
   EXPECT_EQ(methods, (std::vector<std::string>{"Page.enable", "Runtime.enable", "Runtime.addBinding",
                                                "Page.addScriptToEvaluateOnNewDocument"}));
+  for (const RecordingConnection::Command& command : connection_.Commands()) {
+    EXPECT_FALSE(installed) << "before the answer to " << command.method;
+    EXPECT_TRUE(RecordingConnection::Answer(command, Json::Value(Json::objectValue))) << command.method;
+    fake::RunUntilIdle();
+  }
+  EXPECT_TRUE(installed);
   EXPECT_EQ(connection_.CommandsOf("Runtime.addBinding")[0].params["name"].asString(), kBridgeBinding);
   const std::string script =
       connection_.CommandsOf("Page.addScriptToEvaluateOnNewDocument")[0].params["source"].asString();

@@ -5,6 +5,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -78,16 +79,23 @@ class NativeCalls final : public CefV8Handler {
     std::lock_guard lock(mutex_);
     calls_.push_back(name.ToString() + "(" + (arguments.empty() ? "" : arguments[0]->GetStringValue().ToString()) +
                      ") in " + (context->GetFrame()->IsMain() ? "main frame" : "child frame"));
+    addresses_.push_back(context->GetFrame()->GetURL().ToString());
     return true;
   }
   Journal Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(calls_, {});
   }
+  // The address of the calling frame as each call saw it, which is what the program judges a caller by.
+  Journal TakeAddresses() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(addresses_, {});
+  }
 
  private:
   std::mutex mutex_;
   Journal calls_;
+  Journal addresses_;
   IMPLEMENT_REFCOUNTING(NativeCalls);
 };
 
@@ -105,6 +113,14 @@ class RenderApp final : public CefApp, public CefRenderProcessHandler {
 };
 
 constexpr const char16_t* kHostClass = u"ZmChromiumTestHost";
+
+constexpr const char* kSetUpCommands[] = {"Page.enable",
+                                          "Runtime.enable",
+                                          "Runtime.addBinding",
+                                          "Page.addScriptToEvaluateOnNewDocument",
+                                          "Page.setLifecycleEventsEnabled",
+                                          "Network.enable",
+                                          "Fetch.enable"};
 
 // A shown host window with a browser over the recording connection in a child window at 10,20 of 300x200.
 class ChromiumBrowserTest : public ::testing::Test {
@@ -140,9 +156,9 @@ class ChromiumBrowserTest : public ::testing::Test {
     return client_->Browser(0);
   }
 
-  // Chromium answers the commands that make a page's events told.
+  // Chromium answers the commands that make a page's events told, its requests paused and its bridge there.
   void AnswerSetUp() {
-    for (const char* method : {"Page.enable", "Page.setLifecycleEventsEnabled", "Network.enable"}) {
+    for (const char* method : kSetUpCommands) {
       AnswerLast(method, Json::Value(Json::objectValue));
     }
   }
@@ -217,14 +233,18 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
   AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
   EXPECT_EQ(TakeSent(),
-            (std::vector<std::string>{
-                " Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget", "S1 Page.enable",
-                "S1 Runtime.enable", "S1 Runtime.addBinding", "S1 Page.addScriptToEvaluateOnNewDocument",
-                "S1 Page.enable", "S1 Page.setLifecycleEventsEnabled", "S1 Network.enable", "S1 Fetch.enable",
-                "S1 Emulation.setDeviceMetricsOverride", "S1 Page.startScreencast", "S1 Page.captureScreenshot"}))
+            (std::vector<std::string>{" Target.setDiscoverTargets", " Target.createTarget", " Target.attachToTarget",
+                                      "S1 Page.enable", "S1 Runtime.enable", "S1 Runtime.addBinding",
+                                      "S1 Page.addScriptToEvaluateOnNewDocument", "S1 Page.setLifecycleEventsEnabled",
+                                      "S1 Network.enable", "S1 Fetch.enable", "S1 Emulation.setDeviceMetricsOverride",
+                                      "S1 Page.startScreencast", "S1 Page.captureScreenshot"}))
       << "the bridge's script is there before the page's first document";
-  EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told yet";
-  AnswerSetUp();
+  // Each command of the set-up holds the load until Chromium has it in effect.
+  for (const char* method : kSetUpCommands) {
+    EXPECT_EQ(client_->Take(), Journal{}) << "the page's events are not told before " << method << " is answered";
+    EXPECT_TRUE(connection_.CommandsOf("Page.navigate").empty()) << "loaded before " << method << " was answered";
+    AnswerLast(method, Json::Value(Json::objectValue));
+  }
   EXPECT_EQ(TakeSent(), std::vector<std::string>{"S1 Page.navigate"});
   const Json::Value created = connection_.CommandsOf("Target.createTarget")[0].params;
   EXPECT_EQ(created["url"], "about:blank");
@@ -241,6 +261,63 @@ TEST_F(ChromiumBrowserTest, CreationMakesAnAttachedTargetOfTheWindowsSizeThenLoa
   ASSERT_TRUE(browser);
   EXPECT_EQ(Browser::OfSession("S1").get(), browser.get());
   EXPECT_EQ(GetParent(browser->GetHost()->GetWindowHandle()), host_);
+}
+
+// One answer of the set-up Chromium never sends: past the bound the client hears of the browser and of its load's
+// failure, so that the window shows the program's page for a failed load; the late answer changes nothing.
+TEST_F(ChromiumBrowserTest, ASetUpChromiumNeverAnswersFailsTheLoadOnceItsTimeIsUp) {
+  std::vector<const char*> awaited{"Target.createTarget", "Target.attachToTarget"};
+  awaited.insert(awaited.end(), std::begin(kSetUpCommands), std::end(kSetUpCommands));
+  for (size_t index = 0; index < awaited.size(); ++index) {
+    const std::string unanswered = awaited[index];
+    const std::string session = "S" + std::to_string(index);
+    SCOPED_TRACE(unanswered);
+    client_->Take();
+    CefWindowInfo info;
+    info.SetAsChild(host_, RECT{10, 20, 310, 220});
+    ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), CefString("https://www.zemro.com/help"),
+                                              CefBrowserSettings()));
+    fake::RunUntilIdle();
+    for (const char* method : awaited) {
+      if (method == unanswered) {
+        continue;
+      }
+      const Json::Value result = method == std::string("Target.createTarget")
+                                     ? Object({{"targetId", "T" + std::to_string(index)}})
+                                 : method == std::string("Target.attachToTarget") ? Object({{"sessionId", session}})
+                                                                                  : Json::Value(Json::objectValue);
+      if (!connection_.CommandsOf(method).empty()) {
+        AnswerLast(method, result);
+      }
+    }
+    clock_.Advance(Browser::kSetUpMilliseconds - 1);
+    fake::RunUntilIdle();
+    EXPECT_EQ(client_->Take(), Journal{}) << "still within its time";
+
+    ::testing::internal::CaptureStderr();
+    clock_.Advance(1);
+    fake::RunUntilIdle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(client_->Take(), (Journal{"created", "error main -2 net::ERR_TIMED_OUT https://www.zemro.com/help"}));
+    EXPECT_NE(said.find("was not set up within " + std::to_string(Browser::kSetUpMilliseconds) + " ms"),
+              std::string::npos)
+        << said;
+
+    const size_t navigations = connection_.CommandsOf("Page.navigate").size();
+    if (!connection_.CommandsOf(unanswered).empty()) {
+      AnswerLast(unanswered, unanswered == "Target.createTarget" ? Object({{"targetId", "T" + std::to_string(index)}})
+                                                                 : Json::Value(Json::objectValue));
+    }
+    EXPECT_EQ(connection_.CommandsOf("Page.navigate").size(), navigations) << "the late answer loads nothing";
+    EXPECT_EQ(client_->Take(), Journal{}) << "nor is the browser told of again";
+    if (Browser::OfSession(session)) {
+      client_->Browser(index)->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+      fake::RunUntilIdle();
+      ASSERT_EQ(connection_.CommandsOf("Page.navigate").size(), navigations + 1);
+      EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["url"], ToChromium("file://offline.htm"))
+          << "the page for a failed load is asked of Chromium";
+    }
+  }
 }
 
 TEST_F(ChromiumBrowserTest, LoadsReportStartAndEndWithTheDocumentsStatusForEachFrame) {
@@ -315,6 +392,84 @@ TEST_F(ChromiumBrowserTest, AFailedNavigationIsOneLoadErrorWithTheLayersCode) {
   fake::RunUntilIdle();
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
   EXPECT_EQ(client_->Take(), Journal{"loading"}) << "the program's load from the error page is heard";
+}
+
+// Chromium tells the start of the program's load from its error page twice, once from the error page's process and
+// once from the page's own, and names the loader only in its other events; its error page may commit before or after
+// the program has asked for its offline page.
+TEST_F(ChromiumBrowserTest, TheProgramsLoadFromTheErrorPageIsHeardOnceFromStartToEnd) {
+  CefRefPtr<CefBrowser> browser = Open("https://nowhere.zemro.com/");
+  const auto showErrorPage = [&](const std::string& loaderId) {
+    Fire("Page.frameNavigated", "S1",
+         Object({{"frame", Object({{"id", "T1"},
+                                   {"loaderId", loaderId},
+                                   {"url", "chrome-error://chromewebdata/"},
+                                   {"unreachableUrl", "https://nowhere.zemro.com/"}})}}));
+  };
+  const struct {
+    const char* failed;
+    const char* offline;
+    bool errorPageFirst;
+  } rounds[] = {{"R1", "R2", true}, {"R3", "R4", false}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.failed);
+    if (std::string(round.failed) != "R1") {
+      browser->GetMainFrame()->LoadURL(CefString("https://nowhere.zemro.com/"));
+      fake::RunUntilIdle();
+    }
+    StartDocument(round.failed, "https://nowhere.zemro.com/");
+    FailDocument(round.failed, "net::ERR_NAME_NOT_RESOLVED");
+    AnswerLast("Page.navigate",
+               Object({{"frameId", "T1"}, {"loaderId", round.failed}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+    if (round.errorPageFirst) {
+      showErrorPage(round.failed);
+    }
+    browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+    fake::RunUntilIdle();
+    if (!round.errorPageFirst) {
+      showErrorPage(round.failed);
+    }
+    client_->Take();
+
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", round.failed}, {"name", "load"}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Network.requestWillBeSent", "S1",
+         Object({{"requestId", round.offline},
+                 {"frameId", "T1"},
+                 {"type", "Document"},
+                 {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    AnswerLast("Page.navigate", Object({{"frameId", "T1"}, {"loaderId", round.offline}}));
+    Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
+    Fire("Network.responseReceived", "S1",
+         Object({{"requestId", round.offline},
+                 {"frameId", "T1"},
+                 {"type", "Document"},
+                 {"response", Object({{"status", 200}})}}));
+    Fire("Page.frameNavigated", "S1",
+         Object({{"frame",
+                  Object({{"id", "T1"}, {"loaderId", round.offline}, {"url", ToChromium("file://offline.htm")}})}}));
+    Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", round.offline}, {"name", "load"}}));
+    EXPECT_EQ(client_->Take(),
+              (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 200"}))
+        << "the offline page's load is the program's";
+    EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
+  }
+
+  // Once the program's load from it has ended, an error page's retries are Chromium's own again.
+  browser->GetMainFrame()->LoadURL(CefString("https://nowhere.zemro.com/"));
+  fake::RunUntilIdle();
+  StartDocument("R5", "https://nowhere.zemro.com/");
+  FailDocument("R5", "net::ERR_NAME_NOT_RESOLVED");
+  AnswerLast("Page.navigate",
+             Object({{"frameId", "T1"}, {"loaderId", "R5"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}}));
+  showErrorPage("R5");
+  client_->Take();
+  StartDocument("R6", "https://nowhere.zemro.com/");
+  FailDocument("R6", "net::ERR_NAME_NOT_RESOLVED");
+  showErrorPage("R6");
+  EXPECT_EQ(client_->Take(), Journal{}) << "Chromium's retry reaches no handler";
 }
 
 // The program loads its offline page as soon as a load fails; Chromium's answers about the failed load and its
@@ -689,6 +844,45 @@ TEST_F(ChromiumBrowserTest, ABridgeCallRunsInTheFrameWhoseContextMadeIt) {
   EXPECT_EQ(app_->natives->Take(), Journal{}) << "a page gone makes no more calls";
 }
 
+// Chromium tells a document's commit, its script context and the page's first call one right after the other: the
+// call is judged with the address of the document that made it, whenever the library's threads take the events.
+TEST_F(ChromiumBrowserTest, ACallRightAfterItsDocumentCommittedIsJudgedWithThatDocumentsAddress) {
+  Open("https://www.zemro.com/");
+  // The page's script names its own document's address.
+  const auto commit = [&](const char* loaderId, const std::string& url, int contextId) {
+    EXPECT_TRUE(connection_.Fire("Runtime.executionContextsCleared", "S1", Json::Value()));
+    EXPECT_TRUE(connection_.Fire(
+        "Page.frameNavigated", "S1",
+        Object({{"frame", Object({{"id", "T1"}, {"loaderId", loaderId}, {"url", url}, {"urlFragment", ""}})}})));
+    EXPECT_TRUE(connection_.Fire(
+        "Runtime.executionContextCreated", "S1",
+        Object({{"context",
+                 Object({{"id", contextId}, {"auxData", Object({{"frameId", "T1"}, {"isDefault", true}})}})}})));
+    EXPECT_TRUE(connection_.Fire(
+        "Runtime.bindingCalled", "S1",
+        Object({{"name", "zmBridgeCall"},
+                {"executionContextId", contextId},
+                {"payload", R"({"function":"zmCommand","arguments":[{"t":"string","v":")" + url + R"("}]})"}})));
+  };
+  commit("L1", "https://www.zemro.com/account", 5);
+  // Whatever the renderer thread was handed it has run before the UI thread takes its first event.
+  while (!fake::Runtime::Current()->Renderer().Idle()) {
+    std::this_thread::yield();
+  }
+  fake::RunUntilIdle();
+  EXPECT_EQ(app_->natives->Take(), Journal{"zmCommand(https://www.zemro.com/account) in main frame"})
+      << "the call was kept";
+  EXPECT_EQ(app_->natives->TakeAddresses(), Journal{"https://www.zemro.com/account"});
+
+  // Two documents in a row before any thread takes a word: each call comes, with its own document's address.
+  commit("L2", "https://www.zemro.com/second", 6);
+  commit("L3", "https://www.zemro.com/third", 7);
+  fake::RunUntilIdle();
+  EXPECT_EQ(app_->natives->Take(), (Journal{"zmCommand(https://www.zemro.com/second) in main frame",
+                                            "zmCommand(https://www.zemro.com/third) in main frame"}));
+  EXPECT_EQ(app_->natives->TakeAddresses(), (Journal{"https://www.zemro.com/second", "https://www.zemro.com/third"}));
+}
+
 TEST_F(ChromiumBrowserTest, ABrowserWhoseChromiumCouldNotStartIsServedInProcess) {
   CefWindowInfo info;
   info.SetAsChild(host_, RECT{10, 20, 310, 220});
@@ -783,12 +977,14 @@ TEST_F(ChromiumBrowserTest, ABrowserClosedBeforeItsTargetCameClosesTheTargetWhen
   EXPECT_EQ(client_->Take(), Journal{"before close"});
 }
 
+// Chromium ended by itself: the in-process runtime serves the next windows, and no Chromium is left for this one.
 TEST_F(ChromiumBrowserTest, LosingChromiumTellsEveryBrowserItsPageEndedAndKeepsTheWindowsBlank) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
   const HWND window = browser->GetHost()->GetWindowHandle();
   Fire("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 1}}));
   client_->Take();
   TakeSent();
+  SetActiveConnection(nullptr);
   Browser::PeerLost();
   EXPECT_EQ(client_->Take(), Journal{"page crashed"});
   EXPECT_TRUE(IsWindow(window));
@@ -800,6 +996,45 @@ TEST_F(ChromiumBrowserTest, LosingChromiumTellsEveryBrowserItsPageEndedAndKeepsT
   fake::RunUntilIdle();
   EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "nothing more goes to a Chromium that is gone";
   EXPECT_EQ(client_->Take(), (Journal{"key 65", "before close"}));
+}
+
+// The connection broke: Chromium was ended and the next command starts another. The client hears that the page
+// ended; the address it then loads (its page for a failed load) is made again in the new Chromium as at the
+// browser's creation, and the browser goes on there.
+TEST_F(ChromiumBrowserTest, ABrowserWhoseConnectionBrokeLoadsItsNextAddressInTheNextChromium) {
+  CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  client_->Take();
+  TakeSent();
+  Browser::PeerLost();
+  EXPECT_EQ(client_->Take(), Journal{"page crashed"});
+  EXPECT_EQ(TakeSent(), std::vector<std::string>{}) << "nothing starts before the client asks";
+
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Object({{"targetId", "T2"}}));
+  AnswerLast("Target.attachToTarget", Object({{"sessionId", "S2"}}));
+  AnswerSetUp();
+  const std::vector<std::string> sent = TakeSent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), " Target.setDiscoverTargets");
+  EXPECT_EQ(sent.back(), "S2 Page.navigate");
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["url"], ToChromium("file://offline.htm"));
+  EXPECT_EQ(connection_.CommandsOf("Page.navigate").back().params["frameId"], "T2");
+  EXPECT_EQ(Browser::OfSession("S2").get(), browser.get());
+  EXPECT_EQ(Browser::OfSession("S1"), nullptr) << "the old page's events reach it no more";
+
+  Fire("Page.frameStartedLoading", "S2", Object({{"frameId", "T2"}}));
+  Fire("Network.requestWillBeSent", "S2",
+       Object({{"requestId", "L1"},
+               {"frameId", "T2"},
+               {"type", "Document"},
+               {"request", Object({{"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.frameNavigated", "S2",
+       Object({{"frame", Object({{"id", "T2"}, {"loaderId", "L1"}, {"url", ToChromium("file://offline.htm")}})}}));
+  Fire("Page.lifecycleEvent", "S2", Object({{"frameId", "T2"}, {"loaderId", "L1"}, {"name", "load"}}));
+  EXPECT_EQ(client_->Take(), (Journal{"loading", "address file://offline.htm", "start main", "loaded", "end main 0"}))
+      << "no second announcement; the load is heard from the new Chromium";
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToString(), "file://offline.htm");
 }
 
 }  // namespace

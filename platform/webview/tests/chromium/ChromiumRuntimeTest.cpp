@@ -1,7 +1,9 @@
 #include "chromium/ChromiumRuntime.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -10,16 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include "chromium/Browser.h"
 #include "chromium/ChromiumExecutable.h"
 #include "chromium/CookieManager.h"
+#include "chromium/ReservedOrigin.h"
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScriptedPeer.h"
 #include "machine/TemporaryPrefix.h"
+#include "tests/RecordingClient.h"
 #include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "webview/CefCookie.h"
 #include "webview/FakeRuntime.h"
+#include "win32/Win32.h"
 
 namespace webview::chromium {
 namespace {
@@ -27,16 +33,20 @@ namespace {
 using testing::RunningThreads;
 using testing::ScopedVariables;
 using testing::ScriptedPeer;
+using webview::testing::Journal;
+using webview::testing::RecordingClient;
 
 class ChromiumRuntimeTest : public ::testing::Test {
  protected:
   // Each start of Chromium takes the next of the peers.
   std::unique_ptr<ChromiumRuntime> StartOnPeer(size_t longestText = kLongestText) {
-    ChromiumRuntime::Hooks hooks{[this](DevToolsConnection& connection) {
-                                   listenedOn_ = &connection;
-                                   activeWhileListening_ = ActiveConnection();
-                                 },
-                                 [this] { peerLostOnUi_ = CefCurrentlyOn(TID_UI); }};
+    return StartOnPeer(longestText, {[this](DevToolsConnection& connection) {
+                                       listenedOn_ = &connection;
+                                       activeWhileListening_ = ActiveConnection();
+                                     },
+                                     [this] { peerLostOnUi_ = CefCurrentlyOn(TID_UI); }});
+  }
+  std::unique_ptr<ChromiumRuntime> StartOnPeer(size_t longestText, ChromiumRuntime::Hooks hooks) {
     return ChromiumRuntime::StartOnPipes(
         [this]() -> std::optional<ChromiumRuntime::PipeEnds> {
           if (started_ == peers_.size()) {
@@ -46,6 +56,43 @@ class ChromiumRuntimeTest : public ::testing::Test {
           return ChromiumRuntime::PipeEnds{peer.TakeCommandEnd(), peer.TakeReplyEnd()};
         },
         std::move(hooks), longestText);
+  }
+
+  // The next command of that method the peer got, the UI thread running meanwhile, as the program's commands go out
+  // from there.
+  static std::optional<Json::Value> Next(ScriptedPeer& peer, const std::string& method) {
+    RunningThreads::RunUiUntil([&] {
+      const std::deque<Json::Value> came = peer.Unwaited();
+      return std::any_of(came.begin(), came.end(),
+                         [&](const Json::Value& command) { return command["method"].asString() == method; });
+    });
+    return peer.WaitFor(method);
+  }
+
+  // Plays Chromium making a browser's page: the target, its session and the set-up are answered; answers the
+  // address's navigation, which it returns, with nothing.
+  static Json::Value MakePage(ScriptedPeer& peer, const std::string& targetId, const std::string& sessionId) {
+    Json::Value target(Json::objectValue);
+    target["targetId"] = targetId;
+    AnswerNext(peer, "Target.createTarget", target);
+    Json::Value session(Json::objectValue);
+    session["sessionId"] = sessionId;
+    AnswerNext(peer, "Target.attachToTarget", session);
+    for (const char* method :
+         {"Page.enable", "Runtime.enable", "Runtime.addBinding", "Page.addScriptToEvaluateOnNewDocument",
+          "Page.setLifecycleEventsEnabled", "Network.enable", "Fetch.enable"}) {
+      AnswerNext(peer, method, Json::Value(Json::objectValue));
+    }
+    return AnswerNext(peer, "Page.navigate", Json::Value(Json::objectValue));
+  }
+  static Json::Value AnswerNext(ScriptedPeer& peer, const std::string& method, const Json::Value& result) {
+    std::optional<Json::Value> command = Next(peer, method);
+    EXPECT_TRUE(command) << method;
+    if (!command) {
+      return Json::Value();
+    }
+    peer.Answer(*command, result);
+    return *command;
   }
 
   RunningThreads threads_;
@@ -122,6 +169,53 @@ TEST_F(ChromiumRuntimeTest, ATextPastTheBoundEndsTheConnectionAndTheNextWindowGe
   peers_[1].CloseOn("Browser.close");
   runtime->Stop();
   EXPECT_TRUE(peers_[1].WaitForProgramEnd());
+}
+
+// The connection broke under an open browser: it hears that its page ended, and the address its client then loads
+// (the program's page for a failed load) is made in a new Chromium, where the browser goes on.
+TEST_F(ChromiumRuntimeTest, AnOpenBrowserOfABrokenConnectionLoadsItsNextAddressInTheNextChromium) {
+  constexpr size_t kLongestTextHere = size_t{1} << 20;
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer(kLongestTextHere, {&Browser::ListenTo, [this] {
+                                                                              peerLostOnUi_ = CefCurrentlyOn(TID_UI);
+                                                                              Browser::PeerLost();
+                                                                            }});
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"ZmChromiumRuntimeTestHost";
+  RegisterClassExW(&windowClass);
+  const HWND host = CreateWindowExW(0, u"ZmChromiumRuntimeTestHost", u"Help", WS_POPUP | WS_VISIBLE, 0, 0, 340, 240,
+                                    nullptr, nullptr, nullptr, nullptr);
+  CefRefPtr<RecordingClient> client(new RecordingClient);
+  CefWindowInfo info;
+  info.SetAsChild(host, RECT{10, 20, 310, 220});
+  ASSERT_TRUE(
+      CefBrowserHost::CreateBrowser(info, client.get(), CefString("https://www.zemro.com/help"), CefBrowserSettings()));
+  EXPECT_EQ(MakePage(peers_[0], "T1", "S1")["params"]["url"], "https://www.zemro.com/help");
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return client->Browser(0) != nullptr; }));
+  CefRefPtr<CefBrowser> browser = client->Browser(0);
+  client->Take();
+
+  ::testing::internal::CaptureStderr();
+  std::future<size_t> sent = std::async(std::launch::async, [this] { return peers_[0].SendEndless(); });
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return peerLostOnUi_.has_value(); }));
+  sent.get();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(client->Take(), Journal{"page crashed"});
+
+  // As the program's client does when its page has gone.
+  browser->GetMainFrame()->LoadURL(CefString("file://offline.htm"));
+  const Json::Value navigation = MakePage(peers_[1], "T2", "S2");
+  EXPECT_EQ(navigation["params"]["url"], ToChromium("file://offline.htm")) << "loaded in the new Chromium";
+  EXPECT_EQ(navigation["params"]["frameId"], "T2");
+  EXPECT_EQ(navigation["sessionId"], "S2");
+  EXPECT_EQ(client->Take(), Journal{}) << "the client is not told of the browser again";
+
+  Browser::CloseAll();
+  client->ForgetBrowsers();
+  peers_[1].CloseOn("Browser.close");
+  runtime->Stop();
+  EXPECT_TRUE(peers_[1].WaitForProgramEnd());
+  DestroyWindow(host);
 }
 
 TEST_F(ChromiumRuntimeTest, NothingStartsBeforeTheFirstCommandAndAStopThenSendsNothing) {

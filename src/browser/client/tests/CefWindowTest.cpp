@@ -545,4 +545,37 @@ TEST_F(CefWindowTest, AFailedLoadShowsTheOfflinePageOnceUnlessAbortedOrTakenOnBy
   EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), kOffline);
 }
 
+// The browser's page went with its render process (its Chromium was lost): the window shows the offline page, the
+// offline page itself included, and a popup's end leaves the window's page alone.
+TEST_F(CefWindowTest, APageWhoseRenderProcessEndedGivesWayToTheOfflinePage) {
+  constexpr char kOffline[] = "https://www.zemro.com/offline";
+  Serve(kOffline);
+  const struct {
+    const char* shown;
+    bool popup;
+    const char* after;
+  } rows[] = {
+      {kPage, false, kOffline},
+      {kOffline, false, kOffline},
+      {kPage, true, kPage},
+  };
+  for (const auto& row : rows) {
+    OpenChild(row.shown, {10, 20, 210, 170}, kOffline);
+    owner_.loads.clear();
+    CefRefPtr<CefBrowser> ended = window_->Browser();
+    if (row.popup) {
+      ASSERT_TRUE(webview::fake::OpenPopup(ended, kPage, CefPopupFeatures()));
+      webview::fake::RunUntilIdle();
+      ASSERT_FALSE(window_->PopupBrowsers().empty());
+      ended = window_->PopupBrowsers().front();
+      owner_.loads.clear();
+    }
+    window_->OnRenderProcessTerminated(ended, TS_PROCESS_CRASHED);
+    webview::fake::RunUntilIdle();
+    EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), row.after) << row.shown;
+    EXPECT_EQ(owner_.loads, row.popup ? std::vector<std::string>{} : std::vector<std::string>{"main 200"})
+        << row.shown << (row.popup ? " popup" : "");
+  }
+}
+
 }  // namespace
