@@ -9,6 +9,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
 #include "win32/Event.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char16_t* kWaitEvent = u"Local\\InstallMobileSecurityWaitEvent";
 // Where the extension writes its answer before it sets the event.
-constexpr const char16_t* kAnswerProperty = u"zemrocfg://zemro5/Common/CanInstallMobileSecurity";
+constexpr const char16_t* kAnswerProperty = settings_keys::kCanInstallMobileSecurity;
 constexpr const char16_t* kCanInstallMethod = u"can_install_mobile_security";
 // A quick answer shows no progress dialog; a slow one gets it and this much longer.
 constexpr DWORD kQuickAnswerWait = 1000;
