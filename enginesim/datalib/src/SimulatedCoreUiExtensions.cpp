@@ -1,9 +1,10 @@
 // The simulated core's UI extensions and the engine's share in the switch into the safe-browsing desktop. The
 // extensions' events and method answers come from the engine's store (section kUiExtensionsSection), so a test and
 // a program run script them alike: "Events" holds a JSON array of events handed out front first, "Methods" a JSON
-// object of events by method name, "Rewrites" a JSON object of the texts InvokeUiExtension answers by the start of
-// its input, "NeedsReload" and "Installed" decimal numbers. An event is an object with the
-// fields "interval", "action", "owner", "text", "style", "flags", "lifeTime", "element" and "extra".
+// object of events by method name (an event with a number "answer" also answers its caller as below), "Rewrites" a JSON
+// object of the texts InvokeUiExtension answers by the start of its input, "NeedsReload" and "Installed" decimal
+// numbers. An event is an object with the fields "interval", "action", "owner", "text", "style", "flags", "lifeTime",
+// "element" and "extra".
 
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "suite/json/OutsideJson.h"
+#include "win32/Event.h"
+#include "win32/UniqueHandle.h"
 
 namespace enginesim {
 namespace {
@@ -116,6 +119,21 @@ std::optional<std::string> ScriptedRewrite(const Json::Value& rewrites, LPCWSTR 
   return rewrite;
 }
 
+// A method called with "<event name>\t<property URL>" answers as the suite's extensions do: it writes its number
+// into that property and then sets the caller's event.
+void AnswerThroughEvent(SimulatedEngine& engine, const Json::Value& answer, LPCWSTR argument) {
+  const std::u16string text = argument != nullptr ? argument : u"";
+  const size_t tab = text.find(u'\t');
+  if (!answer.isInt() || tab == std::u16string::npos ||
+      WriteSetting(engine, crt::Utf16ToUtf8(text.substr(tab + 1)), std::to_string(answer.asInt())) != ERROR_SUCCESS) {
+    return;
+  }
+  const win32::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, text.substr(0, tab).c_str()));
+  if (event) {
+    SetEvent(event.get());
+  }
+}
+
 int32_t ExtensionValue(SimulatedEngine& engine, const char* key) {
   std::string text;
   if (ReadEntry(engine, kUiExtensionsSection, key, text) != ERROR_SUCCESS) {
@@ -196,6 +214,7 @@ DWORD SimulatedCore::CallUiExtensionMethod(LPCWSTR method, LPCWSTR argument,
                           return ERROR_NOT_FOUND;
                         }
                         FillEvent(methods[name], *event);
+                        AnswerThroughEvent(engine_, methods[name]["answer"], argument);
                         return ERROR_SUCCESS;
                       });
 }

@@ -1,7 +1,17 @@
 #include "app/object/MobileSecurityCheck.h"
 
-#include "app/object/PendingSteps.h"
+#include <optional>
+#include <string>
+
+#include "app/object/AppNotifications.h"
+#include "app/object/TrayProgressDialog.h"
+#include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LastError.h"
+#include "engine/interfaces/IZemroCore.h"
+#include "engine/interfaces/SettingNames.h"
+#include "notify/core/CSystemTray.h"
+#include "notify/core/CUiExtensionEventsPoller.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
@@ -9,9 +19,18 @@
 
 namespace {
 
-constexpr const char16_t* kMobileSecurityWaitEvent = u"Local\\InstallMobileSecurityWaitEvent";
-// How long the extensions have to answer: a first wait and the one behind the progress dialog.
-constexpr DWORD kMobileSecurityAnswerWait = 1000 + 4000;
+constexpr const char16_t* kWaitEvent = u"Local\\InstallMobileSecurityWaitEvent";
+// Where the extension writes its answer before it sets the event.
+constexpr const char16_t* kAnswerProperty = settings_keys::kCanInstallMobileSecurity;
+constexpr const char16_t* kCanInstallMethod = u"can_install_mobile_security";
+// A quick answer shows no progress dialog; a slow one gets it and this much longer.
+constexpr DWORD kQuickAnswerWait = 1000;
+constexpr DWORD kSlowAnswerWait = 4000;
+constexpr const char16_t* kProgressPage = u"IDR_HTM_DIALOG_RETRIEVING_INFORMATION";
+constexpr const char16_t* kOfferPage = u"IDR_HTM_DIALOG_NAG_SCREEN";
+constexpr int32_t kOfferElement = 179;
+// The remote-content page about the product, for every way the offer cannot be made.
+constexpr const char16_t* kFallbackCommand = u"open_ipm_url:142";
 constexpr DWORD kOfferThreadExitWait = 5000;
 
 }  // namespace
@@ -30,14 +49,43 @@ bool MobileSecurityCheck::Running() {
   return static_cast<bool>(thread_);
 }
 
-// Until the offer check comes, the thread waits for the extensions' answer as the check does, then ends.
 DWORD MobileSecurityCheck::Run() {
-  app::RecordPendingStep("InstallMobileSecurityThread");
-  if (HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, kMobileSecurityWaitEvent)) {
-    WaitForSingleObject(answered, kMobileSecurityAnswerWait);
-    CloseHandle(answered);
+  const DWORD result = Check();
+  if (result != ERROR_SUCCESS) {
+    app_.PostAppCommand(kFallbackCommand);
   }
   End();
+  return result;
+}
+
+DWORD MobileSecurityCheck::Check() {
+  const win32::UniqueHandle answered(CreateEventW(nullptr, TRUE, FALSE, kWaitEvent));
+  if (!answered) {
+    return GetLastError();
+  }
+  const std::u16string argument = std::u16string(kWaitEvent) + u"\t" + kAnswerProperty;
+  if (const DWORD asked = app_.UiExtensions().RunCommandAsync(kCanInstallMethod, argument.c_str());
+      asked != ERROR_SUCCESS) {
+    return asked;
+  }
+  std::optional<TrayProgressDialog> progress;
+  if (WaitForSingleObject(answered.get(), kQuickAnswerWait) != WAIT_OBJECT_0) {
+    if (const HWND tray = app_.TrayIcon().GetSafeHwnd(); tray != nullptr) {
+      progress.emplace(app_.Tasks(), tray, kProgressPage);
+    }
+    if (WaitForSingleObject(answered.get(), kSlowAnswerWait) != WAIT_OBJECT_0) {
+      return WAIT_TIMEOUT;
+    }
+  }
+  int32_t allowed = 0;
+  if (IZemroCore* core = app_.Core(); core != nullptr) {
+    core->GetPropertyInt(kAnswerProperty, &allowed);
+  }
+  if (allowed == 0) {
+    return ERROR_GEN_FAILURE;
+  }
+  progress.reset();
+  app_.Notifications().OnShowPageRequest(kOfferPage, 0, kOfferElement, u"");
   return ERROR_SUCCESS;
 }
 

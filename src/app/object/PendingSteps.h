@@ -1,8 +1,8 @@
 #pragma once
 
-// Steps of start-up and shutdown whose code comes with later parts of the program. Until it is there each
-// call records its name, so the order of the steps around it can be seen; the names are kept only while a
-// PendingStepRecorder lives (a test's, the headless driver's), so a long run keeps no growing list.
+// The names of engine notifications that reached no handler because their handler host could not be made, which
+// only the tests' hosts do: the tests see by them which notifications passed their gate. The names are kept only
+// while a PendingStepRecorder lives, so a long run keeps no growing list.
 
 #include <string>
 #include <string_view>

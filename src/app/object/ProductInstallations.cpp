@@ -8,6 +8,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/OfferProductId.h"
 #include "app/object/PartnerOffers.h"
+#include "app/object/TrayProgressDialog.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -15,15 +16,10 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
 #include "notify/core/CSystemTray.h"
-#include "notify/core/TrayRequestRecords.h"
-#include "notify/core/TrayWindowMessages.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
 #include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
-#include "win32/MessageQueue.h"
-#include "win32/Messages.h"
-#include "win32/Window.h"
 
 namespace {
 
@@ -51,37 +47,6 @@ std::u16string BrandCodeOrDefault(const std::u16string& brandCode) {
 bool IsOne(const ParamMap& parameters, std::u16string_view key) {
   return parameters.Has(key) && parameters.GetInt(key) == 1;
 }
-
-// The installation's progress dialog, which lives on the UI thread: its opening and, however the thread ends,
-// its closing go there as UI tasks, in that order. The thread never waits for the UI thread, so an exit that
-// waits for the thread cannot wait for itself.
-class ProgressDialog {
- public:
-  ProgressDialog(TaskPool& tasks, HWND tray, LPCWSTR page)
-      : tasks_(tasks), tray_(tray), window_(std::make_shared<HWND>(nullptr)) {
-    PostGuiTask(tasks_, tray_, [tray, page, window = window_] {
-      TrayDialogRequest request;
-      request.kind = kTrayDialogPlain;
-      request.page = page;
-      *window = reinterpret_cast<HWND>(SendMessageW(tray, WM_ZM_RUN_DIALOG, 0, reinterpret_cast<LPARAM>(&request)));
-    });
-  }
-  ~ProgressDialog() {
-    PostGuiTask(tasks_, tray_, [window = window_] {
-      if (*window != nullptr && IsWindow(*window)) {
-        PostMessageW(*window, WM_CLOSE, 0, 0);
-      }
-    });
-  }
-  ProgressDialog(const ProgressDialog&) = delete;
-  ProgressDialog& operator=(const ProgressDialog&) = delete;
-
- private:
-  TaskPool& tasks_;
-  HWND tray_;
-  // Written and read by the two tasks only, both on the UI thread.
-  std::shared_ptr<HWND> window_;
-};
 
 }  // namespace
 
@@ -119,7 +84,7 @@ DWORD ProductInstallations::Run(const ParamMap* parameters) {
 
 DWORD ProductInstallations::Install(const ParamMap& parameters) {
   const std::u16string brandCode = BrandCodeOrDefault(parameters.Get(u"brandCode"));
-  std::optional<ProgressDialog> progress;
+  std::optional<TrayProgressDialog> progress;
   if (const HWND tray = tray_.GetSafeHwnd(); tray != nullptr && !IsOne(parameters, u"silentInstall")) {
     progress.emplace(context_.Tasks(), tray, kInstallingPage);
   }

@@ -130,7 +130,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
       offers_(std::make_unique<PartnerOffers>(*this)),
       productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
-      mobileSecurity_(std::make_unique<MobileSecurityCheck>(appLock_)),
+      mobileSecurity_(std::make_unique<MobileSecurityCheck>(*this, appLock_)),
       configFactory_(std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),

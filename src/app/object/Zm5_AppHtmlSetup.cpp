@@ -9,7 +9,6 @@
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"

@@ -9,7 +9,6 @@
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"

@@ -7,7 +7,6 @@
 #include "app/object/AdComputerCount.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/IpmDomainResolver.h"
-#include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"

@@ -33,6 +33,8 @@ inline constexpr const char16_t* kMobileSecurityLastRefresh =
     u"zemrocfg://zemro5/Common/CanInstallMobileSecurityLastRefresh";
 inline constexpr const char16_t* kMobileSecurityRefreshed =
     u"zemrocfg://zemro5/Common/CanInstallMobileSecurityRefreshed";
+// Where the browser extension answers whether the mobile-security offer may be made.
+inline constexpr const char16_t* kCanInstallMobileSecurity = u"zemrocfg://zemro5/Common/CanInstallMobileSecurity";
 inline constexpr const char16_t* kDisableAccessibility = u"zemrocfg://zemro5/Common/DisableIaccessible";
 inline constexpr const char16_t* kTutorialLastShownVersion = u"zemrocfg://zemro5/tutorial/PageLastShownVersion";
 inline constexpr const char16_t* kTutorialExpirationDays = u"zemrocfg://zemro5/tutorial/ExpirationDays";

@@ -10,6 +10,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/tests/MainWndFixture.h"
+#include "app/object/tests/TrayRequestRecorder.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
@@ -29,53 +30,14 @@ namespace {
 
 using apptest::MainWindowUnderTest;
 
-// What the tray window was sent: the message, its parameters and the page of a request record.
-struct TrayRequest {
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  std::u16string page;
-  int32_t kind;
-};
-
-std::vector<TrayRequest>& TrayRequests() {
-  static std::vector<TrayRequest> requests;
-  return requests;
-}
-
-WNDPROC& TrayProcedure() {
-  static WNDPROC procedure = nullptr;
-  return procedure;
-}
-
-LRESULT RecordTrayRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == 0x83E9) {
-    const auto* request = reinterpret_cast<const ZmPopupMessageParams*>(lParam);
-    TrayRequests().push_back({message, wParam, 0, request->templateId.GetString(), request->kind});
-  } else if (message == 0x83F6) {
-    const auto* request = reinterpret_cast<const TrayDialogRequest*>(lParam);
-    TrayRequests().push_back({message, wParam, request->first, request->page, static_cast<int32_t>(request->kind)});
-    return 0;  // the dialog itself is the tray's to test
-  } else if (message == 0x83EE) {
-    const auto* request = reinterpret_cast<const ZmRemoteContentDialogParams*>(lParam);
-    TrayRequests().push_back({message, wParam, request->elementId, request->url.GetString(), request->kind});
-  } else if (message == 0x8401) {
-    TrayRequests().push_back({message, wParam, lParam, u"", 0});
-  }
-  return CallWindowProcW(TrayProcedure(), window, message, wParam, lParam);
-}
+using apptest::TrayRequest;
+using apptest::TrayRequests;
 
 class DeveloperVerbsTest : public apptest::MainWndFixture {
  protected:
   DeveloperVerbsTest() { TrayRequests().clear(); }
 
-  void CreateTray() {
-    ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
-    ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
-    app_->Notifications().SetTrayReady();
-    TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC,
-                                                                  reinterpret_cast<LONG_PTR>(&RecordTrayRequest)));
-  }
+  void CreateTray() { apptest::CreateRecordedTray(*app_); }
 };
 
 TEST_F(DeveloperVerbsTest, WithoutTheDeveloperValueAWordGoesToTheFrame) {

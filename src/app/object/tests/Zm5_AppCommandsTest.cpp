@@ -349,10 +349,9 @@ TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
 }
 
 TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
-  const auto starts = [] {
-    const std::vector<std::string> steps = app::RecordedPendingSteps();
-    return std::count(steps.begin(), steps.end(), "InstallMobileSecurityThread");
-  };
+  ASSERT_TRUE(app_->ConnectEngine());
+  // Each check asks the extensions once.
+  const auto starts = [this] { return apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).size(); };
   ZmHtm_Command first(u"app:install_mobile_security");
   EXPECT_TRUE(app_->runCommand(first));
   clock_.WaitForWaiters(1);
@@ -360,13 +359,13 @@ TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
   ZmHtm_Command whileRunning(u"app:install_mobile_security");
   EXPECT_TRUE(app_->runCommand(whileRunning));
   FinishMobileSecurityCheck();
-  EXPECT_EQ(starts(), 1);
+  EXPECT_EQ(starts(), 1u);
 
   ZmHtm_Command afterwards(u"app:install_mobile_security");
   EXPECT_TRUE(app_->runCommand(afterwards));
   clock_.WaitForWaiters(1);
   FinishMobileSecurityCheck();
-  EXPECT_EQ(starts(), 2);
+  EXPECT_EQ(starts(), 2u);
 }
 
 void ReportOfferCheck(const char*) {

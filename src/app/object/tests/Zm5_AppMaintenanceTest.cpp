@@ -35,6 +35,7 @@
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "machine/WindowsPath.h"
 #include "mfc/DialogInitHook.h"
+#include "notify/core/TrayCopyData.h"
 #include "registry/Registry.h"
 #include "settings/imex/ZmDlg_ImexSettings.h"
 #include "suite/common/Base64.h"
@@ -372,6 +373,23 @@ class ImexRecorder {
  private:
   mfc::testing::DialogInitHook hook_;
 };
+
+// A settings export another process hands the tray, as opening the file in the shell does, is imported from its
+// path without asking for a file.
+TEST_F(MaintenanceTest, ASettingsFileHandedToTheTrayIsImportedFromItsPath) {
+  ImexRecorder imex;
+  const std::u16string path = u"C:\\Users\\user\\Documents\\saved.zemroconfig";
+  std::filesystem::path host;
+  ASSERT_EQ(machine::MapWindowsPath(path, host), 0u);
+  std::filesystem::create_directories(host.parent_path());
+  std::ofstream(host) << "settings";
+  std::u16string text = path;
+  text.push_back(u'\0');
+  COPYDATASTRUCT data{notify::kCopyDataOpenSuiteFile, static_cast<DWORD>(text.size() * sizeof(char16_t)), text.data()};
+  SendMessageW(Tray(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  EXPECT_EQ(imex.packages, std::vector<std::u16string>{path});
+  EXPECT_TRUE(comctl::RecordedFileDialogs().empty());
+}
 
 TEST_F(MaintenanceTest, ImportingAsksForTheFileThenClosesTheIssuingWindowWhateverTheImportDid) {
   for (const bool chosen : {false, true}) {

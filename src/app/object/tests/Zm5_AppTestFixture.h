@@ -83,9 +83,14 @@ class Zm5_AppTest : public Zm5_AppFixture {
     }
     return codes;
   }
-  // Lets a running check's wait for the extensions' answer time out, and sees the thread done.
+  // Lets a running check's waits for the extensions' answer time out (a second, then four more behind the progress
+  // dialog), and sees the thread done. The clock has not moved since the check started.
   void FinishMobileSecurityCheck() {
-    clock_.Advance(5000);
+    const uint64_t start = clock_.TickCount();
+    clock_.WaitForWaiterUntil(start + 1000);
+    clock_.Advance(1000);
+    clock_.WaitForWaiterUntil(start + 5000);
+    clock_.Advance(4000);
     while (app_->MobileSecurityCheckRunning()) {
       std::this_thread::yield();
     }

@@ -59,8 +59,10 @@ RemoteContentTest::~RemoteContentTest() {
   win32::testing::DiscardPending();
 }
 
-void RemoteContentTest::ShowPage(const std::string& body) {
-  dialog_ = std::make_unique<ContentDialog>("<html><body>" + body + "</body></html>");
+void RemoteContentTest::ShowPage(const std::string& body) { ShowDocument("<html><body>" + body + "</body></html>"); }
+
+void RemoteContentTest::ShowDocument(const std::string& html) {
+  dialog_ = std::make_unique<ContentDialog>(html);
   ASSERT_TRUE(dialog_->CreatePage(kPageName, 0));
   win32::testing::DispatchPending();
 }

@@ -55,6 +55,8 @@ class RemoteContentTest : public pagetest::PageTest<apptest::ContextApp> {
 
   // Shows the body's markup in a new dialog; its behaviours attach.
   void ShowPage(const std::string& body);
+  // Shows a whole document, such as one of the program's pages, the same way.
+  void ShowDocument(const std::string& html);
   htmlayout::dom::element FindOnPage(const char* selector) const;
   std::u16string AttributeOnPage(const char* selector, const char* name) const;
   void Advance(uint64_t milliseconds);

@@ -1,5 +1,8 @@
 #include "browser/behaviors/ZmBehav_RemoteContent.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,25 @@ TEST_F(ZmBehav_RemoteContentTest, TheStatesFollowTheLoadsTheContentAndTheTimeOut
   EXPECT_EQ(dialog_->requested.back(), RequestUrl(12));
   EXPECT_EQ(AttributeOnPage("#content", "src"), RequestUrl(12));
   EXPECT_EQ(std::u16string(FindOnPage("#rc").get_style_attribute("visibility")), u"visible");
+}
+
+// The program's status page keeps a slot for remote messages: it waits for its content and, as none comes, shows its
+// offline face once the content time-out passed.
+TEST_F(ZmBehav_RemoteContentTest, TheStatusPagesMessageSlotWaitsAndThenGoesOffline) {
+  std::ifstream file(std::filesystem::path(ZM_COMMON_PAGES) / "page_status.html");
+  ShowDocument(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  ASSERT_TRUE(FindOnPage("#message_slot").is_valid());
+  Notify();
+  EXPECT_EQ(dialog_->requested, std::vector<std::u16string>{RequestUrl(2)});
+  const struct {
+    uint64_t milliseconds;
+    const char16_t* state;
+  } steps[] = {{0, u"downloading"}, {9999, u"downloading"}, {1, u"offline"}};
+  for (const auto& step : steps) {
+    Advance(step.milliseconds);
+    EXPECT_EQ(AttributeOnPage("#message_slot", "online_state"), step.state) << step.milliseconds;
+  }
+  EXPECT_EQ(AttributeOnPage("#message_slot", "offline"), u"");
 }
 
 TEST_F(ZmBehav_RemoteContentTest, DetachingStopsTheTimeOutAndTheNotifications) {
