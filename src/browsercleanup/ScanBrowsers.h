@@ -9,11 +9,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "browsercleanup/JsonDocument.h"
 #include "browsercleanup/Observable.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
@@ -116,20 +116,19 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
   void SendRemovals(int32_t clientMode, const JsonTree& items, const std::u16string& searchProviderId,
                     uint32_t resetMask);
   std::u16string VerdictText(UINT nothingFoundString);
-  // The caller holds the lock.
-  void Recount();
+  void Recount() ZM_REQUIRES(lock_);
   int32_t IssueCount();
 
   std::atomic<IZemroCore*> core_ = nullptr;
-  int32_t state_ = 0;
+  int32_t state_ ZM_GUARDED_BY(lock_) = 0;
   // Re-entrant: the operations that read the result under it take it again to copy it.
-  std::recursive_mutex lock_;
-  int32_t toClean_ = 0;
-  int32_t ignoredBad_ = 0;
-  int32_t total_ = 0;
-  bool protectorsFound_ = false;
-  bool lastScanSucceeded_ = true;
-  JsonTree result_;
+  crt::RecursiveMutex lock_;
+  int32_t toClean_ ZM_GUARDED_BY(lock_) = 0;
+  int32_t ignoredBad_ ZM_GUARDED_BY(lock_) = 0;
+  int32_t total_ ZM_GUARDED_BY(lock_) = 0;
+  bool protectorsFound_ ZM_GUARDED_BY(lock_) = false;
+  bool lastScanSucceeded_ ZM_GUARDED_BY(lock_) = true;
+  JsonTree result_ ZM_GUARDED_BY(lock_);
 };
 
 // The process's one scanner, made on first use and kept until the process ends.

@@ -30,8 +30,6 @@ namespace bcutest {
 using browsercleanup::JsonTree;
 using htmlayout::dom::element;
 
-inline constexpr AppEvent kBrowserCleanupChanged = static_cast<AppEvent>(32);
-
 // The page's parts the frame renders into, with the frame's element first.
 inline constexpr char kTemplates[] =
     "<div id='template_browser' class='browser' bclbinding='key->browser_id'>"

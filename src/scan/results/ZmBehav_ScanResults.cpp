@@ -163,7 +163,7 @@ void RunApply(ZmAppContext& context, const ApplyTask& task) {
     crt::MutexLock guard(shared.lock);
     MergeItemActionChanges(shared.summary, changes);
   }
-  context.BroadcastNotification(kItemActionsDone, 0);
+  context.BroadcastNotification(AppEvent::kItemActionsDone, 0);
 }
 
 // Where a results window's items come from: the session, and whether its items are a web-like shield's.
@@ -211,7 +211,7 @@ void ZmBehav_ScanResults::ClearRows() {
 
 void ZmBehav_ScanResults::attached(HELEMENT he) {
   context_ = GetZmAppContext();
-  SubscribeToNotification(kItemActionsDone, he);
+  SubscribeToNotification(AppEvent::kItemActionsDone, he);
   if (shared_) {
     shared_->owner = nullptr;
   }
@@ -509,7 +509,7 @@ void ZmBehav_ScanResults::ApplyActions(HELEMENT he) {
 }
 
 void ZmBehav_ScanResults::OnChannelNotify(HELEMENT he, AppEvent event) {
-  if (event != kItemActionsDone) {
+  if (event != AppEvent::kItemActionsDone) {
     return;
   }
   element self(he);

@@ -19,9 +19,6 @@
 class ZmAppContext;
 class ZmHtm_Base;
 
-// The broadcast that ends every results page's apply.
-inline constexpr AppEvent kItemActionsDone = static_cast<AppEvent>(42);
-
 class ZmBehav_ScanResults : public ZmBehav_V_Grid {
  public:
   // What the page shares with the tasks of an apply; each holds a reference, so it outlives a page closed early.

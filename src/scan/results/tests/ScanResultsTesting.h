@@ -57,7 +57,7 @@ class ResultsApp : public pagetest::GateAnsweringApp {
     std::unique_lock guard(lock_);
     broadcast_.wait(guard, [this, count] {
       return static_cast<size_t>(
-                 std::count(broadcasts_.begin(), broadcasts_.end(), static_cast<int>(kItemActionsDone))) >= count;
+                 std::count(broadcasts_.begin(), broadcasts_.end(), static_cast<int>(AppEvent::kItemActionsDone))) >= count;
     });
   }
 
@@ -166,9 +166,9 @@ class ScanResultsTest : public pagetest::PageTest<ResultsApp> {
   }
   size_t AppliesEnded() {
     const std::vector<int> broadcasts = app_.Broadcasts();
-    return static_cast<size_t>(std::count(broadcasts.begin(), broadcasts.end(), static_cast<int>(kItemActionsDone)));
+    return static_cast<size_t>(std::count(broadcasts.begin(), broadcasts.end(), static_cast<int>(AppEvent::kItemActionsDone)));
   }
-  void EndApply(ZmHtm_Base& window) const { window.SendNotification(kItemActionsDone, 0); }
+  void EndApply(ZmHtm_Base& window) const { window.SendNotification(AppEvent::kItemActionsDone, 0); }
 };
 
 }  // namespace scanresults::testing
