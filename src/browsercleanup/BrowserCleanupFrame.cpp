@@ -173,6 +173,7 @@ void BrowserCleanupFrame::attached(HELEMENT element) {
   const std::shared_ptr<ScanBrowsers> scanner = GetScanBrowsers();
   // The page may come before any smart scan: the scanner asks the engine the application is connected to now.
   scanner->UseEngine(context_.Core());
+  scanner->UseTasks(&context_.Tasks());
   scanner->Attach(this);
   if (mode_ == u"Page") {
     ScanBrowsers::Rescan(browsercleanup::kClientPage, true);

@@ -16,7 +16,6 @@
 #include "browsercleanup/Whitelist.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 
 namespace bcu {
@@ -123,12 +122,12 @@ void ScanBrowsers::Rescan(int32_t clientMode, bool asynchronous) {
 }
 
 bool ScanBrowsers::PostScan(const std::shared_ptr<ScanBrowsers>& scanner, int32_t clientMode) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
+  TaskPool* tasks = scanner->tasks_;
+  if (tasks == nullptr) {
     return false;
   }
   try {
-    PostWorkerTask(context->Tasks(), [scanner, clientMode] { scanner->Scan(clientMode); });
+    PostWorkerTask(*tasks, [scanner, clientMode] { scanner->Scan(clientMode); });
   } catch (const std::system_error&) {
     return false;
   }

@@ -94,7 +94,8 @@ std::string ZmBehav_RemoteContent::WidgetMarkup(std::u16string_view ipmUrl, UINT
 }
 
 void ZmBehav_RemoteContent::attached(HELEMENT element) {
-  for (const AppEvent group : {AppEvent::kStatusChanged, AppEvent::kProtectionChanged, AppEvent::kRemoteContentChanged}) {
+  for (const AppEvent group :
+       {AppEvent::kStatusChanged, AppEvent::kProtectionChanged, AppEvent::kRemoteContentChanged}) {
     SubscribeToNotification(group, element);
   }
   Element page(element);

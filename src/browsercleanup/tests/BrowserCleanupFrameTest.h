@@ -152,6 +152,7 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
   // The window goes after this: its detach reports to no engine.
   ~BrowserCleanupFrameTest() override {
     scanner_->UseEngine(nullptr);
+    scanner_->UseTasks(nullptr);
     scanner_->Init();
   }
 

@@ -42,7 +42,8 @@ namespace {
 using htmlayout::dom::element;
 
 constexpr UINT kTaskbarSubscription = 1023;
-constexpr std::array<AppEvent, 4> kWindowEventGroups = {AppEvent::kTaskbarWindowCreated, AppEvent::kTaskbarWindowDestroyed,
+constexpr std::array<AppEvent, 4> kWindowEventGroups = {AppEvent::kTaskbarWindowCreated,
+                                                        AppEvent::kTaskbarWindowDestroyed,
                                                         AppEvent::kTaskbarMinimizeRect, AppEvent::kTaskbarRedraw};
 constexpr DWORD kProcessPathSize = 1024;
 // The item's text leaves room for its icon and padding; the page's font runs wider than the measuring one.

@@ -21,7 +21,8 @@ constexpr char kUpToDateContainer[] = "s_boxes_ctnr_uptodate";
 }  // namespace
 
 void ZmBehav_PagePatchMgmt::attached(HELEMENT element) {
-  for (const AppEvent event : {AppEvent::kProductsRebuilt, AppEvent::kProductStatesChanged, AppEvent::kSoftwareHealthChanged}) {
+  for (const AppEvent event :
+       {AppEvent::kProductsRebuilt, AppEvent::kProductStatesChanged, AppEvent::kSoftwareHealthChanged}) {
     SubscribeToNotification(event, element);
   }
   pageElement_ = element;
