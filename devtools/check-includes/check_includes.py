@@ -15,7 +15,10 @@ test helpers (folders named in TEST_FOLDERS) may include from any floor their ta
 
 It also fails on an engine setting address (a u"zemrocfg://..." text) in the program's own sources outside the
 header of setting names (SETTING_NAMES): a misspelt address reads as "not set" without an error, so each is
-spelt once. Tests, in folders named in TEST_FOLDERS, may state the stored address as it is.
+spelt once. Tests, in folders named in TEST_FOLDERS, may state the stored address as it is. And it fails on what
+breaks the rules on the program's sources of source_rules.py: a broadcast code made from a number, a bare
+standard mutex, a look-up of the application's context where the object could be handed it, and a helper that
+only hands on what a global look-up gives.
 
 Input: the targets file the build writes (cmake/ZmIncludeCheck.cmake), with the floors in order on its first
 line, and compile_commands.json. A header belongs to the library whose HEADERS file set lists it, else to the
@@ -31,6 +34,8 @@ import re
 import shlex
 import sys
 from collections import deque
+
+from source_rules import source_rule_faults
 
 LIBRARY_KINDS = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
@@ -348,6 +353,7 @@ def check(targets_file, compile_commands, source_root, build_root, restricted=RE
                 if restriction:
                     faults.add(f'{where}:{line}: "{include}" {restriction}')
     faults.update(setting_address_faults(source_root))
+    faults.update(source_rule_faults(source_root))
     graph_faults = cycle_faults(targets) + floor_link_faults(targets, floors)
     for fault in graph_faults + sorted(faults):
         print(fault)

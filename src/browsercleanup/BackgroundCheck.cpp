@@ -3,7 +3,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/Lock.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -28,8 +28,8 @@ constexpr char16_t kSwitchValue[] = u"bclsettings";
 constexpr char16_t kStampKeyPath[] = u"Software\\ZEMRO Software\\Zemro";
 constexpr char16_t kStampValue[] = u"page_browsercleanup";
 
-std::mutex& StampLock() {
-  static std::mutex lock;
+crt::Mutex& StampLock() {
+  static crt::Mutex lock;
   return lock;
 }
 
@@ -62,7 +62,7 @@ uint32_t Now() { return static_cast<uint32_t>(_time64(nullptr)); }
 
 // Moves the stamp and answers whether the check is due now.
 bool TakeTurn() {
-  const std::lock_guard guard(StampLock());
+  const crt::MutexLock guard(StampLock());
   const uint32_t last = ReadLastCheckTime();
   const uint32_t now = Now();
   if (last == 0) {

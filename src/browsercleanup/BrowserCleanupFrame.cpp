@@ -28,8 +28,6 @@ namespace {
 using browsercleanup::TextAt;
 using htmlayout::dom::element;
 
-// The clean-up's broadcast group: the scanner changed.
-constexpr AppEvent kBrowserCleanupChanged = static_cast<AppEvent>(32);
 // Behaviour events only.
 constexpr UINT kSubscription = 256;
 // The scanner's state while it scans.
@@ -171,10 +169,11 @@ void BrowserCleanupFrame::attached(HELEMENT element) {
     mode_ = mode;
     htmlayout::dom::element(element).set_attribute("mode", mode_.c_str());
   }
-  SubscribeToNotification(kBrowserCleanupChanged, element);
+  SubscribeToNotification(AppEvent::kBrowserCleanupChanged, element);
   const std::shared_ptr<ScanBrowsers> scanner = GetScanBrowsers();
   // The page may come before any smart scan: the scanner asks the engine the application is connected to now.
   scanner->UseEngine(context_.Core());
+  scanner->UseTasks(&context_.Tasks());
   scanner->Attach(this);
   if (mode_ == u"Page") {
     ScanBrowsers::Rescan(browsercleanup::kClientPage, true);
@@ -202,12 +201,12 @@ void BrowserCleanupFrame::PostToWorker(std::function<void()> task) {
 }
 
 void BrowserCleanupFrame::OnChannelNotify(HELEMENT element, AppEvent event) {
-  if (event == kBrowserCleanupChanged) {
+  if (event == AppEvent::kBrowserCleanupChanged) {
     Render(element);
   }
 }
 
-void BrowserCleanupFrame::Update() { context_.BroadcastNotification(kBrowserCleanupChanged, 0); }
+void BrowserCleanupFrame::Update() { context_.BroadcastNotification(AppEvent::kBrowserCleanupChanged, 0); }
 
 void BrowserCleanupFrame::Render(HELEMENT element) {
   const htmlayout::dom::element pluginTemplate = GetElementByIdInSameWindowOf(element, u"template_plugin");

@@ -1,11 +1,11 @@
 #include "browsercleanup/ClientIdentity.h"
 
 #include <array>
-#include <mutex>
 
 #include "browsercleanup/CleanupKey.h"
 #include "browsercleanup/RegistryKey.h"
 #include "com/Guid.h"
+#include "crt/Lock.h"
 
 namespace browsercleanup {
 
@@ -18,8 +18,8 @@ constexpr char16_t kDefaultPartner[] = u"zemrobcl";
 constexpr DWORD kTextCapacity = 260;
 constexpr int kGuidTextCapacity = 64;
 
-std::mutex& GuidLock() {
-  static std::mutex lock;
+crt::Mutex& GuidLock() {
+  static crt::Mutex lock;
   return lock;
 }
 
@@ -35,7 +35,7 @@ std::u16string CreateGuidString() {
 }
 
 std::u16string GetBcuGuid() {
-  const std::lock_guard guard(GuidLock());
+  const crt::MutexLock guard(GuidLock());
   RegistryKey key = RegistryKey::Create(kCleanupKeyPath, KEY_READ | KEY_WRITE);
   std::u16string guid = key.ReadText(kGuidValue, kTextCapacity);
   if (guid.empty()) {

@@ -16,7 +16,6 @@
 #include "browsercleanup/Whitelist.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 
 namespace bcu {
@@ -44,7 +43,7 @@ constexpr char16_t kMissing[] = u"null";
 }  // namespace
 
 int32_t ScanBrowsers::Init() {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   state_ = kNotStarted;
   toClean_ = 0;
   ignoredBad_ = 0;
@@ -67,12 +66,12 @@ int32_t ScanBrowsers::Pause() { return ERROR_SUCCESS; }
 int32_t ScanBrowsers::Resume() { return ERROR_SUCCESS; }
 
 int32_t ScanBrowsers::IssueCount() {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   return toClean_ + (protectorsFound_ ? 1 : 0);
 }
 
 int32_t ScanBrowsers::GetStatus(SmartScanStatus& status) {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   status.state = state_;
   status.percent = kWholePercent;
   status.issues = IssueCount();
@@ -90,7 +89,7 @@ int32_t ScanBrowsers::IsClean() { return GetResolveState(); }
 std::u16string ScanBrowsers::VerdictText(UINT nothingFoundString) {
   UINT string = nothingFoundString;
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     if (toClean_ > 0) {
       string = kPluginsToCleanString;
     } else if (protectorsFound_) {
@@ -123,12 +122,12 @@ void ScanBrowsers::Rescan(int32_t clientMode, bool asynchronous) {
 }
 
 bool ScanBrowsers::PostScan(const std::shared_ptr<ScanBrowsers>& scanner, int32_t clientMode) {
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
+  TaskPool* tasks = scanner->tasks_;
+  if (tasks == nullptr) {
     return false;
   }
   try {
-    PostWorkerTask(context->Tasks(), [scanner, clientMode] { scanner->Scan(clientMode); });
+    PostWorkerTask(*tasks, [scanner, clientMode] { scanner->Scan(clientMode); });
   } catch (const std::system_error&) {
     return false;
   }
@@ -152,7 +151,7 @@ uint32_t ScanBrowsers::CheckSilently(std::u16string& summary) {
   uint32_t mask = 0;
   {
     // The snooze list is rewritten under the lock, as the snoozing does, so that neither loses the other's pairs.
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     mask = browsercleanup::ComputeAlertMask(tree);
   }
   if (mask == 0) {
@@ -160,7 +159,7 @@ uint32_t ScanBrowsers::CheckSilently(std::u16string& summary) {
   }
   summary = browsercleanup::WriteJsonDocument(browsercleanup::BuildSummary(tree));
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     SetResult(tree);
     state_ = kFinished;
     lastScanSucceeded_ = true;
@@ -170,14 +169,14 @@ uint32_t ScanBrowsers::CheckSilently(std::u16string& summary) {
 }
 
 void ScanBrowsers::SetResult(const JsonTree& result) {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   result_ = result;
   Recount();
 }
 
 void ScanBrowsers::SetState(int32_t state, bool succeeded) {
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     state_ = state;
     if (state == kFinished) {
       lastScanSucceeded_ = succeeded;
@@ -199,18 +198,18 @@ void ScanBrowsers::Recount() {
 }
 
 JsonTree ScanBrowsers::CopyResult() {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   return result_;
 }
 
 ScanBrowsers::Counters ScanBrowsers::GetCounters() {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   return Counters{toClean_, ignoredBad_, total_, protectorsFound_, lastScanSucceeded_};
 }
 
 void ScanBrowsers::SetIgnored(const std::u16string& browser, const std::u16string& pluginId, bool ignored) {
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     browsercleanup::SetPluginField(browser, pluginId, u"is_ignored", ignored ? u"true" : u"false", result_);
     browsercleanup::IgnoreStore store(browsercleanup::kCleanupKeyPath, browsercleanup::kIgnoreStoreSubkey);
     store.Load();
@@ -236,11 +235,11 @@ void ScanBrowsers::StopIgnoringPlugin(const std::u16string& browser, const std::
 
 void ScanBrowsers::IgnoreAll() {
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     browsercleanup::IgnoreStore store(browsercleanup::kCleanupKeyPath, browsercleanup::kIgnoreStoreSubkey);
     store.Load();
     browsercleanup::ForEachPluginToClean(
-        [&](const JsonTree& plugin) {
+        [&](const JsonTree& plugin) ZM_REQUIRES(lock_) {
           const std::u16string browser = TextAt(plugin, u"browser", kMissing);
           const std::u16string pluginId = TextAt(plugin, u"id", kMissing);
           browsercleanup::SetPluginField(browser, pluginId, u"is_ignored", u"true", result_);
@@ -254,7 +253,7 @@ void ScanBrowsers::IgnoreAll() {
 }
 
 int32_t ScanBrowsers::SnoozeAll(int32_t seconds) {
-  const std::lock_guard guard(lock_);
+  const crt::RecursiveMutexLock guard(lock_);
   // Saved when it goes, still under the lock.
   browsercleanup::Whitelist snoozed(browsercleanup::kCleanupKeyPath, browsercleanup::kWhitelistSubkey);
   snoozed.Load();
@@ -269,7 +268,7 @@ int32_t ScanBrowsers::SnoozeAll(int32_t seconds) {
 void ScanBrowsers::SetEnabled(int32_t clientMode, const std::u16string& browser, const std::u16string& pluginId,
                               bool enabled) {
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     browsercleanup::SetPluginField(browser, pluginId, u"is_enabled", enabled ? u"true" : u"false", result_);
     Recount();
   }
@@ -356,7 +355,7 @@ JsonTree ScanBrowsers::GetExtensions(int32_t clientMode) {
   }
   browsercleanup::IgnoreStore ignored(browsercleanup::kCleanupKeyPath, browsercleanup::kIgnoreStoreSubkey);
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     ignored.Load();
   }
   browsercleanup::MarkAndSortPlugins(tree, ignored);
@@ -381,7 +380,7 @@ void ScanBrowsers::SendEnableDisable(int32_t clientMode, const JsonTree& enableD
 void ScanBrowsers::ReportChanges(int32_t clientMode, const JsonTree& changeData) {
   JsonTree changes = changeData;
   {
-    const std::lock_guard guard(lock_);
+    const crt::RecursiveMutexLock guard(lock_);
     if (const auto backendData = result_.get_child_optional(u"backenddata")) {
       changes.put_child(u"backenddata", *backendData);
     }

@@ -9,15 +9,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "browsercleanup/JsonDocument.h"
 #include "browsercleanup/Observable.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
 class IZemroCore;
+class TaskPool;
 
 namespace bcu {
 
@@ -40,6 +41,8 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
 
   // The engine that runs the scan; null while it is not connected.
   void UseEngine(IZemroCore* core) { core_ = core; }
+  // The application's worker pool, which asynchronous scans run on; null while there is none.
+  void UseTasks(TaskPool* tasks) { tasks_ = tasks; }
 
   // Forgets the kept result; nobody is told.
   int32_t Init() override;
@@ -62,7 +65,7 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
   void Skip() override;
 
   // Scans with the process's scanner; observers hear of the start unless the silent check asks. Asynchronous: on
-  // the application's worker pool, and a scan that cannot be posted ends failed at once.
+  // the application's worker pool, and a scan that cannot be posted (no pool given yet) ends failed at once.
   static void Rescan(int32_t clientMode, bool asynchronous);
   // One scan of the process's scanner on the calling thread. A failed scan keeps the previous result.
   static void RunScan(int32_t clientMode);
@@ -107,8 +110,8 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
   void ReportChanges(int32_t clientMode, const JsonTree& changeData);
 
  private:
-  // The task holds its own pointer to the scanner. False when the application has no worker pool or the pool
-  // cannot start a worker.
+  // The task holds its own pointer to the scanner. False when no worker pool was given or the pool cannot start a
+  // worker.
   static bool PostScan(const std::shared_ptr<ScanBrowsers>& scanner, int32_t clientMode);
   void Scan(int32_t clientMode);
   void SetIgnored(const std::u16string& browser, const std::u16string& pluginId, bool ignored);
@@ -116,20 +119,20 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
   void SendRemovals(int32_t clientMode, const JsonTree& items, const std::u16string& searchProviderId,
                     uint32_t resetMask);
   std::u16string VerdictText(UINT nothingFoundString);
-  // The caller holds the lock.
-  void Recount();
+  void Recount() ZM_REQUIRES(lock_);
   int32_t IssueCount();
 
   std::atomic<IZemroCore*> core_ = nullptr;
-  int32_t state_ = 0;
+  std::atomic<TaskPool*> tasks_ = nullptr;
+  int32_t state_ ZM_GUARDED_BY(lock_) = 0;
   // Re-entrant: the operations that read the result under it take it again to copy it.
-  std::recursive_mutex lock_;
-  int32_t toClean_ = 0;
-  int32_t ignoredBad_ = 0;
-  int32_t total_ = 0;
-  bool protectorsFound_ = false;
-  bool lastScanSucceeded_ = true;
-  JsonTree result_;
+  crt::RecursiveMutex lock_;
+  int32_t toClean_ ZM_GUARDED_BY(lock_) = 0;
+  int32_t ignoredBad_ ZM_GUARDED_BY(lock_) = 0;
+  int32_t total_ ZM_GUARDED_BY(lock_) = 0;
+  bool protectorsFound_ ZM_GUARDED_BY(lock_) = false;
+  bool lastScanSucceeded_ ZM_GUARDED_BY(lock_) = true;
+  JsonTree result_ ZM_GUARDED_BY(lock_);
 };
 
 // The process's one scanner, made on first use and kept until the process ends.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <list>
-#include <mutex>
 
+#include "crt/Lock.h"
 #include "crt/TimeZone.h"
 #include "remotecontent/SecurityCenterProducts.h"
 
@@ -17,9 +17,9 @@ constexpr uint32_t kProtectionStateMask = 0xF;
 constexpr uint32_t kProtectionOn = 1;
 
 struct AntivirusNames {
-  std::mutex lock;
-  std::u16string text;
-  int64_t refreshed = 0;
+  crt::Mutex lock;
+  std::u16string text ZM_GUARDED_BY(lock);
+  int64_t refreshed ZM_GUARDED_BY(lock) = 0;
 };
 
 AntivirusNames& Names() {
@@ -30,7 +30,7 @@ AntivirusNames& Names() {
 // Claims the refresh when it is due, so that a request on another thread does not query as well.
 bool ClaimRefresh(int64_t now) {
   AntivirusNames& names = Names();
-  std::lock_guard guard(names.lock);
+  const crt::MutexLock guard(names.lock);
   if (names.refreshed != 0 && names.refreshed < now && now - names.refreshed <= kRefreshSeconds) {
     return false;
   }
@@ -67,12 +67,12 @@ void GetOtherActiveAntivirusNames() {
   }
   std::u16string text = JoinOtherActiveNames(products);
   AntivirusNames& names = Names();
-  std::lock_guard guard(names.lock);
+  const crt::MutexLock guard(names.lock);
   names.text = std::move(text);
 }
 
 std::u16string OtherActiveAntivirusNames() {
   AntivirusNames& names = Names();
-  std::lock_guard guard(names.lock);
+  const crt::MutexLock guard(names.lock);
   return names.text;
 }

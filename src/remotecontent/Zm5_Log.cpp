@@ -11,7 +11,6 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Files.h"
-#include "htmlui/ZmAppContext.h"
 #include "registry/Registry.h"
 #include "remotecontent/CleanupTokenMask.h"
 #include "suite/common/SuiteFolders.h"
@@ -95,11 +94,6 @@ int Zm5_Log::Write(LPCWSTR text) {
   crt::MutexLock lock(writing_);
   AppendToFile(path_, line);
   return 0;
-}
-
-bool IsDebugLoggingEnabled() {
-  const ZmAppContext* context = GetZmAppContext();
-  return context != nullptr && IsDebugLoggingEnabled(context->Core());
 }
 
 bool IsDebugLoggingEnabled(IZemroCore* core) {

@@ -36,5 +36,4 @@ class Zm5_Log {
 };
 
 // Whether the engine says debug logging is on ("Common/DebugLogging" not 0). No engine or a failed read: false.
-bool IsDebugLoggingEnabled();
 bool IsDebugLoggingEnabled(IZemroCore* core);

@@ -40,11 +40,6 @@ constexpr int kProcessIdPadding = 4;
 constexpr char16_t kWidestProcessId[] = u"888888";
 constexpr int kProcessIdColumn = 1;
 
-IZemroCore* Core() {
-  const ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Core() : nullptr;
-}
-
 std::u16string ProcessIdTextOf(uint32_t processId) { return crt::FormatW(u"%u", processId); }
 
 // The leading digits of the text as a number, 0 without any.
@@ -78,7 +73,7 @@ ON_WM_TIMER()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-Snx_ProcTreeList::Snx_ProcTreeList() {
+Snx_ProcTreeList::Snx_ProcTreeList(ZmAppContext& context) : context_(context) {
   headerHeight = kItemHeight;
   LoadBitmaps(kHeaderLeft, kHeaderBackground, kHeaderRight, kHeaderSeparator);
 }
@@ -167,7 +162,7 @@ BOOL Snx_ProcTreeList::OnCmdMsg(UINT id, int code) {
   const HTREEITEM selected = GetSelectedItem();
   if (endButton_ != nullptr && id == kEndButtonId && code == 0 && selected != nullptr) {
     const int32_t processId = LeadingNumber(ProcessIdText(selected));
-    IZemroCore* core = Core();
+    IZemroCore* core = context_.Core();
     if (processId != 0 && core != nullptr) {
       core->TerminateSandboxedProcess(processId);
     }
@@ -179,7 +174,7 @@ BOOL Snx_ProcTreeList::OnCmdMsg(UINT id, int code) {
 // ---- Reading the engine's list.
 
 Snx_ProcTreeList::ReadResult Snx_ProcTreeList::ReadProcesses() {
-  IZemroCore* core = Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return {ERROR_PROC_NOT_FOUND, false};
   }

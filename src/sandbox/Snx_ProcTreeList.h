@@ -19,7 +19,7 @@
 #include "sandbox/SandboxProcessRecord.h"
 #include "sandbox/SnxListButton.h"
 
-class IZemroCore;
+class ZmAppContext;
 
 namespace snx_process_list {
 
@@ -29,7 +29,8 @@ class Snx_ProcTreeList : public ZmTreeList {
   static constexpr UINT kRefreshInterval = 500;
   static constexpr UINT kEndButtonId = 786;
 
-  Snx_ProcTreeList();
+  // The engine whose sandboxed processes it lists comes from the application's context.
+  explicit Snx_ProcTreeList(ZmAppContext& context);
   ~Snx_ProcTreeList() override;
 
   // Rebuilds the rows when the engine's list changed since the last read.
@@ -91,6 +92,7 @@ class Snx_ProcTreeList : public ZmTreeList {
   std::u16string ProcessIdText(HTREEITEM item) const;
   void ReleaseIcons();
 
+  ZmAppContext& context_;
   std::vector<std::unique_ptr<SandboxProcessRecord>> processes_;
   std::map<std::u16string, bool> collapsedPids_;
   std::unique_ptr<SnxListButton> endButton_;

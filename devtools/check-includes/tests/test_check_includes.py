@@ -410,6 +410,94 @@ class FloorsTest(PlantedTree):
         self.assertEqual(code, 1)
 
 
+# The program's sources as the rules on them would have them: the broadcast codes named in their header, which
+# makes them from numbers, a lock that says what it guards, the context handed to the object that needs it and
+# looked up only where the named list allows it, and tests that keep to their own ways.
+RULED_SOURCES = dict(APPLICATION_SOURCES, **{
+    "src/notify/core/AppEvent.h": "#pragma once\nenum class AppEvent : unsigned long { kTasksChanged = 1 };\n"
+                                  "constexpr unsigned long EventCode(AppEvent event) {\n"
+                                  "  return static_cast<unsigned long>(event);\n}\n"
+                                  "constexpr AppEvent kFirstEvent = static_cast<AppEvent>(0);\n",
+    "src/htmlui/ZmAppContext.h": "#pragma once\nclass ZmAppContext;\nZmAppServices* GetZmAppServices();\n"
+                                 "inline ZmAppContext* GetZmAppContext() { return Cast(GetZmAppServices()); }\n",
+    "src/htmlui/elements/SuiteErrorText.cpp": "std::u16string ErrorTextOf(DWORD code) {\n"
+                                              "  ZmAppContext* context = GetZmAppContext();\n"
+                                              "  return context ? Text(context->Util(), code) : u\"\";\n}\n",
+    "src/settings/Gate.h": "#pragma once\n#include \"crt/Lock.h\"\n// Not a bare std::mutex.\nclass Gate {\n"
+                           " public:\n  explicit Gate(ZmAppContext& context) : context_(context) {}\n"
+                           "  IZemroCore* Core() { return context_.Core(); }\n\n private:\n"
+                           "  ZmAppContext& context_;\n  crt::Mutex lock_;\n  int open_ ZM_GUARDED_BY(lock_) = 0;\n"
+                           "  const char* name_ = \"GetZmAppContext() std::mutex AppEvent{3}\";\n};\n",
+    "src/settings/Gate.cpp": '#include "settings/Gate.h"\n'
+                             "void Gate::Broadcast() { context_.BroadcastNotification(AppEvent::kTasksChanged, 0); }\n"
+                             "AppEvent Received(WPARAM code) { return static_cast<AppEvent>(code); }\n",
+    "src/settings/tests/GateTest.cpp": '#include "settings/tests/GateTestSupport.h"\n'
+                                       "std::mutex lock;\n"
+                                       "ZmAppContext* context = GetZmAppContext();\n"
+                                       "IZemroCore* Core() { return GetZmAppContext()->Core(); }\n",
+})
+
+
+class SourceRulesTest(PlantedTree):
+    """Broadcast codes named once, one annotated lock type, the application's context handed rather than looked
+    up, and no helper over a global look-up."""
+
+    sources = RULED_SOURCES
+    targets = APPLICATION_TARGETS
+    include_root = "src"
+
+    @staticmethod
+    def target_of(path):
+        return TARGET_OF_FOLDER.get(os.path.dirname(path), "app_object")
+
+    def write(self, path, text, target=None):
+        # Only the planted subsystem's sources compile; the rules read every source of the tree.
+        super().write(path, text, target)
+        if not path.startswith(("src/settings", "src/app")):
+            self.compiled.pop(path, None)
+
+    def test_sources_that_keep_the_rules_pass(self):
+        self.assertEqual(self.run_check(restricted=APPLICATION_ONLY), (0, ""))
+
+    def test_each_broken_rule_fails_naming_file_and_line(self):
+        event = "an application event made from a number; name it in src/notify/core/AppEvent.h"
+        mutex = "a bare standard mutex; lock with crt::Mutex or crt::RecursiveMutex and say what it guards"
+        lookup = "the application's context looked up; the object is to be handed it when it is made"
+        cases = [
+            ("a cast of a number to an event", "src/settings/Gate.cpp",
+             "constexpr AppEvent kGateChanged = static_cast<AppEvent>(32);\n", [f"src/settings/Gate.cpp:1: {event}"]),
+            ("a braced number, in a test too", "src/settings/tests/GateTest.cpp",
+             "void Send() { window.SendNotification(AppEvent{ 0x1D }, 0); }\n",
+             [f"src/settings/tests/GateTest.cpp:1: {event}"]),
+            ("a functional and a C-style cast", "src/settings/Gate.h",
+             "#pragma once\nconst AppEvent a = AppEvent(29);\nconst AppEvent b = (AppEvent)30;\n",
+             [f"src/settings/Gate.h:2: {event}", f"src/settings/Gate.h:3: {event}"]),
+            ("a bare mutex and a recursive one", "src/settings/Gate.h",
+             "#pragma once\nclass Gate {\n  std::mutex lock_;\n  mutable std::recursive_mutex other_;\n};\n",
+             [f"src/settings/Gate.h:3: {mutex}", f"src/settings/Gate.h:4: {mutex}"]),
+            ("a look-up of the context outside the named list", "src/settings/Gate.cpp",
+             "void Gate::Open() {\n  if (ZmAppContext* context = GetZmAppContext()) {\n    context->Tasks();\n  }\n}\n",
+             [f"src/settings/Gate.cpp:2: {lookup}"]),
+            ("a helper that returns a look-up's member", "src/settings/Gate.cpp",
+             "namespace {\nZmToasterManager* Toasters() { return GetZmAppServices()->GetToasterManager(); }\n}\n",
+             ["src/settings/Gate.cpp:2: Toasters() only hands on what GetZmAppServices() gives; its callers are to "
+              "be handed that instead"]),
+            ("a helper that keeps the context and checks it for null", "src/settings/Gate.cpp",
+             "IZemroCore* Core() {\n  const ZmAppContext* context = GetZmAppContext();\n"
+             "  return context != nullptr ? context->Core() : nullptr;\n}\n",
+             ["src/settings/Gate.cpp:1: Core() only hands on what GetZmAppContext() gives; its callers are to be "
+              "handed that instead",
+              f"src/settings/Gate.cpp:2: {lookup}"]),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.write(path, text)
+                code, output = self.run_check(restricted=APPLICATION_ONLY)
+                self.write(path, RULED_SOURCES[path])
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+
 class LayersTest(PlantedTree):
     """The table `make layers` prints."""
 

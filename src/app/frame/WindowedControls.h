@@ -13,6 +13,7 @@
 
 class CSkinListCtrl;
 class CWnd;
+class ZmAppContext;
 class ZmTreeList;
 
 // What a frame offers the makers: a native view for a list, placed in the frame's window.
@@ -28,8 +29,9 @@ class WindowedControlSite {
   ~WindowedControlSite() = default;
 };
 
-// Null when the control could not be made.
-using WindowedControlMaker = CWnd* (*)(WindowedControlSite& site, NMHL_CREATE_CONTROL& record);
+// Null when the control could not be made. The lists that ask the application for something are made with its
+// context.
+using WindowedControlMaker = CWnd* (*)(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL& record);
 
 class WindowedControls {
  public:

@@ -88,7 +88,7 @@ LRESULT Zm5_Frame::OnCreateControl(NMHL_CREATE_CONTROL& record) {
   const char16_t* typeText = element(record.helement).get_attribute("type");
   const std::u16string_view type = typeText != nullptr ? typeText : u"";
   const WindowedControlMaker make = host_ != nullptr ? host_->Controls().Find(type) : nullptr;
-  CWnd* control = make != nullptr ? make(*this, record) : nullptr;
+  CWnd* control = make != nullptr ? make(host_->Context(), *this, record) : nullptr;
   if (control == nullptr) {
     return ZmHtm_Frame::OnCreateControl(record);
   }

@@ -18,6 +18,7 @@ SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind k
     case SmartScanStageKind::kBrowsers: {
       const std::shared_ptr<bcu::ScanBrowsers> scanner = bcu::GetScanBrowsers();
       scanner->UseEngine(app_.Core());
+      scanner->UseTasks(&app_.Tasks());
       return scanner;
     }
     case SmartScanStageKind::kHomeDevices:

@@ -24,19 +24,24 @@ constexpr UINT kChestListId = 1112;
 constexpr UINT kLogConnectionsId = 1113;
 
 template <typename List, int treeId, UINT viewId>
-CWnd* TreeListView(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
+CWnd* TreeListView(ZmAppContext&, WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
   return site.CreateTreeListView(std::make_unique<List>(), treeId, viewId);
 }
 
+template <typename List, int treeId, UINT viewId>
+CWnd* TreeListViewInContext(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
+  return site.CreateTreeListView(std::make_unique<List>(context), treeId, viewId);
+}
+
 template <typename List, UINT controlId>
-CWnd* SkinListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
-  return site.CreateSkinListView(std::make_unique<List>(), record, controlId);
+CWnd* SkinListViewInContext(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
+  return site.CreateSkinListView(std::make_unique<List>(context), record, controlId);
 }
 
 // The quarantine's list keeps its selection shown while it has no focus. A list that could not read the chest
 // stays on the page, empty.
-CWnd* ChestListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
-  CWnd* list = SkinListView<CChestListView, kChestListId>(site, record);
+CWnd* ChestListView(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
+  CWnd* list = SkinListViewInContext<CChestListView, kChestListId>(context, site, record);
   if (list != nullptr) {
     static_cast<CChestListView*>(list)->InitList();
     list->ModifyStyle(0, LVS_SHOWSELALWAYS);
@@ -49,8 +54,10 @@ CWnd* ChestListView(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
 void AddSubsystemControls(WindowedControls& controls) {
   controls.Add(u"Zfw_ConListCtrl",
                &TreeListView<zfw_connection_list::Zfw_ConListCtrl, kConnectionTreeId, kConnectionViewId>);
-  controls.Add(u"Snx_ProcTreeList", &TreeListView<snx_process_list::Snx_ProcTreeList, kProcessTreeId, kProcessViewId>);
+  controls.Add(u"Snx_ProcTreeList",
+               &TreeListViewInContext<snx_process_list::Snx_ProcTreeList, kProcessTreeId, kProcessViewId>);
   controls.Add(u"CChestListView", &ChestListView);
-  controls.Add(u"Zfw_LogConnections", &SkinListView<fw_log_connections::Zfw_LogConnections, kLogConnectionsId>);
-  controls.Add(u"Zfw_LogActivity", &SkinListView<fw_log_activity::Zfw_LogActivity, kLogActivityId>);
+  controls.Add(u"Zfw_LogConnections",
+               &SkinListViewInContext<fw_log_connections::Zfw_LogConnections, kLogConnectionsId>);
+  controls.Add(u"Zfw_LogActivity", &SkinListViewInContext<fw_log_activity::Zfw_LogActivity, kLogActivityId>);
 }

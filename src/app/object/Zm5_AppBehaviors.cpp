@@ -137,8 +137,8 @@ std::unique_ptr<htmlui::GlobalBehavior> MakePagePatchMgmt(AppSubsystemHosts& hos
 }
 
 // The per-element factory makes the subsystems' per-element behaviours besides the core's own.
-std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts&) {
-  return std::make_unique<ZmBehav_Factory>(ScanPerElementBehaviors());
+std::unique_ptr<htmlui::GlobalBehavior> MakeFactory(AppSubsystemHosts& hosts) {
+  return std::make_unique<ZmBehav_Factory>(hosts.context, ScanPerElementBehaviors());
 }
 
 // Registration order: each is linked in front of the ones before it.

@@ -170,7 +170,7 @@ DWORD AppDeskRequests::OnRemoteAssistanceEvent(int32_t flag, int32_t value) {
 
 // The page ends its session on the first, the tray its remote control on the second.
 DWORD AppDeskRequests::OnRemoteAssistanceEnded() {
-  app_.BroadcastNotification(kRemoteAssistanceEndedGroup, 0);
+  app_.BroadcastNotification(AppEvent::kRemoteAssistanceEnded, 0);
   app_.BroadcastNotification(AppEvent::kRemoteAssistance, kRemoteAssistanceEndedValue);
   return 0;
 }

@@ -27,8 +27,6 @@ namespace {
 using Element = htmlayout::dom::element;
 
 constexpr int32_t kWorkplaceEdition = 14;
-// The group the application signals when the remote-content banner element changed.
-constexpr auto kRemoteContentChanged = static_cast<AppEvent>(48);
 constexpr char kDownloadedMark[] = "remot_content_downloaded";
 constexpr char16_t kWidgetSelector[] = u".chromium_widget";
 constexpr char16_t kFrameSelector[] = u"frame";
@@ -96,7 +94,8 @@ std::string ZmBehav_RemoteContent::WidgetMarkup(std::u16string_view ipmUrl, UINT
 }
 
 void ZmBehav_RemoteContent::attached(HELEMENT element) {
-  for (const AppEvent group : {AppEvent::kStatusChanged, AppEvent::kProtectionChanged, kRemoteContentChanged}) {
+  for (const AppEvent group :
+       {AppEvent::kStatusChanged, AppEvent::kProtectionChanged, AppEvent::kRemoteContentChanged}) {
     SubscribeToNotification(group, element);
   }
   Element page(element);
@@ -142,7 +141,7 @@ bool ZmBehav_RemoteContent::OnCommand(std::u16string_view name, HELEMENT element
   if (name == u"refresh") {
     ArmTimeout(element);
     Element(element).set_attribute("online_state", u"downloading");
-    OnChannelNotify(element, kRemoteContentChanged);
+    OnChannelNotify(element, AppEvent::kRemoteContentChanged);
   }
   return false;
 }

@@ -21,7 +21,7 @@ CefSmartReadHandler::CefSmartReadHandler(std::vector<BYTE> block)
     : ownedBlock_(std::move(block)), data_(ownedBlock_.data()), size_(static_cast<int64_t>(ownedBlock_.size())) {}
 
 size_t CefSmartReadHandler::Read(void* destination, size_t itemSize, size_t count) {
-  std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   if (itemSize == 0 || offset_ >= size_) {
     return 0;
   }
@@ -33,7 +33,7 @@ size_t CefSmartReadHandler::Read(void* destination, size_t itemSize, size_t coun
 }
 
 int CefSmartReadHandler::Seek(int64_t offset, int origin) {
-  std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   int64_t position = 0;
   switch (origin) {
     case kFromStart:
@@ -63,11 +63,11 @@ int CefSmartReadHandler::Seek(int64_t offset, int origin) {
 }
 
 int64_t CefSmartReadHandler::Tell() {
-  std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return offset_;
 }
 
 int CefSmartReadHandler::Eof() {
-  std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return offset_ >= size_ ? 1 : 0;
 }

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "webview/CefResourceHandler.h"
 
@@ -32,7 +32,7 @@ class CefSmartReadHandler final : public CefReadHandler {
   std::vector<BYTE> ownedBlock_;
   const BYTE* data_;
   int64_t size_;
-  int64_t offset_ = 0;
-  std::mutex lock_;
+  int64_t offset_ ZM_GUARDED_BY(lock_) = 0;
+  crt::Mutex lock_;
   IMPLEMENT_REFCOUNTING(CefSmartReadHandler);
 };

@@ -67,7 +67,7 @@ CefWindow::CefWindow(const CefWindowCreateParams& params) : offlinePage_(params.
 
 HWND CefWindow::CreateBrowser(const CefWindowCreateParams& params, BrowserClientOwner* owner) {
   {
-    std::lock_guard lock(ownerLock_);
+    const crt::RecursiveMutexLock lock(ownerLock_);
     owner_ = owner;
   }
   const CefWindowInfo info = WindowInfoFor(params);
@@ -81,13 +81,13 @@ HWND CefWindow::CreateBrowser(const CefWindowCreateParams& params, BrowserClient
   if (!host) {
     return nullptr;
   }
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   browserWindow_ = host->GetWindowHandle();
   return browserWindow_;
 }
 
 void CefWindow::LoadUrl(const CefString& url) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   CefRefPtr<CefFrame> frame = browser_ ? browser_->GetMainFrame() : nullptr;
   if (frame && frame->IsValid() && !browser_->IsLoading()) {
     frame->LoadURL(url);
@@ -95,47 +95,47 @@ void CefWindow::LoadUrl(const CefString& url) {
 }
 
 bool CefWindow::IsLoading() {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   return browser_ && browser_->IsLoading();
 }
 
 void CefWindow::CloseBrowser() {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (CefRefPtr<CefBrowserHost> host = browser_ ? browser_->GetHost() : nullptr) {
     host->CloseBrowser(true);
   }
 }
 
 void CefWindow::ExecuteJavaScript(const CefString& script, const CefString& scriptUrl) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (CefRefPtr<CefFrame> frame = browser_ ? browser_->GetMainFrame() : nullptr) {
     frame->ExecuteJavaScript(script, scriptUrl, 0);
   }
 }
 
 void CefWindow::DetachOwner() {
-  std::lock_guard lock(ownerLock_);
+  const crt::RecursiveMutexLock lock(ownerLock_);
   owner_ = nullptr;
 }
 
 CefRefPtr<CefBrowser> CefWindow::Browser() {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   return browser_;
 }
 
 std::vector<CefRefPtr<CefBrowser>> CefWindow::PopupBrowsers() {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   return popupBrowsers_;
 }
 
 CefWindow::NonClientAreas CefWindow::GetNonClientAreas() {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   return nonClientAreas_;
 }
 
 bool CefWindow::CallOwnerExecuteFunction(const std::u16string& name, const CefRefPtr<CefListValue>& arguments,
                                          const CefRefPtr<CefListValue>& results) {
-  std::lock_guard lock(ownerLock_);
+  const crt::RecursiveMutexLock lock(ownerLock_);
   return owner_ != nullptr && owner_->ExecuteFunction(name, arguments, results);
 }
 
@@ -152,7 +152,7 @@ bool CefWindow::OnPreKeyEvent(CefRefPtr<CefBrowser>, const CefKeyEvent& event, c
 }
 
 void CefWindow::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (!browser_) {
     browser_ = browser;
     browserId_ = browser->GetIdentifier();
@@ -161,7 +161,7 @@ void CefWindow::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
   }
   browserWindow_ = browser_->GetHost()->GetWindowHandle();
   SetPropW(browserWindow_, kClientProperty, this);
-  std::lock_guard ownerLock(ownerLock_);
+  const crt::RecursiveMutexLock ownerLock(ownerLock_);
   if (owner_ != nullptr) {
     owner_->SetBrowserWindow(browserWindow_);
   }
@@ -172,13 +172,13 @@ bool CefWindow::DoClose(CefRefPtr<CefBrowser> browser) {
   if (browser->IsPopup()) {
     return false;
   }
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   PostMessageW(browser->GetHost()->GetWindowHandle(), WM_DESTROY, 0, 0);
   return true;
 }
 
 void CefWindow::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (browser_ && browser->GetIdentifier() == browserId_) {
     browser_ = nullptr;
     return;
@@ -212,7 +212,7 @@ void CefWindow::ShowOwnBrowserPage(const CefRefPtr<CefBrowser>& browser, const C
   if (!frame || !frame->IsMain() || !host) {
     return;
   }
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (browserWindow_ == nullptr || host->GetWindowHandle() != browserWindow_) {
     return;
   }
@@ -224,8 +224,8 @@ void CefWindow::ShowOwnBrowserPage(const CefRefPtr<CefBrowser>& browser, const C
 
 // The owner may load its next address from here, which takes the client lock again: it is taken first.
 void CefWindow::NotifyOwnerLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
-  std::lock_guard clientLock(clientLock_);
-  std::lock_guard ownerLock(ownerLock_);
+  const crt::RecursiveMutexLock clientLock(clientLock_);
+  const crt::RecursiveMutexLock ownerLock(ownerLock_);
   if (owner_ != nullptr) {
     owner_->OnBrowserLoaded(browser, frame, httpStatusCode);
   }
@@ -234,7 +234,7 @@ void CefWindow::NotifyOwnerLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
 void CefWindow::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefErrorCode error, const CefString&,
                             const CefString& failedUrl) {
   {
-    std::lock_guard lock(ownerLock_);
+    const crt::RecursiveMutexLock lock(ownerLock_);
     if (owner_ != nullptr && owner_->OnLoadError(failedUrl.c_str())) {
       return;
     }
@@ -250,7 +250,7 @@ void CefWindow::ShowOfflinePage(const CefString& failedUrl) {
     return;
   }
   const std::string offlinePage = CanonicalUrl(offlinePage_);
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   CefRefPtr<CefFrame> main = browser_ ? browser_->GetMainFrame() : nullptr;
   if (!main || CanonicalUrl(main->GetURL().ToString()) == offlinePage ||
       CanonicalUrl(failedUrl.ToString()) == offlinePage) {
@@ -290,7 +290,7 @@ CefRefPtr<CefResourceHandler> CefWindow::MakeInPlaceHandler(const CefRefPtr<CefR
   }
   std::vector<BYTE> content;
   {
-    std::lock_guard lock(ownerLock_);
+    const crt::RecursiveMutexLock lock(ownerLock_);
     kdw::common_ui::ResourceData record;
     if (owner_ == nullptr || !owner_->GetInPlaceContent(url, path, kSchemeInPlace, record) || record.data == nullptr ||
         record.size == 0) {
@@ -366,7 +366,7 @@ void CefWindow::StoreNonClientAreas(const CefRefPtr<CefListValue>& arguments) {
 }
 
 void CefWindow::SetNonClientArea(const std::string& name, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   if (name == "caption") {
     nonClientAreas_.caption = {left, top, right, bottom};
   } else {
@@ -379,6 +379,6 @@ bool CefWindow::IsTrustedCaller(const CefRefPtr<CefBrowser>& browser) {
   if (!frame) {
     return false;
   }
-  std::lock_guard lock(ownerLock_);
+  const crt::RecursiveMutexLock lock(ownerLock_);
   return IsTrustedBridgeAddress(frame->GetURL().ToString16(), owner_ != nullptr ? owner_->GetUrl() : u"");
 }

@@ -12,12 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "browser/client/BrowserClientOwner.h"
 #include "browser/client/CefWindowCreateParams.h"
+#include "crt/Lock.h"
 #include "webview/CefBrowser.h"
 
 class CefWindow : public CefClient,
@@ -115,14 +115,14 @@ class CefWindow : public CefClient,
   // The owner's page text as a handler over a copy of it; none without an owner or text.
   CefRefPtr<CefResourceHandler> MakeInPlaceHandler(const CefRefPtr<CefRequest>& request);
 
-  CefRefPtr<CefBrowser> browser_;
-  BrowserClientOwner* owner_ = nullptr;
-  std::recursive_mutex ownerLock_;
+  CefRefPtr<CefBrowser> browser_ ZM_GUARDED_BY(clientLock_);
+  BrowserClientOwner* owner_ ZM_GUARDED_BY(ownerLock_) = nullptr;
+  crt::RecursiveMutex ownerLock_;
   std::string offlinePage_;
-  HWND browserWindow_ = nullptr;
-  std::vector<CefRefPtr<CefBrowser>> popupBrowsers_;
-  int browserId_ = 0;
-  NonClientAreas nonClientAreas_;
-  std::recursive_mutex clientLock_;
+  HWND browserWindow_ ZM_GUARDED_BY(clientLock_) = nullptr;
+  std::vector<CefRefPtr<CefBrowser>> popupBrowsers_ ZM_GUARDED_BY(clientLock_);
+  int browserId_ ZM_GUARDED_BY(clientLock_) = 0;
+  NonClientAreas nonClientAreas_ ZM_GUARDED_BY(clientLock_);
+  crt::RecursiveMutex clientLock_;
   IMPLEMENT_REFCOUNTING(CefWindow);
 };

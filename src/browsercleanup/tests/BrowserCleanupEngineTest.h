@@ -35,6 +35,7 @@ class BrowserCleanupEngineTest : public apptest::SimulatedEngineTest {
   void TearDown() override {
     scanner_->SetResult({});
     scanner_->UseEngine(nullptr);
+    scanner_->UseTasks(nullptr);
     SimulatedEngineTest::TearDown();
   }
 

@@ -107,7 +107,7 @@ TEST_F(BrowserCleanupFrameCommandsTest, RemovingTheProtectorShowsScanningThenRes
   EXPECT_EQ(Journaled("SendJsonRequest(Cleanup, bcuclient=1)"), 1u);
   // A protector found again stays out of sight until the next attach.
   Scanned(guarded, true);
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_EQ(Status(), u"toolbars/toolbars/<absent>");
 }
 
@@ -120,8 +120,8 @@ TEST_F(BrowserCleanupFrameCommandsTest, DismissingTheProtectorHidesTheWarningAnd
   EXPECT_TRUE(Click(u"ignore_protector", "#protector_list"));
   EXPECT_EQ(Attribute("#browser_cleanup_frame", "protectorfound"), u"<absent>");
   ASSERT_EQ(app_.Broadcasts().size(), earlier + 1);
-  EXPECT_EQ(app_.Broadcasts().back().event, kBrowserCleanupChanged);
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  EXPECT_EQ(app_.Broadcasts().back().event, AppEvent::kBrowserCleanupChanged);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_EQ(Status(), u"superclean/clean/<absent>");
 }
 
@@ -147,7 +147,7 @@ TEST_F(BrowserCleanupFrameCommandsTest, ReloadRescansInThePagesModeOrElseTheSmar
     AwaitJournal(test.scan);
     AwaitScanEnd();
     Scanned(guarded, true);
-    window_.SendNotification(kBrowserCleanupChanged, 0);
+    window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
     EXPECT_EQ(Attribute("#browser_cleanup_frame", "protectorfound"), u"true") << test.attributes;
   }
 }

@@ -115,11 +115,11 @@ TEST_F(BrowserCleanupFrameTest, AnExpandedRowStaysExpandedWhileItsAddOnIsThere) 
   EXPECT_EQ(bcu::BrowserCleanupFrame::CollectExpandedPlugins(Find("#browsers")), std::set<std::u16string>{u"chrome:b"});
   // The scanner tells of a change; the re-render comes through the group's notification.
   scanner_->IgnorePlugin(u"chrome", u"a");
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_EQ(Attribute("[plugin_id='b']", "dir"), u"expand");
   EXPECT_EQ(Attribute("[plugin_id='a']", "dir"), u"<absent>");
   Scanned(OneBrowser(u"chrome", Browser({Plugin(u"a", u"3")})), true);
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_EQ(Browsers(), (std::vector<std::u16string>{u"chrome|" + htmlui::LanguageString(61388) + u"|<absent>||a "}));
   EXPECT_TRUE(bcu::BrowserCleanupFrame::CollectExpandedPlugins(Find("#browsers")).empty());
 }
@@ -195,7 +195,7 @@ TEST_F(BrowserCleanupFrameTest, OnTheCleanUpPageAttachingRescansAndShowsScanning
   busy.reset();
   AwaitJournal("SendJsonRequest(GetExtensions, bcuclient=0)");
   AwaitScanEnd();
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_NE(Attribute("body", "status"), u"scanning");
 }
 
@@ -240,11 +240,11 @@ TEST_F(BrowserCleanupFrameTest, AChangeOnAWorkerOnlyBroadcastsAndThePageRendersO
   worker.join();
   const std::vector<FrameApp::Broadcast> broadcasts = app_.Broadcasts();
   ASSERT_EQ(broadcasts.size(), earlier + 1);
-  EXPECT_EQ(broadcasts.back().event, kBrowserCleanupChanged);
+  EXPECT_EQ(broadcasts.back().event, AppEvent::kBrowserCleanupChanged);
   EXPECT_EQ(broadcasts.back().value, 0);
   EXPECT_EQ(broadcasts.back().thread, workerId);
   EXPECT_EQ(Status(), before);
-  window_.SendNotification(kBrowserCleanupChanged, 0);
+  window_.SendNotification(AppEvent::kBrowserCleanupChanged, 0);
   EXPECT_EQ(Attribute("body", "status"), u"toolbars");
 }
 

@@ -30,8 +30,6 @@ namespace bcutest {
 using browsercleanup::JsonTree;
 using htmlayout::dom::element;
 
-inline constexpr AppEvent kBrowserCleanupChanged = static_cast<AppEvent>(32);
-
 // The page's parts the frame renders into, with the frame's element first.
 inline constexpr char kTemplates[] =
     "<div id='template_browser' class='browser' bclbinding='key->browser_id'>"
@@ -154,6 +152,7 @@ class BrowserCleanupFrameTest : public pagetest::PageTest<FrameApp> {
   // The window goes after this: its detach reports to no engine.
   ~BrowserCleanupFrameTest() override {
     scanner_->UseEngine(nullptr);
+    scanner_->UseTasks(nullptr);
     scanner_->Init();
   }
 

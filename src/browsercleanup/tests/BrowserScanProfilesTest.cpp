@@ -50,10 +50,11 @@ class BrowserScanProfilesTest : public BrowserCleanupEngineTest {
   void SetUp() override {
     BrowserCleanupEngineTest::SetUp();
     BuildProfiles();
-    // The application the scanner reaches for its worker pool loads the HTML engine from the program folder.
+    // The application whose worker pool the scanner is given loads the HTML engine from the program folder.
     std::filesystem::copy_file(ZM_HTMLUI_TEST_ENGINE,
                                Host(std::u16string(apptest::kProgramFolder) + u"\\HTMLayout.dll"));
     app_ = std::make_unique<apptest::ContextApp>();
+    scanner_->UseTasks(&app_->Tasks());
     scanner_->Init();
     scanner_->Attach(&observer_);
   }

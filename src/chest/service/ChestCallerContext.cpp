@@ -45,15 +45,18 @@ void chestFreeContext(ChestCallerContext* context) {
   if (context == nullptr) {
     return;
   }
-  for (const DWORD number : context->snapshots) {
-    try {
-      DeleteFileW(chestSnapshotPath(number).c_str());
-    } catch (DWORD) {
-      // Without a temporary folder no snapshot was ever made.
+  {
+    const crt::MutexLock guard(context->mutex);
+    for (const DWORD number : context->snapshots) {
+      try {
+        DeleteFileW(chestSnapshotPath(number).c_str());
+      } catch (DWORD) {
+        // Without a temporary folder no snapshot was ever made.
+      }
     }
-  }
-  for (const DWORD number : context->reservations) {
-    DeleteFileW(chestDataFilePath(number).c_str());
+    for (const DWORD number : context->reservations) {
+      DeleteFileW(chestDataFilePath(number).c_str());
+    }
   }
   delete context;
 }

@@ -4,10 +4,10 @@
 // connection's context handle to its closing or rundown. The list snapshots and the transfers in pieces a
 // caller began belong to that caller alone, and whatever it leaves behind goes with its context.
 
-#include <mutex>
 #include <set>
 #include <string>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "rpcrt/Rpc.h"
 
@@ -17,10 +17,10 @@ struct ChestCallerContext {
   // The caller's process for a local caller, else 0.
   DWORD processId = 0;
 
-  std::mutex mutex;
-  std::set<DWORD> snapshots;
+  crt::Mutex mutex;
+  std::set<DWORD> snapshots ZM_GUARDED_BY(mutex);
   // Numbers reserved by s_NewFile whose entry s_EndFile has not yet added.
-  std::set<DWORD> reservations;
+  std::set<DWORD> reservations ZM_GUARDED_BY(mutex);
 };
 
 // A context for the caller of the current call, or null when the caller is refused: a local caller must be a

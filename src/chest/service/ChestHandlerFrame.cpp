@@ -72,20 +72,20 @@ bool chestOwns(ChestCallerContext* caller, std::set<DWORD> ChestCallerContext::*
   if (caller == nullptr) {
     return true;
   }
-  const std::lock_guard<std::mutex> guard(caller->mutex);
+  const crt::MutexLock guard(caller->mutex);
   return (caller->*owned).count(number) != 0;
 }
 
 void chestTakeOwnership(ChestCallerContext* caller, std::set<DWORD> ChestCallerContext::*owned, DWORD number) {
   if (caller != nullptr) {
-    const std::lock_guard<std::mutex> guard(caller->mutex);
+    const crt::MutexLock guard(caller->mutex);
     (caller->*owned).insert(number);
   }
 }
 
 void chestGiveUpOwnership(ChestCallerContext* caller, std::set<DWORD> ChestCallerContext::*owned, DWORD number) {
   if (caller != nullptr) {
-    const std::lock_guard<std::mutex> guard(caller->mutex);
+    const crt::MutexLock guard(caller->mutex);
     (caller->*owned).erase(number);
   }
 }

@@ -169,7 +169,8 @@ ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnListKeyDown)
 END_MESSAGE_MAP()
 
-CChestListView::CChestListView() : subscription_(std::make_unique<ChestChangeSubscription>()) {}
+CChestListView::CChestListView(ZmAppContext& context)
+    : context_(context), subscription_(std::make_unique<ChestChangeSubscription>()) {}
 
 CChestListView::~CChestListView() = default;
 
@@ -190,9 +191,7 @@ bool CChestListView::InitList() {
     SetImageList(&categoryImages_, LVSIL_SMALL);
   }
   affectedIds_.clear();
-  if (ZmAppContext* context = GetZmAppContext()) {
-    mainWindow_ = context->MainWindowHandle();
-  }
+  mainWindow_ = context_.MainWindowHandle();
   const bool loaded = LoadEntries();
   FillList();
   return loaded && subscription_->Subscribe(GetSafeHwnd());
@@ -389,14 +388,10 @@ bool CChestListView::PassGate(ChestCommandGate gate) const {
   if (gate == ChestCommandGate::kNone) {
     return true;
   }
-  ZmAppContext* context = GetZmAppContext();
-  if (context == nullptr) {
+  if (gate == ChestCommandGate::kGuestThenPassword && !CheckGuestAccess(context_.Core(), context_.Util())) {
     return false;
   }
-  if (gate == ChestCommandGate::kGuestThenPassword && !CheckGuestAccess(context->Core(), context->Util())) {
-    return false;
-  }
-  return PassSettingsPassword(*context, kAreaChest);
+  return PassSettingsPassword(context_, kAreaChest);
 }
 
 ChestSelectionState CChestListView::SelectionState() const {

@@ -18,6 +18,7 @@
 #include "mfc/CImageList.h"
 
 class ChestChangeSubscription;
+class ZmAppContext;
 struct ChestScanContext;
 struct ChestScanResult;
 
@@ -27,7 +28,7 @@ class CChestListView : public CSkinListCtrl {
   static constexpr UINT kQueryCommandStateMessage = WM_APP + 4;
   static constexpr UINT kShowPopupMessage = WM_APP + 2;
 
-  CChestListView();
+  explicit CChestListView(ZmAppContext& context);
   ~CChestListView() override;
   CChestListView(const CChestListView&) = delete;
   CChestListView& operator=(const CChestListView&) = delete;
@@ -123,6 +124,7 @@ class CChestListView : public CSkinListCtrl {
   int sortColumn_ = 0;
   bool sortDirection_ = true;
   std::vector<DWORD> affectedIds_;
+  ZmAppContext& context_;
   HWND mainWindow_ = nullptr;
   // The rows' images by category, from the program module.
   CImageList categoryImages_;

@@ -6,7 +6,6 @@
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "hlengine/DomElement.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -19,11 +18,6 @@ using htmlayout::dom::element;
 constexpr int kFilterMargin = 8;
 
 }  // namespace
-
-IZemroLog* EngineLog() {
-  ZmAppContext* context = GetZmAppContext();
-  return context != nullptr ? context->Log() : nullptr;
-}
 
 bool NextRecord(IZemroLog& log, HANDLE find) { return log.FindNext(find) == ERROR_SUCCESS; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the firewall log lists share apart from their rows: the engine's log, the time range from now, the
+// What the firewall log lists share apart from their rows: the walk over the engine's log, the time range from now, the
 // columns and the page's filter fields, and how a failed read reaches the user.
 
 #include <cstdint>
@@ -19,8 +19,6 @@ struct LogColumn {
   int width;
 };
 
-// Null while the application has no engine.
-IZemroLog* EngineLog();
 // The engine's FindNext and FindClose of an enumeration: true while a record was read.
 bool NextRecord(IZemroLog& log, HANDLE find);
 void CloseRecords(IZemroLog& log, HANDLE find);

@@ -9,6 +9,8 @@ namespace fw_log_activity {
 
 class Zfw_LogActivity : public Zfw_LogList<2, CListItem<2>> {
  public:
+  using Zfw_LogList::Zfw_LogList;
+
   bool Reload() override;
 
  protected:

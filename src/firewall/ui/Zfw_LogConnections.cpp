@@ -133,10 +133,8 @@ void Zfw_LogConnections::ShowPacketRule(const std::u16string& ruleGuid) {
 }
 
 void Zfw_LogConnections::ShowGeoIp(const std::u16string& address, int mode) {
-  if (ZmAppContext* context = GetZmAppContext()) {
-    ZfwDlg_GeoIP dialog(*context, address, mode);
-    dialog.DoModalPage(u"IDR_HTM_DIALOG_GEO_IP");
-  }
+  ZfwDlg_GeoIP dialog(context_, address, mode);
+  dialog.DoModalPage(u"IDR_HTM_DIALOG_GEO_IP");
 }
 
 void Zfw_LogConnections::OnRightClick(NMHDR*, LRESULT* result) {

@@ -15,6 +15,8 @@ namespace fw_log_connections {
 
 class Zfw_LogConnections : public Zfw_LogList<9, ConLogItem> {
  public:
+  using Zfw_LogList::Zfw_LogList;
+
   // The application's frames, for the packet-rule frame the context menu opens; the log page hands them over.
   FrameHost* frames = nullptr;
 

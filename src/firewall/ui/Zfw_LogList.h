@@ -12,11 +12,15 @@
 #include "crt/WinTypes.h"
 #include "firewall/ui/CSkinListVirtual.h"
 #include "firewall/ui/LogListSupport.h"
+#include "htmlui/ZmAppContext.h"
 #include "mfc/CWaitCursor.h"
 
 template <int N, typename Item>
 class Zfw_LogList : public CSkinListVirtual<N> {
  public:
+  // The engine's log it reads comes from the application's context.
+  explicit Zfw_LogList(ZmAppContext& context) : context_(context) {}
+
   std::vector<Item> records;
   // Meaningful only while filtering is in force.
   std::vector<const Item*> filtered;
@@ -87,6 +91,8 @@ class Zfw_LogList : public CSkinListVirtual<N> {
  protected:
   virtual void InsertColumns() = 0;
 
+  ZmAppContext& context_;
+
   // The oldest time the page's range asks for, as a UTC FILETIME value.
   uint64_t OldestTime() const { return fw_log::OldestLogTimeFromNow(timeUnit, timeAmount); }
   int SortColumn() { return this->Header().sortColumn; }
@@ -98,7 +104,7 @@ class Zfw_LogList : public CSkinListVirtual<N> {
   bool Load(Record& record, FindFirst findFirst, ToItem toItem) {
     const CWaitCursor wait;
     records.clear();
-    IZemroLog* log = fw_log::EngineLog();
+    IZemroLog* log = context_.Log();
     HANDLE find = nullptr;
     DWORD count = 0;
     const DWORD status = log != nullptr ? findFirst(*log, find, count) : ERROR_NOT_READY;

@@ -1,11 +1,11 @@
 #include "firewall/ui/ZmBehav_FW_Cleanup.h"
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "crt/Lock.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "firewall/ui/AppRuleRows.h"
@@ -66,8 +66,8 @@ struct ZmBehav_FW_Cleanup::Fetched {
       list->Release();
     }
   }
-  std::mutex lock;
-  Zfw::CZfwAppInfoList* list = nullptr;
+  crt::Mutex lock;
+  Zfw::CZfwAppInfoList* list ZM_GUARDED_BY(lock) = nullptr;
   std::atomic<bool> abandoned = false;
 };
 
@@ -84,13 +84,13 @@ ZmBehav_FW_Cleanup::~ZmBehav_FW_Cleanup() {
 }
 
 void ZmBehav_FW_Cleanup::attached(HELEMENT he) {
-  SubscribeToNotification(kFetchList, he);
-  SubscribeToNotification(kListReady, he);
+  SubscribeToNotification(AppEvent::kFirewallCleanupFetch, he);
+  SubscribeToNotification(AppEvent::kFirewallCleanupReady, he);
   sessions_[he].fetched = std::make_shared<Fetched>();
   if (IZemroFirewall* firewall = context_.Firewall()) {
     firewall->BeginChanges();
   }
-  OnChannelNotify(he, kFetchList);
+  OnChannelNotify(he, AppEvent::kFirewallCleanupFetch);
 }
 
 void ZmBehav_FW_Cleanup::detached(HELEMENT he) {
@@ -115,9 +115,9 @@ void ZmBehav_FW_Cleanup::OnChannelNotify(HELEMENT he, AppEvent event) {
   if (context_.Firewall() == nullptr || !sessions_.contains(he)) {
     return;
   }
-  if (event == kFetchList) {
+  if (event == AppEvent::kFirewallCleanupFetch) {
     StartFetch(he);
-  } else if (event == kListReady) {
+  } else if (event == AppEvent::kFirewallCleanupReady) {
     ShowRows(he);
   }
 }
@@ -136,14 +136,14 @@ void ZmBehav_FW_Cleanup::Fetch(std::shared_ptr<Fetched> fetched, IZemroFirewall*
     return;
   }
   {
-    const std::lock_guard guard(fetched->lock);
+    const crt::MutexLock guard(fetched->lock);
     if (fetched->list != nullptr) {
       fetched->list->Release();
     }
     fetched->list = list;
   }
   if (!fetched->abandoned) {
-    context->BroadcastNotification(kListReady, 0);
+    context->BroadcastNotification(AppEvent::kFirewallCleanupReady, 0);
   }
 }
 
@@ -151,7 +151,7 @@ void ZmBehav_FW_Cleanup::Fetch(std::shared_ptr<Fetched> fetched, IZemroFirewall*
 void ZmBehav_FW_Cleanup::ShowRows(HELEMENT he) {
   const element list(he);
   Fetched& fetched = *sessions_[he].fetched;
-  const std::lock_guard guard(fetched.lock);
+  const crt::MutexLock guard(fetched.lock);
   if (fetched.list == nullptr) {
     return;
   }

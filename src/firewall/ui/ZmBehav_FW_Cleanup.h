@@ -22,9 +22,6 @@ class ZmBehav_FW_Cleanup : public ZmBehav {
   static constexpr UINT kSubscription = 0x107;
   // What the firewall counts in for its clean-up offer.
   static constexpr DWORD kListFlags = 0xff00;
-  // The notification groups: fetch the list anew, and the fetched list is ready (broadcast by the worker).
-  static constexpr AppEvent kFetchList = static_cast<AppEvent>(10);
-  static constexpr AppEvent kListReady = static_cast<AppEvent>(11);
 
   explicit ZmBehav_FW_Cleanup(ZmAppContext& context);
   ~ZmBehav_FW_Cleanup() override;

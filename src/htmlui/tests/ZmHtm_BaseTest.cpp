@@ -17,6 +17,9 @@ using htmlui::testing::TestHtmlWindow;
 
 using HtmlWindowBaseTest = HtmlWindowTest;
 
+// The first code past the window's notification groups.
+constexpr AppEvent kPastTheGroups = static_cast<AppEvent>(htmlui::NotificationGroups::kGroupCount);
+
 TEST_F(HtmlWindowBaseTest, APageFromAResourceNameIsLoadedAsResAndNamedWithoutThePrefix) {
   TestHtmlWindow window;
   EXPECT_EQ(window.AttachHtml(u"IDR_HTM_SHARED_HTML", nullptr, true, MainHwnd()), 0u);
@@ -251,11 +254,11 @@ TEST_F(HtmlWindowBaseTest, GroupNotificationsReachSubscribersOnlyOnceTheDocument
   window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#a"));
   window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#a"));
   window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"#b"));
-  window.Subscribe(static_cast<AppEvent>(49), window.Find(u"#b"));
+  window.Subscribe(kPastTheGroups, window.Find(u"#b"));
   window.Subscribe(AppEvent::kStatisticsChanged, window.Find(u"p:nth-child(3)"));
   window.events.clear();
   window.SendNotification(AppEvent::kStatisticsChanged, 0);
-  window.SendNotification(static_cast<AppEvent>(49), 0);
+  window.SendNotification(kPastTheGroups, 0);
   ASSERT_EQ(window.ReasonsOf(kGroupNotificationEvent), (std::vector<UINT_PTR>{3, 3, 3}));
   EXPECT_EQ(window.events[0].target, window.Find(u"#a"));
   EXPECT_EQ(window.events[2].target, window.Find(u"#b"));

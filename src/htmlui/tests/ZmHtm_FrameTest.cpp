@@ -29,6 +29,8 @@ using htmlayout::dom::element;
 using htmlui::testing::SettingsPageTest;
 using settings::testing::ConfigOperation;
 
+// The first code past the window's notification groups.
+constexpr AppEvent kPastTheGroups = static_cast<AppEvent>(htmlui::NotificationGroups::kGroupCount);
 constexpr UINT kSettingsFrameFlags = 0x83;
 constexpr char16_t kFramePage[] = u"IDR_HTM_TEST_FRAME";
 constexpr char16_t kGeneral[] = u"frame_general.htm";
@@ -356,7 +358,7 @@ TEST_F(ZmHtm_FrameTest, NotificationsReachOnlyTheSubscribersInsideTheContents) {
   frame->SendNotification(AppEvent::kFileSignatureReady, 0);
   EXPECT_EQ(frame->notified, (std::vector<std::u16string>{u"inside_subscriber"}));
   frame->notified.clear();
-  frame->SendNotification(static_cast<AppEvent>(49), 0);
+  frame->SendNotification(kPastTheGroups, 0);
   EXPECT_TRUE(frame->notified.empty());
 }
 

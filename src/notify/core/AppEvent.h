@@ -24,6 +24,9 @@ enum class AppEvent : WPARAM {
   // The firewall's rules changed, and the firewall's own state.
   kFirewallChanged = 8,
   kFirewallStateChanged = 9,
+  // The firewall clean-up's list: fetch it anew, and the fetched list is ready (from the worker that fetched it).
+  kFirewallCleanupFetch = 10,
+  kFirewallCleanupReady = 11,
   // A traffic LED blinks once.
   kTrafficBlink = 13,
   // The user-interface language changed: windows reload their pages, the tray its protection state.
@@ -32,12 +35,29 @@ enum class AppEvent : WPARAM {
   kScanProgress = 15,
   // The multimedia timer's tick to the windows that animate.
   kTimerTick = 16,
+  // The secure desktop's shell events, to its taskbar window (value: the window concerned), whose page
+  // elements subscribe to all of them but the activation and the desktop shown.
+  kTaskbarWindowCreated = 18,
+  kTaskbarWindowDestroyed = 19,
+  kTaskbarWindowActivated = 20,
+  kTaskbarMinimizeRect = 21,
+  kTaskbarRedraw = 22,
+  kTaskbarDesktopShown = 23,
   kCustomLogoChanged = 24,
   // The sandbox scan's progress for its toaster.
   kSandboxScanProgress = 25,
+  // The engine reported the end of remote assistance: the page ends its session.
+  kRemoteAssistanceEnded = 26,
   // A remote-assistance session's state (value: its flag and state, or the end of the session).
   kRemoteAssistance = 27,
   kShredderProgress = 28,
+  // The software updater's product list was rebuilt, its products' states changed, and the software-health
+  // service's state or a software-updater setting changed.
+  kProductsRebuilt = 29,
+  kProductStatesChanged = 30,
+  kSoftwareHealthChanged = 31,
+  // The browser clean-up's scanner changed.
+  kBrowserCleanupChanged = 32,
   // The VPN's connection status (to its tray window, value: the connection state), a change of its state and
   // its error; status and error also come as queued messages of that type, which reach the elements subscribed
   // to the same code.
@@ -47,11 +67,15 @@ enum class AppEvent : WPARAM {
   kTunnelixStateChanged = 37,
   kTunnelixError = 38,
   kHomeNetworkScan = 41,
+  // An apply of scan-result actions ended: every results page lists its items anew.
+  kItemActionsDone = 42,
   // The rescue scan's clean-up started, the rescue system was made ready to boot, and the boot clean-up is
   // offered.
   kSkipfastCleaning = 44,
   kSkipfastBooted = 45,
   kBootCleanOffer = 46,
+  // The remote-content banner element changed.
+  kRemoteContentChanged = 48,
 };
 
 // The code as a message's wParam carries it.

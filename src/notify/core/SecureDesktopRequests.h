@@ -11,17 +11,18 @@
 
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
+#include "notify/core/AppEvent.h"
 #include "notify/core/SecureDesktopPipeMessage.h"
 
 namespace notify {
 
 // Taskbar events of the secure desktop.
-inline constexpr WPARAM kTaskbarWindowCreated = 18;
-inline constexpr WPARAM kTaskbarWindowDestroyed = 19;
-inline constexpr WPARAM kTaskbarWindowActivated = 20;
-inline constexpr WPARAM kTaskbarMinimizeRect = 21;
-inline constexpr WPARAM kTaskbarRedraw = 22;
-inline constexpr WPARAM kTaskbarDesktopShown = 23;
+inline constexpr WPARAM kTaskbarWindowCreated = EventCode(AppEvent::kTaskbarWindowCreated);
+inline constexpr WPARAM kTaskbarWindowDestroyed = EventCode(AppEvent::kTaskbarWindowDestroyed);
+inline constexpr WPARAM kTaskbarWindowActivated = EventCode(AppEvent::kTaskbarWindowActivated);
+inline constexpr WPARAM kTaskbarMinimizeRect = EventCode(AppEvent::kTaskbarMinimizeRect);
+inline constexpr WPARAM kTaskbarRedraw = EventCode(AppEvent::kTaskbarRedraw);
+inline constexpr WPARAM kTaskbarDesktopShown = EventCode(AppEvent::kTaskbarDesktopShown);
 
 class SecureDesktopHost {
  public:

@@ -1,7 +1,7 @@
 #include "remotecontent/tracking/HitInterruption.h"
 
 bool HitInterruption::Hold(HINTERNET request) {
-  const std::scoped_lock hold(lock_);
+  const crt::MutexLock hold(lock_);
   if (interrupted_) {
     return false;
   }
@@ -10,14 +10,14 @@ bool HitInterruption::Hold(HINTERNET request) {
 }
 
 bool HitInterruption::Release() {
-  const std::scoped_lock hold(lock_);
+  const crt::MutexLock hold(lock_);
   const bool owned = request_ != nullptr;
   request_ = nullptr;
   return owned;
 }
 
 void HitInterruption::Interrupt() {
-  const std::scoped_lock hold(lock_);
+  const crt::MutexLock hold(lock_);
   interrupted_ = true;
   if (request_ != nullptr) {
     WinHttpCloseHandle(request_);

@@ -4,8 +4,7 @@
 // the send then ends at once instead of at its time-outs. Whoever closes the handle first owns the close, so
 // it is closed exactly once; once interrupted, no further request is held and so none is sent.
 
-#include <mutex>
-
+#include "crt/Lock.h"
 #include "suite/http/WinHttp.h"
 
 class HitInterruption {
@@ -17,7 +16,7 @@ class HitInterruption {
   void Interrupt();
 
  private:
-  std::mutex lock_;
-  HINTERNET request_ = nullptr;
-  bool interrupted_ = false;
+  crt::Mutex lock_;
+  HINTERNET request_ ZM_GUARDED_BY(lock_) = nullptr;
+  bool interrupted_ ZM_GUARDED_BY(lock_) = false;
 };

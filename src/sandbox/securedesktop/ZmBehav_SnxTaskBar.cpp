@@ -42,8 +42,9 @@ namespace {
 using htmlayout::dom::element;
 
 constexpr UINT kTaskbarSubscription = 1023;
-constexpr std::array<AppEvent, 4> kWindowEventGroups = {static_cast<AppEvent>(18), static_cast<AppEvent>(19),
-                                                        static_cast<AppEvent>(21), static_cast<AppEvent>(22)};
+constexpr std::array<AppEvent, 4> kWindowEventGroups = {AppEvent::kTaskbarWindowCreated,
+                                                        AppEvent::kTaskbarWindowDestroyed,
+                                                        AppEvent::kTaskbarMinimizeRect, AppEvent::kTaskbarRedraw};
 constexpr DWORD kProcessPathSize = 1024;
 // The item's text leaves room for its icon and padding; the page's font runs wider than the measuring one.
 constexpr int kItemChrome = 38;

@@ -60,7 +60,7 @@ class ProcTreeListTest : public ::testing::Test {
     Set(u"enginesim/SandboxConfig/SandboxedProcesses", processes);
   }
   Snx_ProcTreeList& Open() {
-    view_ = new ZmTreeListview(new Snx_ProcTreeList, kTreeId);
+    view_ = new ZmTreeListview(new Snx_ProcTreeList(app_), kTreeId);
     EXPECT_TRUE(view_->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 300), &page_, kViewId));
     return List();
   }

@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 using htmlayout::dom::element;
 using snx_process_list::Snx_ProcTreeList;
 
-CWnd* MakeProcessList(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
-  return site.CreateTreeListView(std::make_unique<Snx_ProcTreeList>(), 1119, 1118);
+CWnd* MakeProcessList(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
+  return site.CreateTreeListView(std::make_unique<Snx_ProcTreeList>(context), 1119, 1118);
 }
 
 // Notes the page elements it is attached to and the refresh events each receives.

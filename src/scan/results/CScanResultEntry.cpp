@@ -31,8 +31,7 @@ constexpr ActionRow kActions[] = {
 };
 
 // The object's name as the engine shows it; the name itself when the engine has no other form.
-std::u16string DisplayForm(const std::u16string& object) {
-  ZmAppContext* context = GetZmAppContext();
+std::u16string DisplayForm(const ZmAppContext* context, const std::u16string& object) {
   IZemroCore* core = context != nullptr ? context->Core() : nullptr;
   if (core == nullptr) {
     return object;
@@ -83,6 +82,7 @@ CScanResultEntry& CScanResultEntry::operator=(const CScanResultEntry& other) {
   actionable = other.actionable;
   inMemory = other.inMemory;
   rowId = other.rowId;
+  context = other.context;
   return *this;
 }
 
@@ -91,7 +91,7 @@ void CScanResultEntry::FillCells(HELEMENT row) const {
   if (!element.is_valid()) {
     return;
   }
-  SetText(element.child(0), DisplayForm(texts[kObjectCell]));
+  SetText(element.child(0), DisplayForm(context, texts[kObjectCell]));
   SetText(element.child(1), texts[kKindCell]);
   SetText(element.child(2), texts[kDetectionCell]);
   if (htmlayout::dom::element actionCell = element.child(3); actionCell.is_valid()) {

@@ -9,6 +9,8 @@
 #include "behaviors/CVGridRow.h"
 #include "crt/WinTypes.h"
 
+class ZmAppContext;
+
 // The action codes of an item's status word: its top byte, of which only the low four bits count.
 inline constexpr DWORD kActionCodeMask = 0x0F000000;
 inline constexpr DWORD kStatusTopByte = 0xFF000000;
@@ -54,6 +56,8 @@ class CScanResultEntry : public CVGridRow {
   bool inMemory = false;
   // Given at listing, so an update from the worker finds its row however the user has sorted the list since.
   uint32_t rowId = 0;
+  // The application whose engine gives the object's display form; without one the object shows as it is named.
+  const ZmAppContext* context = nullptr;
 };
 
 // The display text of an action word (string 416, 417, 418, 595); empty for any other word.

@@ -163,7 +163,7 @@ void RunApply(ZmAppContext& context, const ApplyTask& task) {
     crt::MutexLock guard(shared.lock);
     MergeItemActionChanges(shared.summary, changes);
   }
-  context.BroadcastNotification(kItemActionsDone, 0);
+  context.BroadcastNotification(AppEvent::kItemActionsDone, 0);
 }
 
 // Where a results window's items come from: the session, and whether its items are a web-like shield's.
@@ -194,7 +194,8 @@ ResultsSession FindResultsSession(IZemroLog* log, const ZmHtm_Base& window) {
 
 }  // namespace
 
-ZmBehav_ScanResults::ZmBehav_ScanResults() : ZmBehav_V_Grid("ZmBehav_ScanResults", kSubscription) {}
+ZmBehav_ScanResults::ZmBehav_ScanResults(ZmAppContext& context)
+    : ZmBehav_V_Grid("ZmBehav_ScanResults", kSubscription), context_(context) {}
 
 ZmBehav_ScanResults::~ZmBehav_ScanResults() {
   if (shared_) {
@@ -210,8 +211,7 @@ void ZmBehav_ScanResults::ClearRows() {
 }
 
 void ZmBehav_ScanResults::attached(HELEMENT he) {
-  context_ = GetZmAppContext();
-  SubscribeToNotification(kItemActionsDone, he);
+  SubscribeToNotification(AppEvent::kItemActionsDone, he);
   if (shared_) {
     shared_->owner = nullptr;
   }
@@ -236,8 +236,8 @@ void ZmBehav_ScanResults::attached(HELEMENT he) {
 }
 
 void ZmBehav_ScanResults::ListSession(HELEMENT he, ZmHtm_Base& window) {
-  IZemroCore* core = context_ != nullptr ? context_->Core() : nullptr;
-  IZemroLog* log = context_ != nullptr ? context_->Log() : nullptr;
+  IZemroCore* core = context_.Core();
+  IZemroLog* log = context_.Log();
   const ResultsSession session = FindResultsSession(log, window);
   if (session.fromProvider) {
     ShowShieldTitle(he, session.provider);
@@ -246,6 +246,11 @@ void ZmBehav_ScanResults::ListSession(HELEMENT he, ZmHtm_Base& window) {
   if (core != nullptr && log != nullptr) {
     SessionListing listing;
     ListSessionItems(*core, *log, session.id, session.webLike, summary, listing);
+    for (const auto* rows : {&listing.threats, &listing.errors}) {
+      for (const std::unique_ptr<CScanResultEntry>& entry : *rows) {
+        entry->context = &context_;
+      }
+    }
     std::move(listing.threats.begin(), listing.threats.end(), std::back_inserter(threats_));
     std::move(listing.errors.begin(), listing.errors.end(), std::back_inserter(errors_));
   }
@@ -488,12 +493,12 @@ void ZmBehav_ScanResults::SwitchTab(HELEMENT he, HELEMENT target, int view) {
 
 void ZmBehav_ScanResults::ApplyActions(HELEMENT he) {
   ZmHtm_Base* window = ZmHtm_Base::FromHwnd(GetElementRootHwndOf(he));
-  if (window == nullptr || context_ == nullptr) {
+  if (window == nullptr) {
     return;
   }
   SetDisabled(ById(he, u"apply_actions"), true);
   RedrawWindow(window->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  const ResultsSession session = FindResultsSession(context_->Log(), *window);
+  const ResultsSession session = FindResultsSession(context_.Log(), *window);
   {
     crt::MutexLock guard(shared_->lock);
     shared_->items.clear();
@@ -503,13 +508,13 @@ void ZmBehav_ScanResults::ApplyActions(HELEMENT he) {
   }
   element(he).set_attribute("status", u"working");
   SetDisabled(ById(he, u"for_all"), true);
-  ZmAppContext& context = *context_;
+  ZmAppContext& context = context_;
   PostWorkerTask(context.Tasks(),
                  [&context, task = ApplyTask{shared_, session.id, window->GetHwnd()}] { RunApply(context, task); });
 }
 
 void ZmBehav_ScanResults::OnChannelNotify(HELEMENT he, AppEvent event) {
-  if (event != kItemActionsDone) {
+  if (event != AppEvent::kItemActionsDone) {
     return;
   }
   element self(he);
@@ -540,18 +545,18 @@ void ZmBehav_ScanResults::OfferOrAskReboot() {
     }
     return;
   }
-  IZemroCore* core = context_ != nullptr ? context_->Core() : nullptr;
-  if ((summary.rebootNeeded & 0xFF) == 0 || core == nullptr || context_->IsRebootQuestionOpen()) {
+  IZemroCore* core = context_.Core();
+  if ((summary.rebootNeeded & 0xFF) == 0 || core == nullptr || context_.IsRebootQuestionOpen()) {
     return;
   }
-  context_->SetRebootQuestionOpen(true);
+  context_.SetRebootQuestionOpen(true);
   int32_t askReboot = 0;
   if (core->GetPropertyInt(settings_keys::kAskReboot, &askReboot) == ERROR_SUCCESS && askReboot != 0 &&
-      context_->ShowRebootReminder(kRebootReminderBit)) {
-    context_->SetRebootQuestionOpen(false);
-    context_->Util().RebootSystem(kRebootAtOnce);
+      context_.ShowRebootReminder(kRebootReminderBit)) {
+    context_.SetRebootQuestionOpen(false);
+    context_.Util().RebootSystem(kRebootAtOnce);
   }
-  context_->SetRebootQuestionOpen(false);
+  context_.SetRebootQuestionOpen(false);
 }
 
 void ZmBehav_ScanResults::detached(HELEMENT he) {

@@ -19,9 +19,6 @@
 class ZmAppContext;
 class ZmHtm_Base;
 
-// The broadcast that ends every results page's apply.
-inline constexpr AppEvent kItemActionsDone = static_cast<AppEvent>(42);
-
 class ZmBehav_ScanResults : public ZmBehav_V_Grid {
  public:
   // What the page shares with the tasks of an apply; each holds a reference, so it outlives a page closed early.
@@ -38,7 +35,7 @@ class ZmBehav_ScanResults : public ZmBehav_V_Grid {
   static constexpr int kThreatsView = 1;
   static constexpr int kErrorsView = 2;
 
-  ZmBehav_ScanResults();
+  explicit ZmBehav_ScanResults(ZmAppContext& context);
   ~ZmBehav_ScanResults() override;
 
   void detached(HELEMENT element) override;
@@ -77,5 +74,5 @@ class ZmBehav_ScanResults : public ZmBehav_V_Grid {
   bool actionColumnSized_ = false;
   bool suppressOffers_ = false;
   std::shared_ptr<Shared> shared_;
-  ZmAppContext* context_ = nullptr;
+  ZmAppContext& context_;
 };

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr PerElementBehavior kScanBehaviors[] = {
-    {u"ZmBehav_ScanResults", &MakePerElement<ElementOwned<ZmBehav_ScanResults>>},
+constexpr PerElementBehaviorInContext kScanBehaviors[] = {
+    {u"ZmBehav_ScanResults", &MakePerElementInContext<ElementOwned<ZmBehav_ScanResults>>},
 };
 
 }  // namespace
 
-PerElementBehaviors ScanPerElementBehaviors() { return kScanBehaviors; }
+PerElementBehaviorsInContext ScanPerElementBehaviors() { return kScanBehaviors; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The scan pages' behaviours that pages ask the per-element factory for, one object per element.
+// The scan pages' behaviours that pages ask the per-element factory for, one object per element, each made with
+// the application's context.
 
 #include "app/base/runtime/ZmBehav_Factory.h"
 
-PerElementBehaviors ScanPerElementBehaviors();
+PerElementBehaviorsInContext ScanPerElementBehaviors();

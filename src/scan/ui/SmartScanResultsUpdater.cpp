@@ -12,9 +12,6 @@
 
 namespace {
 
-// The software updater's notifications of changed products; the page's own timer raises the second.
-constexpr AppEvent kProductsChanged = static_cast<AppEvent>(29);
-constexpr AppEvent kProductStatusChanged = static_cast<AppEvent>(30);
 constexpr UINT_PTR kStatusTimer = 10030;
 constexpr UINT kStatusTimerPeriod = 1000;
 // What the behaviour handles: timers, behaviour events and method calls.
@@ -60,7 +57,7 @@ SmartScanResultsUpdater::SmartScanResultsUpdater(SmartScanHost& host)
     : ZmBehav("SmartScanResultsUpdater", kSubscription), host_(host) {}
 
 void SmartScanResultsUpdater::attached(HELEMENT element) {
-  SubscribeToNotification(kProductStatusChanged, element);
+  SubscribeToNotification(AppEvent::kProductStatesChanged, element);
   const std::shared_ptr<ScanForUpdates> stage = UpdatesStage();
   if (!stage) {
     return;
@@ -79,7 +76,7 @@ BOOL SmartScanResultsUpdater::handle_timer(HELEMENT element, TIMER_PARAMS& param
   if (params.timerId != kStatusTimer) {
     return ZmBehav::handle_timer(element, params);
   }
-  OnChannelNotify(element, kProductStatusChanged);
+  OnChannelNotify(element, AppEvent::kProductStatesChanged);
   return TRUE;
 }
 
@@ -96,7 +93,7 @@ bool SmartScanResultsUpdater::OnCommand(std::u16string_view name, HELEMENT eleme
 }
 
 void SmartScanResultsUpdater::OnChannelNotify(HELEMENT element, AppEvent event) {
-  if (event != kProductsChanged && event != kProductStatusChanged) {
+  if (event != AppEvent::kProductsRebuilt && event != AppEvent::kProductStatesChanged) {
     return;
   }
   const std::shared_ptr<ScanForUpdates> stage = UpdatesStage();

@@ -5,8 +5,8 @@
 #include "app/base/texts/TextConversion.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "notify/core/AppEvent.h"
 #include "notify/core/CMessage.h"
-#include "scan/results/ZmBehav_ScanResults.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
 #include "win32/Recorders.h"
@@ -26,7 +26,7 @@ SmartScanResultsViruses::SmartScanResultsViruses(SmartScanHost& host)
     : ZmBehav("SmartScanResultsViruses", HANDLE_BEHAVIOR_EVENT), host_(host) {}
 
 void SmartScanResultsViruses::attached(HELEMENT element) {
-  SubscribeToNotification(kItemActionsDone, element);
+  SubscribeToNotification(AppEvent::kItemActionsDone, element);
   const SmartScanSharedState::Stage stage = VirusStage();
   if (!stage) {
     return;
@@ -53,7 +53,7 @@ bool SmartScanResultsViruses::OnCommand(std::u16string_view name, HELEMENT /*ele
 }
 
 void SmartScanResultsViruses::OnChannelData(HELEMENT element, const CMessage& message) {
-  if (message.Type() != static_cast<int>(kItemActionsDone)) {
+  if (message.Type() != static_cast<int>(AppEvent::kItemActionsDone)) {
     return;
   }
   htmlayout::dom::element(element).set_attribute("status", u"resolved");

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "notify/core/AppEvent.h"
 #include "tools/softwareupdater/UpdateDialogHost.h"
 
 class IZemroCore;
@@ -20,12 +19,6 @@ class ZmPopupMessageParams;
 class ZmToasterFactory;
 
 namespace patchmgmt {
-
-// The software updater's application events: its product list was rebuilt, its products' states changed, and the
-// software-health service's state or a software-updater setting changed.
-inline constexpr AppEvent kProductsRebuilt = AppEvent{29};
-inline constexpr AppEvent kProductStatesChanged = AppEvent{30};
-inline constexpr AppEvent kSoftwareHealthChanged = AppEvent{31};
 
 // The page's update dialog asks the same application.
 class PatchMgmtHost : public UpdateDialogHost {

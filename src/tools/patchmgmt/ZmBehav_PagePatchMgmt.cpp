@@ -266,7 +266,7 @@ void ZmBehav_PagePatchMgmt::OnServerStatus(ServerStatus status) {
     case kConnectionLost:
       connected_ = false;
       ClearProducts();
-      host_.Broadcast(kProductStatesChanged);
+      host_.Broadcast(AppEvent::kProductStatesChanged);
       host_.StartReconnectTimer(kReconnectAfterLoss);
       break;
     case kServiceRunning:
@@ -274,11 +274,11 @@ void ZmBehav_PagePatchMgmt::OnServerStatus(ServerStatus status) {
       break;
     case kServiceStopping:
       TakeProductConnection();
-      host_.Broadcast(kSoftwareHealthChanged);
+      host_.Broadcast(AppEvent::kSoftwareHealthChanged);
       break;
     case kServiceStopped:
       ClearProducts();
-      host_.Broadcast(kProductStatesChanged);
+      host_.Broadcast(AppEvent::kProductStatesChanged);
       break;
     default:
       break;
@@ -324,7 +324,7 @@ void ZmBehav_PagePatchMgmt::ProductsChanged() {
   LoadProducts();
   // Published before the broadcast, so that whatever redraws on it reads the counts of this list.
   PublishCounts();
-  host_.Broadcast(kProductsRebuilt);
+  host_.Broadcast(AppEvent::kProductsRebuilt);
 }
 
 void ZmBehav_PagePatchMgmt::PublishCounts() {

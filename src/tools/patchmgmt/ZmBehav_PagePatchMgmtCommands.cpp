@@ -221,7 +221,7 @@ void ZmBehav_PagePatchMgmt::SetAutoUpdate(bool toggle) {
     value = ReadEngineInt(core, settings_keys::kSoftwareHealthAutoUpdate, 0) == 0 ? 1 : 0;
   }
   WriteEngineInt(core, settings_keys::kSoftwareHealthAutoUpdate, value);
-  host_.Broadcast(kSoftwareHealthChanged);
+  host_.Broadcast(AppEvent::kSoftwareHealthChanged);
   SendRescan();
 }
 

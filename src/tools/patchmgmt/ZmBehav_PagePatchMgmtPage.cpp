@@ -21,7 +21,8 @@ constexpr char kUpToDateContainer[] = "s_boxes_ctnr_uptodate";
 }  // namespace
 
 void ZmBehav_PagePatchMgmt::attached(HELEMENT element) {
-  for (const AppEvent event : {kProductsRebuilt, kProductStatesChanged, kSoftwareHealthChanged}) {
+  for (const AppEvent event :
+       {AppEvent::kProductsRebuilt, AppEvent::kProductStatesChanged, AppEvent::kSoftwareHealthChanged}) {
     SubscribeToNotification(event, element);
   }
   pageElement_ = element;
@@ -44,11 +45,11 @@ void ZmBehav_PagePatchMgmt::detached(HELEMENT element) {
 }
 
 void ZmBehav_PagePatchMgmt::OnChannelNotify(HELEMENT /*element*/, AppEvent event) {
-  if (event == kProductsRebuilt) {
+  if (event == AppEvent::kProductsRebuilt) {
     RenderProducts();
-  } else if (event == kProductStatesChanged) {
+  } else if (event == AppEvent::kProductStatesChanged) {
     RefreshProductBoxes();
-  } else if (event == kSoftwareHealthChanged) {
+  } else if (event == AppEvent::kSoftwareHealthChanged) {
     UpdateTopSection();
   }
 }
@@ -76,7 +77,7 @@ void ZmBehav_PagePatchMgmt::RenderProducts() {
   for (const char* id : {kIgnoredContainer, kActiveContainer, kUpToDateContainer}) {
     ShowSectionOf(id);
   }
-  host_.Broadcast(kProductStatesChanged);
+  host_.Broadcast(AppEvent::kProductStatesChanged);
 }
 
 void ZmBehav_PagePatchMgmt::ShowSectionOf(const char* containerId) const {

@@ -5,7 +5,7 @@
 #include "win32/Waits.h"
 
 ConnectionQuestion::~ConnectionQuestion() {
-  const std::lock_guard guard(lock_);
+  const crt::MutexLock guard(lock_);
   if (event_ != INVALID_HANDLE_VALUE) {
     CloseHandle(event_);
   }
@@ -17,20 +17,20 @@ int32_t ConnectionQuestion::Ask(const std::function<void()>& ask) {
     return kDeny;
   }
   {
-    const std::lock_guard guard(lock_);
+    const crt::MutexLock guard(lock_);
     answer_ = kDeny;
     event_ = event;
   }
   ask();
   WaitForSingleObject(event, kLongestWait);
-  const std::lock_guard guard(lock_);
+  const crt::MutexLock guard(lock_);
   CloseHandle(event_);
   event_ = INVALID_HANDLE_VALUE;
   return answer_;
 }
 
 bool ConnectionQuestion::Answer(int32_t answer) {
-  const std::lock_guard guard(lock_);
+  const crt::MutexLock guard(lock_);
   if (event_ == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -40,13 +40,13 @@ bool ConnectionQuestion::Answer(int32_t answer) {
 }
 
 bool ConnectionQuestion::IsWaiting() const {
-  const std::lock_guard guard(lock_);
+  const crt::MutexLock guard(lock_);
   return event_ != INVALID_HANDLE_VALUE;
 }
 
 // The answer stays as it is: an "allow" that closed the popup is not undone by its closing.
 void ConnectionQuestion::OnClosed(int) {
-  const std::lock_guard guard(lock_);
+  const crt::MutexLock guard(lock_);
   if (event_ != INVALID_HANDLE_VALUE) {
     SetEvent(event_);
   }

@@ -6,8 +6,8 @@
 // refused or closed ends the wait at once with the answer as it stands (deny unless the popup allowed).
 
 #include <functional>
-#include <mutex>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/core/ZmPopupEventHandler.h"
 
@@ -32,7 +32,7 @@ class ConnectionQuestion final : public ZmPopupEventHandler {
   void OnClosed(int reason) override;
 
  private:
-  mutable std::mutex lock_;
-  int32_t answer_ = kDeny;
-  HANDLE event_ = INVALID_HANDLE_VALUE;
+  mutable crt::Mutex lock_;
+  int32_t answer_ ZM_GUARDED_BY(lock_) = kDeny;
+  HANDLE event_ ZM_GUARDED_BY(lock_) = INVALID_HANDLE_VALUE;
 };

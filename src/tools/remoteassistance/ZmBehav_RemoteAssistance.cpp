@@ -152,7 +152,7 @@ void ZmBehav_RemoteAssistance::InitZraLibrary() {
 void ZmBehav_RemoteAssistance::attached(HELEMENT element) {
   pageElement_ = element;
   attached_ = true;
-  SubscribeToNotification(kRemoteAssistanceEndedGroup, element);
+  SubscribeToNotification(AppEvent::kRemoteAssistanceEnded, element);
   if (library_.IsLoaded()) {
     InitZraLibrary();
     UpdateButtons();
@@ -276,7 +276,7 @@ bool ZmBehav_RemoteAssistance::OnCommand(std::u16string_view name, HELEMENT elem
 }
 
 void ZmBehav_RemoteAssistance::OnChannelNotify(HELEMENT, AppEvent event) {
-  if (event != kRemoteAssistanceEndedGroup) {
+  if (event != AppEvent::kRemoteAssistanceEnded) {
     return;
   }
   UnregisterEndSessionHotKey();
@@ -373,7 +373,7 @@ bool ZmBehav_RemoteAssistance::StartProvide(const std::u16string& ticket) {
   state_ = kProviding;
   std::string utf8 = ToUtf8(ticket);
   {
-    const std::lock_guard lock(lock_);
+    const crt::MutexLock lock(lock_);
     ticket_ = utf8;
   }
   const ZraProvideRemoteAssistance provide = library_.entries().provideRemoteAssistance;
@@ -387,7 +387,7 @@ bool ZmBehav_RemoteAssistance::StartProvide(const std::u16string& ticket) {
 void ZmBehav_RemoteAssistance::ResetSession() {
   state_ = kIdle;
   UpdateButtons();
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   statusLog_.clear();
 }
 
@@ -395,13 +395,12 @@ void ZmBehav_RemoteAssistance::AppendStatus(const char16_t* text) {
   if (text == nullptr) {
     return;
   }
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   statusLog_ += text;
   statusLog_ += u"<br/>";
   PostToDialogs(kRaStatusChanged, 0);
 }
 
-// Called with the lock held.
 void ZmBehav_RemoteAssistance::PostToDialogs(UINT message, WPARAM wParam) const {
   for (const HWND dialog : {requestDialog_, provideDialog_}) {
     if (dialog != nullptr) {
@@ -411,32 +410,32 @@ void ZmBehav_RemoteAssistance::PostToDialogs(UINT message, WPARAM wParam) const 
 }
 
 std::u16string ZmBehav_RemoteAssistance::StatusLog() const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return statusLog_;
 }
 
 std::string ZmBehav_RemoteAssistance::Ticket() const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return ticket_;
 }
 
 HWND ZmBehav_RemoteAssistance::OpenRequestDialog() const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return requestDialog_;
 }
 
 HWND ZmBehav_RemoteAssistance::OpenProvideDialog() const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   return provideDialog_;
 }
 
 void ZmBehav_RemoteAssistance::SetOpenRequestDialog(HWND window) {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   requestDialog_ = window;
 }
 
 void ZmBehav_RemoteAssistance::SetOpenProvideDialog(HWND window) {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   provideDialog_ = window;
 }
 

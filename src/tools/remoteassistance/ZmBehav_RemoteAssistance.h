@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "app/base/runtime/CheckedFormat.h"
 #include "behaviors/ZmBehav.h"
 #include "crt/Format.h"
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -40,9 +40,6 @@ inline constexpr UINT kRaStatusChanged = 0x8002;
 inline constexpr UINT kRaSessionFinished = 0x8003;
 inline constexpr UINT kRaCloseDialog = 0x8004;
 inline constexpr UINT kRaConnected = 0x8005;
-// The group the application broadcasts when the engine reports the end of remote assistance; the page ends its
-// session on it.
-inline constexpr AppEvent kRemoteAssistanceEndedGroup = static_cast<AppEvent>(26);
 // The end-session hot key on the tray window: Alt+Shift+End.
 inline constexpr int kRaEndSessionHotKey = 7255681;
 inline constexpr UINT kRaEndSessionModifiers = 5;
@@ -216,7 +213,7 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   void DisablePage();
   void UnregisterEndSessionHotKey();
   void ReadSpeed();
-  void PostToDialogs(UINT message, WPARAM wParam) const;
+  void PostToDialogs(UINT message, WPARAM wParam) const ZM_REQUIRES(lock_);
   void PostToRequestDialog(UINT message) const;
   void PostToProvideDialog(UINT message) const;
   void PostEndSessionHotKey();
@@ -237,11 +234,11 @@ class ZmBehav_RemoteAssistance : public ZmBehav, public ZRAWksNotifier, public Z
   HELEMENT pageElement_ = nullptr;
   bool attached_ = false;
   bool libraryInitialised_ = false;
-  mutable std::mutex lock_;
-  std::u16string statusLog_;
-  std::string ticket_;
-  HWND requestDialog_ = nullptr;
-  HWND provideDialog_ = nullptr;
+  mutable crt::Mutex lock_;
+  std::u16string statusLog_ ZM_GUARDED_BY(lock_);
+  std::string ticket_ ZM_GUARDED_BY(lock_);
+  HWND requestDialog_ ZM_GUARDED_BY(lock_) = nullptr;
+  HWND provideDialog_ ZM_GUARDED_BY(lock_) = nullptr;
   std::atomic<State> state_ = kIdle;
   std::string libraryLogPath_;
   std::u16string workstationName_;

@@ -31,7 +31,7 @@ std::u16string Converted(const char* text) { return text != nullptr ? FromUtf8(t
 }  // namespace
 
 void ZmBehav_RemoteAssistance::OnTicket(const char* ticket) {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   ticket_ = ticket != nullptr ? ticket : "";
   PostToDialogs(kRaTicketArrived, 0);
 }
@@ -41,7 +41,7 @@ void ZmBehav_RemoteAssistance::OnSessionEnded(bool success) {
   Status(success ? kSessionSucceededText : kSessionFailedText);
   state_ = kIdle;
   {
-    const std::lock_guard lock(lock_);
+    const crt::MutexLock lock(lock_);
     PostToDialogs(kRaSessionFinished, 1);
   }
   PostEndSessionHotKey();
@@ -86,7 +86,7 @@ void ZmBehav_RemoteAssistance::OnStatus13(const char* text) { Status(61205, Conv
 
 void ZmBehav_RemoteAssistance::OnStatus14(const char* text) {
   Status(61206, Converted(text));
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   PostToDialogs(kRaCloseDialog, 0);
 }
 
@@ -99,7 +99,7 @@ void ZmBehav_RemoteAssistance::OnStatus18() { Status(61210); }
 void ZmBehav_RemoteAssistance::OnConnected() {
   Status(61211);
   {
-    const std::lock_guard lock(lock_);
+    const crt::MutexLock lock(lock_);
     if (requestDialog_ != nullptr) {
       allSessions_ = true;
       PostMessageW(requestDialog_, kRaConnected, 0, 0);
@@ -134,14 +134,14 @@ int32_t ZmBehav_RemoteAssistance::OnStartViewer(uint32_t startValue) {
 void ZmBehav_RemoteAssistance::OnNotice30(int32_t, int32_t) {}
 
 void ZmBehav_RemoteAssistance::PostToRequestDialog(UINT message) const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   if (requestDialog_ != nullptr) {
     PostMessageW(requestDialog_, message, 0, 0);
   }
 }
 
 void ZmBehav_RemoteAssistance::PostToProvideDialog(UINT message) const {
-  const std::lock_guard lock(lock_);
+  const crt::MutexLock lock(lock_);
   if (provideDialog_ != nullptr) {
     PostMessageW(provideDialog_, message, 0, 0);
   }

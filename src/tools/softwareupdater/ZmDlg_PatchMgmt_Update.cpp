@@ -27,8 +27,6 @@ namespace {
 
 constexpr UINT kTitleString = 61346;
 constexpr char kPageBehavior[] = "ZmBehav_PagePatchMgmt";
-constexpr AppEvent kProductsRebuilt = AppEvent{29};
-constexpr AppEvent kProductStatesChanged = AppEvent{30};
 constexpr DWORD kWizardUrlLength = 1024;
 
 bool IsDone(std::u16string_view status) { return status == u"UPTODATE" || status == u"FAILED"; }
@@ -209,7 +207,7 @@ void ZmDlg_PatchMgmt_Update::RefreshProductStatuses() {
 }
 
 void ZmDlg_PatchMgmt_Update::SendNotification(AppEvent event, LPARAM value) {
-  if (event == kProductsRebuilt || event == kProductStatesChanged) {
+  if (event == AppEvent::kProductsRebuilt || event == AppEvent::kProductStatesChanged) {
     RefreshProductStatuses();
     return;
   }
@@ -339,7 +337,7 @@ void ZmDlg_PatchMgmt_Update::OnCancel() {
 
 BOOL ZmDlg_PatchMgmt_Update::DestroyWindow() {
   if (GetSafeHwnd() != nullptr) {
-    host_.Broadcast(kProductStatesChanged);
+    host_.Broadcast(AppEvent::kProductStatesChanged);
   }
   return ZmHtm_DlgRemoteContent::DestroyWindow();
 }

@@ -44,7 +44,7 @@ class ZM_SCOPED_CAPABILITY MutexLock {
   Mutex& mutex_;
 };
 
-// For the one object whose lock is re-entrant by design: a caller holding it calls out to parts that may call
+// For an object whose lock is re-entrant by design: a caller holding it calls out to parts that may call
 // back into the object on the same thread. Everywhere else the plain mutex is the rule.
 class ZM_CAPABILITY("mutex") RecursiveMutex {
  public:

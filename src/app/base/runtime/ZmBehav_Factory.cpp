@@ -15,29 +15,37 @@ constexpr PerElementBehavior kPerElementBehaviors[] = {
     {u"ZmBehav_V_Grid", &MakePerElement<ElementOwned<ZmBehav_V_Grid>>},
 };
 
+// The row the element's "behavior_instance" names; null without the attribute or a row of that name.
+template <typename Row>
+const Row* RowFor(std::span<const Row> rows, HELEMENT element) {
+  const char16_t* wanted = htmlayout::dom::element(element).get_attribute("behavior_instance");
+  if (wanted == nullptr) {
+    return nullptr;
+  }
+  for (const Row& row : rows) {
+    if (row.name == wanted) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-ZmBehav_Factory::ZmBehav_Factory(PerElementBehaviors subsystemBehaviors)
-    : ZmBehav("ZmBehav_Factory", HANDLE_BEHAVIOR_EVENT), subsystemBehaviors_(subsystemBehaviors) {}
+ZmBehav_Factory::ZmBehav_Factory() : ZmBehav("ZmBehav_Factory", HANDLE_BEHAVIOR_EVENT) {}
+
+ZmBehav_Factory::ZmBehav_Factory(ZmAppContext& context, PerElementBehaviorsInContext subsystemBehaviors)
+    : ZmBehav("ZmBehav_Factory", HANDLE_BEHAVIOR_EVENT), context_(&context), subsystemBehaviors_(subsystemBehaviors) {}
 
 htmlayout::event_handler* ZmBehav_Factory::attach(HELEMENT element) {
   if (ZmBehav* own = CreateForElement(element)) {
     return own;
   }
-  return CreateFrom(subsystemBehaviors_, element);
+  const PerElementBehaviorInContext* row = RowFor(subsystemBehaviors_, element);
+  return row != nullptr ? row->make(*context_).release() : nullptr;
 }
 
-ZmBehav* ZmBehav_Factory::CreateForElement(HELEMENT element) { return CreateFrom(kPerElementBehaviors, element); }
-
-ZmBehav* ZmBehav_Factory::CreateFrom(PerElementBehaviors behaviors, HELEMENT element) {
-  const char16_t* wanted = htmlayout::dom::element(element).get_attribute("behavior_instance");
-  if (wanted == nullptr) {
-    return nullptr;
-  }
-  for (const PerElementBehavior& behavior : behaviors) {
-    if (behavior.name == wanted) {
-      return behavior.make().release();
-    }
-  }
-  return nullptr;
+ZmBehav* ZmBehav_Factory::CreateForElement(HELEMENT element) {
+  const PerElementBehavior* row = RowFor(PerElementBehaviors(kPerElementBehaviors), element);
+  return row != nullptr ? row->make().release() : nullptr;
 }

@@ -113,7 +113,7 @@ class ChestListViewFixture : public LanguageModuleTest {
     HWND window =
         CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 1100, 400, page_.GetSafeHwnd(),
                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(1112)), nullptr, nullptr);
-    list_ = std::make_unique<CChestListView>();
+    list_ = std::make_unique<CChestListView>(app_);
     EXPECT_TRUE(list_->SubclassWindow(window));
     list_->InitSkin();
     EXPECT_TRUE(list_->InitList());

@@ -28,6 +28,8 @@ using fw_log_connections::Zfw_LogConnections;
 // Records the addresses the GeoIP dialog would open on instead of opening it.
 class RecordingConnections final : public Zfw_LogConnections {
  public:
+  using Zfw_LogConnections::Zfw_LogConnections;
+
   std::vector<std::u16string> geoIp;
 
  protected:
@@ -61,7 +63,7 @@ class LogListsTest : public ::testing::Test {
 
   template <typename List>
   List& Open() {
-    auto made = std::make_unique<List>();
+    auto made = std::make_unique<List>(app_);
     List& list = *made;
     lists_.push_back(std::move(made));
     InitCommonControls();

@@ -86,7 +86,7 @@ class ZmBehav_FW_CleanupTest : public ::testing::Test {
   // The worker's list has come and its announcement reaches the list.
   void Announce() {
     cleanup_.FinishFetch(page_.Find(u"list"));
-    cleanup_.OnChannelNotify(page_.Find(u"list"), ZmBehav_FW_Cleanup::kListReady);
+    cleanup_.OnChannelNotify(page_.Find(u"list"), AppEvent::kFirewallCleanupReady);
   }
   Ids RowIds() const {
     Ids ids;

@@ -50,8 +50,8 @@ constexpr uint64_t kFileTimeOf1970 = 116'444'736'000'000'000ULL;
 constexpr uint64_t kFileTimeSecond = 10'000'000ULL;
 
 template <typename List, UINT id>
-CWnd* MakeList(WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
-  return site.CreateSkinListView(std::make_unique<List>(), record, id);
+CWnd* MakeList(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
+  return site.CreateSkinListView(std::make_unique<List>(context), record, id);
 }
 
 class RecordingLogPage final : public ZmBehav_FW_Log {

@@ -39,7 +39,7 @@ using zfw_connection_list::Zfw_ConListCtrl;
 using zfw_connection_list::Zfw_ConListItem;
 using zfw_connection_list::ZmBehav_PageFwConnections;
 
-CWnd* MakeConnectionList(WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
+CWnd* MakeConnectionList(ZmAppContext&, WindowedControlSite& site, NMHL_CREATE_CONTROL&) {
   return site.CreateTreeListView(std::make_unique<Zfw_ConListCtrl>(), 1114, 1115);
 }
 

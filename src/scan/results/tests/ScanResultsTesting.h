@@ -56,8 +56,8 @@ class ResultsApp : public pagetest::GateAnsweringApp {
   void WaitForApplyEnds(size_t count) {
     std::unique_lock guard(lock_);
     broadcast_.wait(guard, [this, count] {
-      return static_cast<size_t>(
-                 std::count(broadcasts_.begin(), broadcasts_.end(), static_cast<int>(kItemActionsDone))) >= count;
+      return static_cast<size_t>(std::count(broadcasts_.begin(), broadcasts_.end(),
+                                            static_cast<int>(AppEvent::kItemActionsDone))) >= count;
     });
   }
 
@@ -78,13 +78,13 @@ inline std::vector<ZmBehav_ScanResults*>& MadeBehaviors() {
   return made;
 }
 
-inline std::unique_ptr<ZmBehav> MakeRecordedResults() {
-  auto made = std::make_unique<ElementOwned<ZmBehav_ScanResults>>();
+inline std::unique_ptr<ZmBehav> MakeRecordedResults(ZmAppContext& context) {
+  auto made = std::make_unique<ElementOwned<ZmBehav_ScanResults>>(context);
   MadeBehaviors().push_back(made.get());
   return made;
 }
 
-inline constexpr PerElementBehavior kResultsRows[] = {{u"ZmBehav_ScanResults", &MakeRecordedResults}};
+inline constexpr PerElementBehaviorInContext kResultsRows[] = {{u"ZmBehav_ScanResults", &MakeRecordedResults}};
 
 class ScanResultsTest : public pagetest::PageTest<ResultsApp> {
  protected:
@@ -98,7 +98,7 @@ class ScanResultsTest : public pagetest::PageTest<ResultsApp> {
     ConnectEngine(pagetest::kLog);
     OpenEngineControl();
     app_.engineCore = app_.core;
-    app_.LinkGlobalBehavior(std::make_unique<ZmBehav_Factory>(kResultsRows));
+    app_.LinkGlobalBehavior(std::make_unique<ZmBehav_Factory>(app_, kResultsRows));
     suite::util::ResetUtil();
     MadeBehaviors().clear();
   }
@@ -166,9 +166,10 @@ class ScanResultsTest : public pagetest::PageTest<ResultsApp> {
   }
   size_t AppliesEnded() {
     const std::vector<int> broadcasts = app_.Broadcasts();
-    return static_cast<size_t>(std::count(broadcasts.begin(), broadcasts.end(), static_cast<int>(kItemActionsDone)));
+    return static_cast<size_t>(
+        std::count(broadcasts.begin(), broadcasts.end(), static_cast<int>(AppEvent::kItemActionsDone)));
   }
-  void EndApply(ZmHtm_Base& window) const { window.SendNotification(kItemActionsDone, 0); }
+  void EndApply(ZmHtm_Base& window) const { window.SendNotification(AppEvent::kItemActionsDone, 0); }
 };
 
 }  // namespace scanresults::testing

@@ -9,11 +9,11 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "notify/core/AppEvent.h"
 #include "notify/core/UiPostQueue.h"
 #include "scan/ScanTasks.h"
 #include "scan/results/ItemActions.h"
 #include "scan/results/SessionItemListing.h"
-#include "scan/results/ZmBehav_ScanResults.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
@@ -256,10 +256,10 @@ void ScanViruses::Resolve(const char16_t* /*item*/) {
 void ScanViruses::AnnounceResolved(const tVirusCleanStatus& status) {
   const HWND main = host_.MainWindow();
   if (main != nullptr && IsWindow(main)) {
-    UiPostQueue::Instance().Post(main, static_cast<int>(kItemActionsDone), std::any(status));
+    UiPostQueue::Instance().Post(main, static_cast<int>(AppEvent::kItemActionsDone), std::any(status));
   }
   if (const HWND tray = host_.TrayWindow()) {
-    PostMessageW(tray, WM_APP, EventCode(kItemActionsDone), 0);
+    PostMessageW(tray, WM_APP, EventCode(AppEvent::kItemActionsDone), 0);
   }
 }
 

@@ -175,12 +175,12 @@ TEST_F(SmartScanResultsUpdaterTest, RowsFollowTheStatusesAndNothingLeftToUpdateM
   DiscoverRun();
   OpenPage();
   SetStatus("editor", "UPDATEAVALIABLE");
-  page_->OnChannelNotify(Find("#updates"), static_cast<AppEvent>(29));
+  page_->OnChannelNotify(Find("#updates"), AppEvent::kProductsRebuilt);
   EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"editor:Editor:C:\\icons\\editor.ico:TO_UPDATE",
                                                  u"viewer:Viewer:default:FAILED"}));
   EXPECT_EQ(pagetest::AttributeOf(Find("#updates"), "update_done"), u"<absent>");
   SetStatus("editor", "UPTODATE");
-  page_->OnChannelNotify(Find("#updates"), static_cast<AppEvent>(30));
+  page_->OnChannelNotify(Find("#updates"), AppEvent::kProductStatesChanged);
   EXPECT_EQ(pagetest::AttributeOf(Find("#updates"), "update_done"), u"") << "a failed one is not counted";
   EXPECT_EQ(stage_->GetResolveState(), 1);
 }

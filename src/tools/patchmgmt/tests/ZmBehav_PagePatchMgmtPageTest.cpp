@@ -108,8 +108,8 @@ class ZmBehav_PagePatchMgmtPageTest : public ::testing::Test {
       // The list the discovery rebuilt, whole.
       host_.WaitForBroadcasts(rebuilt + 1);
     }
-    window_.SendNotification(kProductsRebuilt, 0);
-    window_.SendNotification(kProductStatesChanged, 0);
+    window_.SendNotification(AppEvent::kProductsRebuilt, 0);
+    window_.SendNotification(AppEvent::kProductStatesChanged, 0);
   }
   htmlayout::dom::element Find(const char16_t* id) const { return window_.FindElementHandle(id); }
   // Each box of the container as "<prodid> <ignored> <update_impossible> <visibility>", "-" for an absent flag.
@@ -208,8 +208,8 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, WhileTheUpdateDialogIsOpenNoProductCanBeUp
   EXPECT_EQ(AttributeOf(BoxOf("ready"), "update_impossible"), u"");
 
   page_->UpdateDialog().DestroyWindow();
-  EXPECT_EQ(host_.Broadcasts().back(), static_cast<int>(kProductStatesChanged));
-  window_.SendNotification(kProductStatesChanged, 0);
+  EXPECT_EQ(host_.Broadcasts().back(), static_cast<int>(AppEvent::kProductStatesChanged));
+  window_.SendNotification(AppEvent::kProductStatesChanged, 0);
   EXPECT_EQ(AttributeOf(BoxOf("manual"), "update_impossible"), u"<absent>");
   htmlui::ResourceModules().common.Free();
 }
@@ -224,7 +224,7 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, AnEmptyContainersSectionCollapsesUntilItHa
 
   SetProperty("current", "STATUS", "READYTOINSTALL");
   page_->LoadProducts();
-  window_.SendNotification(kProductsRebuilt, 0);
+  window_.SendNotification(AppEvent::kProductsRebuilt, 0);
   EXPECT_EQ(VisibilityOf(Find(u"active_section")), u"visible");
   EXPECT_EQ(VisibilityOf(Find(u"uptodate_section")), u"collapse");
 }
@@ -261,7 +261,7 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, TheTopSectionShowsTheServiceAndTheSwitches
   ShowAndRender();
   int stateChanges = 0;
   Find(u"patch_mgmt").attach_event_handler(&RecordStateChanges, &stateChanges, HANDLE_BEHAVIOR_EVENT);
-  window_.SendNotification(kSoftwareHealthChanged, 0);
+  window_.SendNotification(AppEvent::kSoftwareHealthChanged, 0);
   win32::testing::DispatchPending();
 
   const htmlayout::dom::element topSection = Find(u"topsection");
@@ -277,7 +277,7 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, TheTopSectionShowsTheServiceAndTheSwitches
   host_.chromeOffer = false;
   SetProperty("failed", "IGNORE", "true");
   Service("state 4");
-  window_.SendNotification(kSoftwareHealthChanged, 0);
+  window_.SendNotification(AppEvent::kSoftwareHealthChanged, 0);
   EXPECT_EQ(AttributeOf(topSection, "status"), u"inactive");
   for (const char* flag : {"errors", "update_all_possible", "autoupdate", "show_offer"}) {
     EXPECT_EQ(AttributeOf(topSection, flag), u"<absent>") << flag;
@@ -289,7 +289,7 @@ TEST_F(ZmBehav_PagePatchMgmtPageTest, WithoutAClientThePageShowsNoScanAndAnInact
   window_.SetHtmlText(std::string("<html><body>") + kPage + "</body></html>");
   window_.AttachHtml(u"", nullptr, true, owner_);
   EXPECT_EQ(AttributeOf(Find(u"topsection"), "status"), u"<absent>");
-  window_.SendNotification(kSoftwareHealthChanged, 0);
+  window_.SendNotification(AppEvent::kSoftwareHealthChanged, 0);
   EXPECT_EQ(AttributeOf(Find(u"topsection"), "status"), u"inactive");
 }
 

@@ -344,7 +344,7 @@ TEST_F(ZmBehav_RemoteAssistanceTest, TheEndOfRemoteAssistanceEndsThePagesSession
   host_.tray = Steps::MakeWindow();
   host_.popupWindow = Steps::MakeWindow();
   assistance_->ShowMasterConnectionToaster(kRaConnectedByRequestTitle);
-  app_.BroadcastNotification(kRemoteAssistanceEndedGroup, 0);
+  app_.BroadcastNotification(AppEvent::kRemoteAssistanceEnded, 0);
   EXPECT_EQ(assistance_->SessionState(), ZmBehav_RemoteAssistance::kIdle);
   EXPECT_FALSE(Disabled(u"ra_provide"));
   EXPECT_EQ(host_.closed, std::vector<int32_t>{kRaConnectionToasterOwner}) << "remote control ended too";

@@ -240,13 +240,13 @@ TEST_F(ZmDlg_PatchMgmt_UpdateTest, TheContentGetsABoxPerProductAndIsDoneWhenEver
   EXPECT_FALSE(UpdateDone());
 
   Product("second", "B", "FAILED");
-  dialog_->SendNotification(AppEvent{30}, 0);
+  dialog_->SendNotification(AppEvent::kProductStatesChanged, 0);
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"first:UPTODATE:Product", u"second:FAILED:Product"}));
   EXPECT_TRUE(UpdateDone());
 
   // A product that is busy again leaves the mark.
   Product("second", "B", "INSTALLING");
-  dialog_->SendNotification(AppEvent{29}, 0);
+  dialog_->SendNotification(AppEvent::kProductsRebuilt, 0);
   EXPECT_EQ(Boxes().back(), u"second:INSTALLING:Product");
   EXPECT_TRUE(UpdateDone());
 }
@@ -255,7 +255,7 @@ TEST_F(ZmDlg_PatchMgmt_UpdateTest, ContentWithoutProductContainerHasNoBoxesAndIs
   Product("first", "A", "INSTALLING");
   ShowWithContent({"first"}, "<html><body><div id='product_template'></div></body></html>");
   EXPECT_FALSE(UpdateDone());
-  dialog_->SendNotification(AppEvent{30}, 0);
+  dialog_->SendNotification(AppEvent::kProductStatesChanged, 0);
   EXPECT_TRUE(UpdateDone());
 }
 

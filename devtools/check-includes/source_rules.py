@@ -1,0 +1,136 @@
+"""The rules on the program's own sources (src/) that no compiler enforces, each of which drifted once nothing
+checked it:
+
+- One definition per broadcast code: an application event is a named member of `AppEvent` (APP_EVENT_HEADER);
+  nothing anywhere else, tests included, makes one from a number.
+- One lock type: the program locks with crt::Mutex or crt::RecursiveMutex, which say what they guard
+  (ZM_GUARDED_BY), never with a bare standard mutex. Tests may.
+- The application's context is handed to the objects the application makes; only the files of
+  CONTEXT_LOOKUP_ALLOWED, whose objects nobody can hand it to, look it up (`GetZmAppContext()`). Tests may.
+- No free helper whose whole body hands on what one of the application's global look-ups (GLOBAL_LOOKUPS) gives,
+  as `IZemroCore* Core() { return GetZmAppContext()->Core(); }` or its form with a null check: it hides the
+  look-up from its callers, which are to be handed what they need. Tests may.
+
+Comments and the texts of literals are not read.
+"""
+
+import os
+import re
+
+APP_EVENT_HEADER = "src/notify/core/AppEvent.h"
+CONTEXT_HEADER = "src/htmlui/ZmAppContext.h"
+# Each file that may look the context up, with why its objects cannot be handed it.
+CONTEXT_LOOKUP_ALLOWED = {
+    "src/htmlui/elements/SuiteErrorText.cpp": "the window framework's own dialogs show the suite's error texts, and "
+                                              "no dialog is handed the application's context",
+}
+GLOBAL_LOOKUPS = ("GetZmAppContext", "GetZmAppServices")
+TEST_FOLDERS = {"tests", "testing"}
+SOURCE_SUFFIXES = (".h", ".cpp")
+
+# Raw strings, strings, character literals (not a digit separator), line and block comments.
+LITERALS_AND_COMMENTS = re.compile(r'R"(?P<delimiter>[^(\s"]*)\((?:.|\n)*?\)(?P=delimiter)"'
+                                   r'|(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"'
+                                   r"|(?<![\w'])'(?:\\.|[^'\\\n])+'"
+                                   r"|//[^\n]*|/\*(?:.|\n)*?\*/")
+NUMBER = r"[-+]?\s*(?:0[xX][0-9a-fA-F']+|\d[\d']*)[uUlL]*"
+NUMBER_TO_APP_EVENT = re.compile(rf"static_cast\s*<\s*AppEvent\s*>\s*\(\s*{NUMBER}\s*\)"
+                                 rf"|\bAppEvent\s*(?:\(\s*{NUMBER}\s*\)|\{{\s*{NUMBER}\s*\}})"
+                                 rf"|\(\s*AppEvent\s*\)\s*{NUMBER}")
+BARE_MUTEX = re.compile(r"\bstd::(?:recursive_|timed_|recursive_timed_|shared_|shared_timed_)?mutex\b")
+CONTEXT_LOOKUP = re.compile(r"\bGetZmAppContext\s*\(")
+# A definition of a free function without parameters: not Class::Name, not a call's argument list.
+PARAMETERLESS_FUNCTION = re.compile(r"(?<![:\w.>])(?P<name>[A-Za-z_]\w*)\s*\(\s*\)\s*(?:const\s*)?(?:noexcept\s*)?\{")
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"}
+LOOKUP = rf"(?:::)?(?P<lookup>{'|'.join(GLOBAL_LOOKUPS)})\(\)"
+RETURNED_MEMBER = re.compile(rf"^return {LOOKUP}\s*(?:->|\.)\s*\w+\(\)\s*;$")
+KEPT_THEN_RETURNED = re.compile(rf"^(?:const )?[\w:]+\s*[*&]?\s*(?P<kept>\w+)\s*=\s*{LOOKUP}\s*;\s*return (?P<answer>.*);$")
+# What a null check around the kept object's member leaves: the object, its member, null and the operators.
+NULL_CHECKED_ANSWER = re.compile(r"[\w\s!=?:()&|*.>-]*")
+
+
+def code_of(text):
+    """The text with literals emptied and comments blanked, lines where they were."""
+    def blank(match):
+        found = match.group(0)
+        kept = "" if found.startswith(("//", "/*")) else '""'
+        return kept + "\n" * found.count("\n")
+    return LITERALS_AND_COMMENTS.sub(blank, text)
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def body_after(code, opening):
+    """The text between the brace at `opening` and the one that closes it, or None without one."""
+    depth = 0
+    for index in range(opening, len(code)):
+        if code[index] == "{":
+            depth += 1
+        elif code[index] == "}":
+            depth -= 1
+            if depth == 0:
+                return code[opening + 1:index]
+    return None
+
+
+def forwarded_lookup(body):
+    """The global look-up whose member the body only returns, or None."""
+    statements = " ".join(body.split())
+    returned = RETURNED_MEMBER.match(statements)
+    if returned:
+        return returned.group("lookup")
+    kept = KEPT_THEN_RETURNED.match(statements)
+    if kept and NULL_CHECKED_ANSWER.fullmatch(kept.group("answer")) and re.search(
+            rf"\b{kept.group('kept')}\s*(?:->|\.)\s*\w+\(\)", kept.group("answer")):
+        return kept.group("lookup")
+    return None
+
+
+def lookup_helper_faults(where, code):
+    faults = []
+    for found in PARAMETERLESS_FUNCTION.finditer(code):
+        if found.group("name") in KEYWORDS:
+            continue
+        body = body_after(code, found.end() - 1)
+        lookup = forwarded_lookup(body) if body is not None else None
+        if lookup:
+            faults.append(f"{where}:{line_of(code, found.start())}: {found.group('name')}() only hands on what "
+                          f"{lookup}() gives; its callers are to be handed that instead")
+    return faults
+
+
+def line_faults(where, code, pattern, message):
+    return [f"{where}:{line_of(code, found.start())}: {message}" for found in pattern.finditer(code)]
+
+
+def file_faults(where, code, in_tests):
+    faults = []
+    if where != APP_EVENT_HEADER:
+        faults += line_faults(where, code, NUMBER_TO_APP_EVENT,
+                              f"an application event made from a number; name it in {APP_EVENT_HEADER}")
+    if in_tests:
+        return faults
+    faults += line_faults(where, code, BARE_MUTEX, "a bare standard mutex; lock with crt::Mutex or "
+                                                   "crt::RecursiveMutex and say what it guards")
+    if where != CONTEXT_HEADER and where not in CONTEXT_LOOKUP_ALLOWED:
+        faults += line_faults(where, code, CONTEXT_LOOKUP, "the application's context looked up; the object is to "
+                                                           "be handed it when it is made")
+    return faults + lookup_helper_faults(where, code)
+
+
+def source_rule_faults(source_root):
+    """Each place of the program's sources that breaks one of the rules, as "file:line: why"."""
+    faults = []
+    for folder, subfolders, files in os.walk(os.path.join(source_root, "src")):
+        subfolders.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            where = os.path.relpath(path, source_root).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as source:
+                code = code_of(source.read())
+            faults += file_faults(where, code, not TEST_FOLDERS.isdisjoint(where.split("/")))
+    return faults
