@@ -262,7 +262,7 @@ void CefWindow::ShowOfflinePage(const CefString& failedUrl) {
 // A window whose page has gone would stay blank for good; the page for a failed load says what happened and, being
 // a new load, has the browser start a new render process.
 void CefWindow::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, cef_termination_status_t) {
-  std::lock_guard lock(clientLock_);
+  const crt::RecursiveMutexLock lock(clientLock_);
   CefRefPtr<CefFrame> main = browser_ && browser && browser_->IsSame(browser) ? browser_->GetMainFrame() : nullptr;
   if (main && !offlinePage_.empty()) {
     main->LoadURL(CefString(offlinePage_));
