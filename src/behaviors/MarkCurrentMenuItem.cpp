@@ -36,7 +36,8 @@ void MarkCurrentMenuItem(HELEMENT menuHandle, std::u16string_view pageName) {
     return;
   }
   const element menu(menuHandle);
-  for (element marked : menu.find_all("div.item[cur]")) {
+  // Sub-menu entries too: the page they named is no longer on show.
+  for (element marked : menu.find_all(".item[cur]")) {
     marked.remove_attribute("cur");
   }
   element item = FindPageItem(menu, pageName);

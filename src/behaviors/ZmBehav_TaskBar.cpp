@@ -1,9 +1,11 @@
 #include "behaviors/ZmBehav_TaskBar.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "crt/Format.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/EngineExports.h"
@@ -52,6 +54,23 @@ int SubMenuLeft(HELEMENT bar, HELEMENT subMenu) {
   INT maximal = 0;
   HTMLayoutGetElementIntrinsicWidths(subMenu, &minimal, &maximal);
   return box.left + (client.right - client.left) - maximal - box.right;
+}
+
+RECT BorderBoxOf(HELEMENT target) {
+  RECT box{};
+  HTMLayoutGetElementLocation(target, &box, ROOT_RELATIVE | BORDER_BOX);
+  return box;
+}
+
+// Level with the parent item that opened it, so that it reads as that item's menu; lifted where the window's
+// foot would cut it. Its height depends on the caller's entries, so it is measured once they show.
+void PlaceBesideItem(element subMenu, HELEMENT item) {
+  RECT client{};
+  GetClientRect(subMenu.get_element_hwnd(false), &client);
+  const RECT menu = BorderBoxOf(subMenu);
+  const int lowest = static_cast<int>(client.bottom - (menu.bottom - menu.top));
+  const int top = std::max(0, std::min(static_cast<int>(BorderBoxOf(item).top), lowest));
+  subMenu.set_style_attribute("top", crt::FormatW(u"%dpx", top).c_str());
 }
 
 }  // namespace
@@ -212,11 +231,12 @@ void ZmBehav_TaskBar::OpenSubMenu(HELEMENT bar, HELEMENT item) {
   const char16_t* id = element(item).get_attribute("id");
   subMenu.set_attribute("caller", id != nullptr ? id : u"");
   SetTracking(bar, item);
-  if (subMenu.get_state(STATE_POPUP)) {
-    return;
+  if (!subMenu.get_state(STATE_POPUP)) {
+    CancelHideTimer(bar);
+    subMenu.show_popup_at(POINT{SubMenuLeft(bar, subMenu), BorderBoxOf(item).top}, !IsAnimationDisabled());
   }
-  CancelHideTimer(bar);
-  subMenu.show_popup_at(POINT{SubMenuLeft(bar, subMenu), 0}, !IsAnimationDisabled());
+  // An open sub-menu another parent item takes over moves to that item.
+  PlaceBesideItem(subMenu, item);
 }
 
 void ZmBehav_TaskBar::HideSubMenu(HELEMENT bar) {

@@ -409,15 +409,15 @@ void Backend::HandleLeave(const xcb_leave_notify_event_t& event) {
   }
 }
 
-// The open menu holds the keyboard: Escape dismisses it and no key reaches a window meanwhile, though the layout
-// still follows the modifiers.
+// The open menu holds the keyboard: Escape closes it, an open submenu first, and no key reaches a window
+// meanwhile, though the layout still follows the modifiers.
 void Backend::HandleMenuKey(const xcb_key_press_event_t& event, bool pressed) {
   if (!keyboard_) {
     return;
   }
   const KeyStroke stroke = pressed ? keyboard_->Press(event.detail) : keyboard_->Release(event.detail);
   if (pressed && stroke.virtualKey == VK_ESCAPE) {
-    menu_->Dismiss();
+    menu_->Escape();
   }
 }
 

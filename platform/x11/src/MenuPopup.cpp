@@ -276,6 +276,17 @@ void MenuPopup::OpenSubmenu(int line) {
   submenuLine_ = line;
 }
 
+void MenuPopup::Escape() {
+  if (submenu_ && submenu_->submenu_) {
+    submenu_->Escape();
+  } else if (submenu_) {
+    submenu_.reset();
+    submenuLine_ = -1;
+  } else {
+    done_ = true;
+  }
+}
+
 // Outside every popup of the menu a press dismisses it; inside, the release decides.
 void MenuPopup::Press(POINT point) {
   if (!ChainContains(point)) {

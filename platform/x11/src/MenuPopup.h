@@ -35,8 +35,8 @@ class MenuPopup {
   // Whether the event was the popup's own.
   bool Handle(const xcb_generic_event_t& event);
   bool Done() const { return done_; }
-  // Closes the menu with nothing picked, as Escape does.
-  void Dismiss() { done_ = true; }
+  // Escape: closes the innermost open submenu, or the menu with nothing picked when none is open.
+  void Escape();
   // The id picked; 0 when the menu was dismissed.
   UINT Choice() const { return choice_; }
 

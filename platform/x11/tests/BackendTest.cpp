@@ -753,6 +753,54 @@ TEST_F(MenuOnDisplayTest, EscapeDismissesTheMenu) {
   ServeLeftovers();
 }
 
+// With a submenu open the first Escape closes only the submenu: the menu stays, its own lines pick, and a
+// second Escape closes it.
+TEST_F(MenuOnDisplayTest, EscapeClosesAnOpenSubmenuBeforeTheMenu) {
+  HMENU shields = CreatePopupMenu();
+  AppendMenuW(shields, MF_STRING, 21, u"For 10 minutes");
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(shields), u"&Shields");
+  const POINT opener = PointOf(4);
+  const POINT inSubmenu{kAt.x + 120 + 30, opener.y};
+  const auto escape = [&] {
+    FakeKey(kKeyEscape, true);
+    FakeKey(kKeyEscape, false);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> user;
+    UINT picked;
+  } cases[] = {
+      {"the menu's own line after one Escape",
+       [&] {
+         FakeMove(opener.x, opener.y);
+         escape();
+         const POINT open = PointOf(0);
+         FakeClick(open.x, open.y);
+       },
+       11},
+      {"where the submenu was, after one Escape",
+       [&] {
+         FakeMove(opener.x, opener.y);
+         escape();
+         FakeClick(inSubmenu.x, inSubmenu.y);
+       },
+       0},
+      {"a second Escape",
+       [&] {
+         FakeMove(opener.x, opener.y);
+         escape();
+         escape();
+       },
+       0},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(TrackWhile(each.user), each.picked);
+    EXPECT_FALSE(quitCame_) << "the menu closed by the user, not by the guard";
+    ServeLeftovers();
+  }
+}
+
 // Two lines of the same text, the second the menu's default: its text is drawn bold, so it darkens more pixels.
 TEST_F(MenuOnDisplayTest, TheDefaultItemIsDrawnBold) {
   AppendMenuW(menu_, MF_STRING, 31, u"Scan now");

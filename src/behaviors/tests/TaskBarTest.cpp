@@ -7,6 +7,7 @@
 #include "FixturePage.h"
 #include "behaviors/MarkCurrentMenuItem.h"
 #include "behaviors/ZmBehav_TaskBar.h"
+#include "crt/Format.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/ExtraCallbacks.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -199,6 +200,27 @@ TEST_F(TaskBarTest, ARightToLeftLanguageOpensTheSubMenuToTheLeft) {
   EXPECT_NEAR(subMenu.right, bar.left, 4) << "the sub-menu ends about where the bar begins";
 }
 
+// Level with the item that opened it, also when another item takes the open sub-menu over; a sub-menu that
+// would reach below the window's foot is lifted to end there.
+TEST_F(TaskBarTest, TheSubMenuOpensBesideItsParentItemInsideTheWindow) {
+  OpenToolsByClick();
+  EXPECT_EQ(BorderBox(Find(u"sub_menu")).top, BorderBox(Find(u"tools")).top);
+  EXPECT_EQ(BorderBox(Find(u"sub_menu")).left, BorderBox(Bar()).right);
+  ASSERT_GT(BorderBox(Find(u"more")).top, BorderBox(Find(u"tools")).top);
+  EXPECT_TRUE(bar_.OnCommand(u"more", Bar(), Find(u"more")));
+  EXPECT_EQ(BorderBox(Find(u"sub_menu")).top, BorderBox(Find(u"more")).top);
+  ZmBehav_TaskBar::HideSubMenu(Bar());
+
+  RECT client{};
+  GetClientRect(host_.Hwnd(), &client);
+  const int tallest = static_cast<int>(client.bottom - BorderBox(Find(u"more")).top) + 10;
+  Find(u"sub_menu").set_style_attribute("height", crt::FormatW(u"%dpx", tallest).c_str());
+  EXPECT_TRUE(bar_.OnCommand(u"more", Bar(), Find(u"more")));
+  const RECT lifted = BorderBox(Find(u"sub_menu"));
+  EXPECT_EQ(lifted.bottom, client.bottom);
+  EXPECT_LT(lifted.top, BorderBox(Find(u"more")).top);
+}
+
 TEST_F(TaskBarTest, TheMenuStaysWhileAParentItemOfTheMainWindowsBarIsHovered) {
   hlengine::testing::EngineWindow mainWindow;
   mainWindow.Load("<html><body><div id='menu-bar'><div class='parent item' id='p'>p</div></div></body></html>");
@@ -246,6 +268,11 @@ TEST_F(MarkCurrentMenuItemTest, ASubMenuEntryMarksItselfAndItsParentItem) {
   EXPECT_TRUE(Current(u"entry"));
   EXPECT_TRUE(Current(u"more"));
   EXPECT_FALSE(Current(u"home"));
+  // Another page's item takes the mark from the entry as well as from its parent item.
+  MarkCurrentMenuItem(Menu(), u"home");
+  EXPECT_TRUE(Current(u"home"));
+  EXPECT_FALSE(Current(u"entry"));
+  EXPECT_FALSE(Current(u"more"));
 }
 
 TEST_F(MarkCurrentMenuItemTest, AQuoteInThePageNameSelectsNothing) {

@@ -33,6 +33,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CDC.h"
 #include "mfc/CFileDialog.h"
 #include "mfc/CWaitCursor.h"
 #include "settings/SettingsPasswordGate.h"
@@ -73,6 +74,15 @@ struct Column {
 };
 constexpr std::array<Column, 7> kColumns = {
     {{254, 170}, {255, 250}, {256, 180}, {198, 180}, {257, 180}, {199, 180}, {478, 100}}};
+// What the skinned list and its header draw beside a text: the cell's insets of two spaces on each side, the
+// first column's image and the header's wider insets at its ends.
+constexpr int kCellInsetSpaces = 4;
+constexpr int kHeaderInsets = 20;
+constexpr int kImageAllowance = kCategoryImageSize + 4;
+
+int TextWidth(CDC& dc, const std::u16string& text) {
+  return text.empty() ? 0 : dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+}
 
 // The order every fill shows, shared by the chest windows of the process so that a header click outlives reloads.
 int tableSortColumn = kChestNoSortColumn;
@@ -194,7 +204,31 @@ bool CChestListView::InitList() {
   mainWindow_ = context_.MainWindowHandle();
   const bool loaded = LoadEntries();
   FillList();
+  FitColumnsToTexts(savedWidths);
   return loaded && subscription_->Subscribe(GetSafeHwnd());
+}
+
+// The fixed widths left most texts much room or cut them; fitted, the columns show every text whole in the least
+// width, which lets the list show more columns at once.
+void CChestListView::FitColumnsToTexts(const std::vector<int>& savedWidths) {
+  CClientDC dc(this);
+  CFont* const previous = dc.SelectObject(GetFont());
+  const int cellInsets = kCellInsetSpaces * TextWidth(dc, u" ");
+  std::array<int, kColumns.size()> widths{};
+  for (const ChestEntryInfo& entry : table_) {
+    for (size_t column = 0; column < kColumns.size(); ++column) {
+      widths[column] = std::max(widths[column], TextWidth(dc, CellText(entry, static_cast<int>(column))) + cellInsets);
+    }
+  }
+  widths[0] += kImageAllowance;
+  dc.SelectObject(&Header().titleFont);
+  for (size_t column = 0; column < kColumns.size(); ++column) {
+    const int header = TextWidth(dc, htmlui::LanguageString(kColumns[column].header)) + kHeaderInsets;
+    if (column >= savedWidths.size() || savedWidths[column] <= 0) {
+      SetColumnWidth(static_cast<int>(column), std::max(widths[column], header));
+    }
+  }
+  dc.SelectObject(previous);
 }
 
 bool CChestListView::LoadEntries() {

@@ -68,6 +68,8 @@ class CChestListView : public CSkinListCtrl {
   bool LoadEntries();
   void ReadEntries(ChestList* list);
   void FillList();
+  // Each column the user has not sized as wide as its widest text, header or loaded cell.
+  void FitColumnsToTexts(const std::vector<int>& savedWidths);
   void InsertRow(int row, const ChestEntryInfo& entry);
   static int CompareItems(LPARAM first, LPARAM second, LPARAM view);
 

@@ -1,5 +1,7 @@
 #include "pages/statistics/ZmBehav_TrafficLed.h"
 
+#include <string>
+
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "hlengine/DomElement.h"
@@ -24,6 +26,29 @@ bool AnyTraffic(const FirewallStatisticsSample& sample) {
   return false;
 }
 
+// The newest firewall sample: whether traffic flows; the call's answer.
+DWORD ReadFirewallTraffic(IZemroLog& log, bool& flowing) {
+  FirewallStatisticsSample sample{};
+  const DWORD result = log.GetFirewallStatistics(&sample, 1);
+  flowing = result == 0 && AnyTraffic(sample);
+  return result;
+}
+
+// While traffic flows the LED rests lit ("traffic") and each blink dims it briefly, so that a look at the page
+// finds it lit rather than between two 180 ms blinks.
+void MarkTraffic(HELEMENT host, bool flowing) {
+  htmlayout::dom::element led =
+      htmlayout::dom::element(host).root().find_first((std::string("#") + kFirewallLed).c_str());
+  if (!led.is_valid()) {
+    return;
+  }
+  if (flowing) {
+    led.set_attribute("traffic", u"");
+  } else {
+    led.remove_attribute("traffic");
+  }
+}
+
 }  // namespace
 
 ZmBehav_TrafficLed::ZmBehav_TrafficLed(ZmAppContext& context)
@@ -37,6 +62,12 @@ void ZmBehav_TrafficLed::attached(HELEMENT element) {
   IZemroCore* core = context_.Core();
   if (provider.name != kFirewallProvider && core != nullptr) {
     provider.shield = core->GetProvider(provider.name.c_str());
+  }
+  // The page shows whether traffic flows from the start, not only from the next change on.
+  bool flowing = false;
+  if (provider.name == kFirewallProvider && context_.Log() != nullptr &&
+      ReadFirewallTraffic(*context_.Log(), flowing) == 0) {
+    MarkTraffic(element, flowing);
   }
   StatisticsChangeWatcher::Acquire(context_.Log(), context_.MainWindowHandle());
 }
@@ -73,9 +104,13 @@ DWORD ZmBehav_TrafficLed::UpdateStatistics(HELEMENT element) {
     return 0;
   }
   if (provider->second.name == kFirewallProvider) {
-    FirewallStatisticsSample sample{};
-    const DWORD result = log->GetFirewallStatistics(&sample, 1);
-    if (result == 0 && AnyTraffic(sample)) {
+    bool flowing = false;
+    const DWORD result = ReadFirewallTraffic(*log, flowing);
+    if (result != 0) {
+      return result;
+    }
+    MarkTraffic(element, flowing);
+    if (flowing) {
       Blink(element, kFirewallLed);
     }
     return result;

@@ -2,7 +2,8 @@
 
 // A shield's indicator on the status pages ("zm_provider" names the shield or "Firewall"): on each statistics
 // change (AppEvent::kStatisticsChanged, from the process's change watcher) it asks the shield's live statistics, blinks
-// the firewall's traffic LED "status_fw_ico" while the firewall sees traffic, and fills the shield's counters and last
+// the firewall's traffic LED "status_fw_ico" while the firewall sees traffic (the LED carries "traffic" meanwhile, so
+// that its page can show it lit between blinks), and fills the shield's counters and last
 // objects. A failing call is shown in the LED's parent as string 186 and the error's text. Each element keeps its own
 // provider.
 

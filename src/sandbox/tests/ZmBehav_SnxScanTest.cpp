@@ -155,6 +155,8 @@ TEST_F(ZmBehav_SnxScanTest, TheToasterNamesTheProgramAndAnswersWithItsDefaultFiv
 
   Progress(1);
   EXPECT_EQ(std::u16string(Find(*toaster, u"#snx_scan").get_attribute("current_stage")), u"2");
+  EXPECT_EQ(Find(*toaster, u"#file_name").text(), u"C:\\Users\\Public\\Downloads\\tool.exe")
+      << "the second stage still names the program";
   EXPECT_NE(toaster->WindowRect().bottom - toaster->WindowRect().top, heightBefore) << "fitted to the second stage";
   Run(4900);
   EXPECT_EQ(Calls(kAnswerGoOn), 0u);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ChestListViewFixture.h"
+#include "mfc/CDC.h"
 #include "rpcrt/ServerBinding.h"
 #include "suite/base/EventNotification.h"
 #include "win32/Input.h"
@@ -55,6 +56,35 @@ TEST_F(CChestListViewTest, LoadsTheChestInFileNameOrderWithCategoryImages) {
   EXPECT_EQ(item.iImage, 0) << "the System entry";
   EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 7);
   EXPECT_EQ(mainWindow_.Loads(), 1u);
+}
+
+// Every column is at least as wide as its header and its widest cell as the skinned list draws them: a long
+// folder and the last column's header are whole, and short columns take no more room than their texts.
+TEST_F(CChestListViewTest, TheColumnsFitTheirTexts) {
+  AddEntries({{1,
+               {{u"OrigFileName", u"printhelper.dll"},
+                {u"OrigFolder", u"C:\\Program Files\\Common Files\\PrintTools\\Drivers\\x64\\Shared"},
+                {u"Virus", u"Win32:Suspicious-gen"},
+                {u"TransferTime", u"1700007200"}}}});
+  CChestListView& list = Open();
+  CClientDC dc(&list);
+  const auto width = [&dc](CFont* font, const std::u16string& text) {
+    CFont* previous = dc.SelectObject(font);
+    const int cx = dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+    dc.SelectObject(previous);
+    return cx;
+  };
+  CHeaderCtrl& header = *list.GetHeaderCtrl();
+  for (int column = 0; column < header.GetItemCount(); ++column) {
+    char16_t title[100] = {};
+    HDITEMW item{.mask = HDI_TEXT, .pszText = title, .cchTextMax = 99};
+    ASSERT_TRUE(header.GetItem(column, &item));
+    SCOPED_TRACE(std::u16string(title).size());
+    EXPECT_GE(list.GetColumnWidth(column), width(&list.Header().titleFont, title)) << "its header";
+    EXPECT_GE(list.GetColumnWidth(column), width(list.GetFont(), Column(column)[0])) << "its cell";
+  }
+  EXPECT_GT(list.GetColumnWidth(1), 250) << "the long folder";
+  EXPECT_LT(list.GetColumnWidth(0), 170) << "the short file name";
 }
 
 TEST_F(CChestListViewTest, EnabledStates) {

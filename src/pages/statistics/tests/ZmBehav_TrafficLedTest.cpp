@@ -78,13 +78,14 @@ TEST_F(ZmBehav_TrafficLedTest, ABlinkWhileLitChangesNothingAndLedsBlinkOnTheirOw
 struct FirewallCase {
   const char* sample;
   const char16_t* expected;
+  bool flowing;
 };
 
 TEST_F(ZmBehav_TrafficLedTest, FirewallTrafficBlinksTheFirewallLed) {
   const FirewallCase cases[] = {
-      {"Firewall;1;0;0;0;0;0;0", u"off"},
-      {"Firewall;1;0;0;0;0;0;1", u"on"},
-      {"Firewall;1;5", u"on"},
+      {"Firewall;1;0;0;0;0;0;0", u"off", false},
+      {"Firewall;1;0;0;0;0;0;1", u"on", true},
+      {"Firewall;1;5", u"on", true},
   };
   for (const FirewallCase& test : cases) {
     Show(
@@ -94,9 +95,27 @@ TEST_F(ZmBehav_TrafficLedTest, FirewallTrafficBlinksTheFirewallLed) {
     WriteSamples(std::string(test.sample) + "\n");
     Notify(AppEvent::kStatisticsChanged);
     EXPECT_EQ(Attribute("#status_fw_ico", "my_val"), test.expected) << test.sample;
+    EXPECT_EQ(Find("#status_fw_ico").get_attribute("traffic") != nullptr, test.flowing) << test.sample;
     EXPECT_EQ(Text("#count"), u"-") << "the firewall fills no counters";
     Elapse(180);
+    EXPECT_EQ(Find("#status_fw_ico").get_attribute("traffic") != nullptr, test.flowing)
+        << test.sample << ": the LED rests lit between blinks while traffic flows";
   }
+}
+
+// The page shows the flow as it opens, before any change arrives, and without a blink.
+TEST_F(ZmBehav_TrafficLedTest, TheFirewallLedRestsLitOnlyWhileTrafficFlows) {
+  WriteSamples("Firewall;1;0;0;7;0;0;0\n");
+  Show(kLeds);
+  EXPECT_NE(Find("#status_fw_ico").get_attribute("traffic"), nullptr);
+  EXPECT_EQ(Attribute("#status_fw_ico", "my_val"), u"off");
+  Notify(AppEvent::kStatisticsChanged);
+  EXPECT_NE(Find("#status_fw_ico").get_attribute("traffic"), nullptr);
+  Elapse(180);
+  WriteSamples("Firewall;1;0;0;0;0;0;0\n");
+  Notify(AppEvent::kStatisticsChanged);
+  EXPECT_EQ(Find("#status_fw_ico").get_attribute("traffic"), nullptr);
+  EXPECT_EQ(Attribute("#status_fw_ico", "my_val"), u"off");
 }
 
 TEST_F(ZmBehav_TrafficLedTest, AShieldFillsItsCountersAndLastObjects) {
