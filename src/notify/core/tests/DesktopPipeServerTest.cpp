@@ -347,22 +347,9 @@ class PeerProcess {
   machine::UniqueFd output_;
 };
 
-constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
-
 // A copy of the hostile peer among the suite's programs, under `name`.
 std::filesystem::path InstallTrustedCopy(const char* name) {
-  HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string folderName = kProgramFolder;
-  EXPECT_EQ(RegSetValueExW(key, u"ProgramFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folderName.c_str()),
-                           static_cast<DWORD>((folderName.size() + 1) * sizeof(char16_t))),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-  std::filesystem::path folder;
-  EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, folder), 0u);
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = suite::common::testing::MakeProgramFolder();
   std::filesystem::copy_file(ZM_PIPE_PEER, folder / name);
   return folder / name;
 }

@@ -25,9 +25,8 @@ namespace suite::common::testing {
 
 inline constexpr const char16_t* kProgramFolder = u"C:\\Program Files\\ZEMRO Software\\Zemro";
 
-// Makes kProgramFolder the suite's program folder and puts a copy of the trust peer in it: a program of the suite
-// that, run as "hold", does nothing but wait.
-inline std::filesystem::path InstallTrustPeerCopy() {
+// Makes kProgramFolder the suite's program folder and answers where it lies in the machine.
+inline std::filesystem::path MakeProgramFolder() {
   HKEY key = nullptr;
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &key, nullptr),
@@ -40,6 +39,13 @@ inline std::filesystem::path InstallTrustPeerCopy() {
   std::filesystem::path folder;
   EXPECT_EQ(machine::MapWindowsPath(kProgramFolder, folder), 0u);
   std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// Puts a copy of the trust peer in the suite's program folder: a program of the suite that, run as "hold", does
+// nothing but wait.
+inline std::filesystem::path InstallTrustPeerCopy() {
+  const std::filesystem::path folder = MakeProgramFolder();
   const std::filesystem::path copy = folder / "zmtool.exe";
   std::filesystem::copy_file(ZM_TRUST_PEER, copy, std::filesystem::copy_options::overwrite_existing);
   return copy;
