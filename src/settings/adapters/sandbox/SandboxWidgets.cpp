@@ -39,7 +39,7 @@ int32_t RadioGroupValue(const element& group) {
   const auto checked =
       std::find_if(radios.begin(), radios.end(), [](const element& radio) { return IsChecked(radio); });
   const char16_t* value = checked != radios.end() ? checked->get_attribute("val") : nullptr;
-  return value != nullptr ? crt::LeadingInt32(value) : 0;
+  return _wtoi(value);
 }
 
 void SetRadioGroupValue(const element& group, int32_t value) {
