@@ -10,6 +10,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/StringSplitting.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
@@ -103,20 +104,6 @@ void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
   }
 }
 
-// Leading blanks skipped, then a decimal number up to the first other character; no digits read as 0.
-int32_t LeadingNumber(std::u16string_view piece) {
-  size_t at = piece.find_first_not_of(u' ');
-  const bool negative = at != std::u16string_view::npos && piece[at] == u'-';
-  if (at != std::u16string_view::npos && (piece[at] == u'-' || piece[at] == u'+')) {
-    ++at;
-  }
-  int64_t number = 0;
-  for (; at < piece.size() && piece[at] >= u'0' && piece[at] <= u'9' && number <= INT32_MAX; ++at) {
-    number = number * 10 + (piece[at] - u'0');
-  }
-  return static_cast<int32_t>(negative ? -number : number);
-}
-
 void UseScheme(std::u16string& url, std::u16string_view scheme) {
   if (scheme == u"http://") {
     ReplaceAll(url, u"https://", u"http://");
@@ -129,7 +116,7 @@ bool ListNamesElement(std::u16string_view list, int32_t element) {
   std::vector<std::u16string> pieces;
   SplitStringQuoted(0, true, u",", list, pieces);
   return std::ranges::any_of(pieces,
-                             [element](const std::u16string& piece) { return LeadingNumber(piece) == element; });
+                             [element](const std::u16string& piece) { return crt::LeadingInt32(piece) == element; });
 }
 
 bool IsEncodingOn() {

@@ -1,12 +1,11 @@
 #include "firewall/ui/ZfwDlg_GeoIP.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/ZmAppContext.h"
@@ -236,7 +235,7 @@ void ZfwDlg_GeoIP::OnTracerouteProgress(WPARAM hops) {
   }
   progress.set_value(json::value(static_cast<int>(hops)));
   const char16_t* most = progress.get_attribute("maxvalue");
-  const long maximum = most == nullptr ? 0 : std::strtol(crt::Utf16ToUtf8(most).c_str(), nullptr, 10);
+  const long maximum = _wtol(most);
   // A share of done hops in whole percents, at most 100 (F53).
   const long percent = maximum <= 0 || hops == 0 ? 0 : std::min<long>(100, 100 * static_cast<long>(hops) / maximum);
   element text = GetElementW(u"trace_percent");

@@ -1,6 +1,5 @@
 #include "firewall/ui/ZfwDlg_Question.h"
 
-#include <charconv>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/base/texts/NetworkTexts.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ZfwQuestion.h"
@@ -53,16 +53,6 @@ std::u16string ProtocolName(uint8_t protocol) {
     return u"TCP";
   }
   return protocol == kProtocolUdp ? u"UDP" : u"";
-}
-
-int32_t LeadingInteger(const char16_t* text) {
-  if (text == nullptr) {
-    return 0;
-  }
-  const std::string digits = crt::Utf16ToUtf8(text);
-  int32_t value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
 }
 
 }  // namespace
@@ -238,7 +228,7 @@ void ZfwDlg_Question::Deny() {
 
 int32_t ZfwDlg_Question::SliderLevel() const {
   const element slider = GetElementW(u"slider");
-  return LeadingInteger(slider.is_valid() ? slider.get_attribute("level") : nullptr);
+  return _wtoi(slider.is_valid() ? slider.get_attribute("level") : nullptr);
 }
 
 void ZfwDlg_Question::SetText(std::u16string_view id, const std::u16string& text) const {

@@ -1,13 +1,12 @@
 #include "firewall/ui/ZmBehav_FW_ListApp.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/frame/ZmDlg_Settings.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "firewall/ui/AppRuleDetails.h"
@@ -44,7 +43,7 @@ constexpr char16_t kPacketRulesPage[] = u"IDR_HTM_DIALOG_FW_PACKET_RULES";
 
 int IntegerAttribute(const element& target, const char* name) {
   const char16_t* value = target.is_valid() ? target.get_attribute(name) : nullptr;
-  return value != nullptr ? static_cast<int>(std::strtol(crt::Utf16ToUtf8(value).c_str(), nullptr, 10)) : 0;
+  return _wtoi(value);
 }
 
 // The firewall's own handle on an application: its GUID's four words in memory order.

@@ -1,4 +1,4 @@
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 #include <optional>
 #include <string>
@@ -7,8 +7,8 @@
 
 namespace {
 
-using suite::json::kMaxOutsideJsonDepth;
-using suite::json::ParseOutsideJson;
+using outsidejson::kMaxOutsideJsonDepth;
+using outsidejson::ParseOutsideJson;
 
 std::string NestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 

@@ -10,12 +10,12 @@
 
 #include <json/json.h>
 
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Json::Value> value =
-      suite::json::ParseOutsideJson(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (value && !suite::json::ParseOutsideJson(Json::writeString(Json::StreamWriterBuilder(), *value))) {
+      outsidejson::ParseOutsideJson(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (value && !outsidejson::ParseOutsideJson(Json::writeString(Json::StreamWriterBuilder(), *value))) {
     std::abort();
   }
   return 0;

@@ -10,7 +10,7 @@
 
 #include <json/json.h>
 
-namespace suite::json {
+namespace outsidejson {
 
 // Deeper nesting than any document the suite exchanges, far below what exhausts a thread's stack.
 inline constexpr int kMaxOutsideJsonDepth = 64;
@@ -19,4 +19,4 @@ inline constexpr int kMaxOutsideJsonDepth = 64;
 // kMaxOutsideJsonDepth, or refused by the reader in any other way); `error`, when given, then says why.
 std::optional<Json::Value> ParseOutsideJson(std::string_view text, std::string* error = nullptr);
 
-}  // namespace suite::json
+}  // namespace outsidejson

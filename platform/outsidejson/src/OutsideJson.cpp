@@ -1,9 +1,9 @@
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 #include <exception>
 #include <memory>
 
-namespace suite::json {
+namespace outsidejson {
 
 std::optional<Json::Value> ParseOutsideJson(std::string_view text, std::string* error) {
   Json::CharReaderBuilder builder;
@@ -25,4 +25,4 @@ std::optional<Json::Value> ParseOutsideJson(std::string_view text, std::string* 
   return std::nullopt;
 }
 
-}  // namespace suite::json
+}  // namespace outsidejson
