@@ -59,13 +59,12 @@ DWORD AppNotifications::StandIn(std::string_view slot, Gate gate, DWORD answer) 
   return answer;
 }
 
-template <typename Handler, typename... Hosts>
-DWORD AppNotifications::Alert(std::string_view slot, Gate gate, Handler handler,
-                              std::unique_ptr<Hosts> (NotificationHost::*... make)()) {
+template <auto... Make, typename Handler>
+DWORD AppNotifications::Alert(std::string_view slot, Gate gate, Handler handler) {
   if (!Passes(gate)) {
     return StandIn(slot, gate, 0);
   }
-  const std::tuple<std::unique_ptr<Hosts>...> hosts{(host_.*make)()...};
+  const auto hosts = std::make_tuple((host_.*Make)()...);
   if (!std::apply([](const auto&... made) { return ((made != nullptr) && ...); }, hosts)) {
     return StandIn(slot, gate, 0);
   }
@@ -83,118 +82,94 @@ DWORD AppNotifications::Desk(std::string_view slot, Gate gate, DWORD answer, Han
 
 DWORD AppNotifications::OnVirusBlocked(DWORD /*ignored1*/, ZmDetectionEvent* event, int32_t toasterFlag,
                                        LPCWSTR callerText, DWORD /*ignored2*/) {
-  return Alert(
-      "IZemroNotification::OnVirusBlocked", Gate::kHtmlAndTray,
-      [&](AlertTray& tray, ThreatAlertHost& host) {
-        return ::OnVirusBlocked(tray, host, event, toasterFlag, callerText);
-      },
-      kTray, kThreats);
+  return Alert<kTray, kThreats>("IZemroNotification::OnVirusBlocked", Gate::kHtmlAndTray,
+                                [&](AlertTray& tray, ThreatAlertHost& host) {
+                                  return ::OnVirusBlocked(tray, host, event, toasterFlag, callerText);
+                                });
 }
 
 DWORD AppNotifications::OnRootkitOrSuspiciousFound(ZmFoundItemsRecord* found) {
-  return Alert(
-      "IZemroNotification::OnRootkitOrSuspiciousFound", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnRootkitOrSuspiciousFound(tray, found); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnRootkitOrSuspiciousFound", Gate::kHtmlAndTray,
+                      [&](AlertTray& tray) { return ::OnRootkitOrSuspiciousFound(tray, found); });
 }
 
 DWORD AppNotifications::OnThreatDetected(ZmThreatDetectedRequest* request) {
-  return Alert(
-      "IZemroNotification::OnThreatDetected", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnThreatDetected(tray, request); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnThreatDetected", Gate::kHtmlAndTray,
+                      [&](AlertTray& tray) { return ::OnThreatDetected(tray, request); });
 }
 
 DWORD AppNotifications::OnBehaviorShieldAlert(int32_t toasterFlag, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3,
                                               DWORD /*ignored*/, int32_t value6, int32_t value7, int32_t* answer) {
-  return Alert(
-      "IZemroNotification::OnBehaviorShieldAlert", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) {
-        return ::OnBehaviorShieldAlert(tray, toasterFlag, text1, text2, text3, value6, value7, answer);
-      },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnBehaviorShieldAlert", Gate::kHtmlAndTray, [&](AlertTray& tray) {
+    return ::OnBehaviorShieldAlert(tray, toasterFlag, text1, text2, text3, value6, value7, answer);
+  });
 }
 
 DWORD AppNotifications::OnAuthorizationRequest(ZmAuthorizationRequest* request) {
-  return Alert(
+  return Alert<kTray, kUpdates>(
       "IZemroNotification::OnAuthorizationRequest", Gate::kNone,
-      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnAuthorizationRequest(tray, host, request); }, kTray,
-      kUpdates);
+      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnAuthorizationRequest(tray, host, request); });
 }
 
 DWORD AppNotifications::OnAutoSandboxQuestion(LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value,
                                               int32_t* answer, int32_t toasterFlag) {
-  return Alert(
-      "IZemroNotification::OnAutoSandboxQuestion", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnAutoSandboxQuestion(tray, text1, text2, text3, value, answer, toasterFlag); },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnAutoSandboxQuestion", Gate::kTray, [&](AlertTray& tray) {
+    return ::OnAutoSandboxQuestion(tray, text1, text2, text3, value, answer, toasterFlag);
+  });
 }
 
 DWORD AppNotifications::OnFileReputationOnDownload(int32_t value1, int32_t value2, int32_t value3, int32_t value4,
                                                    int32_t* answer) {
-  return Alert(
-      "IZemroNotification::OnFileReputationOnDownload", Gate::kTrayAnsweringZero,
-      [&](AlertTray& tray) {
-        return ::OnFileReputationOnDownload(tray, static_cast<DWORD>(value1), static_cast<DWORD>(value2),
-                                            static_cast<DWORD>(value3), static_cast<DWORD>(value4), answer);
-      },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnFileReputationOnDownload", Gate::kTrayAnsweringZero, [&](AlertTray& tray) {
+    return ::OnFileReputationOnDownload(tray, static_cast<DWORD>(value1), static_cast<DWORD>(value2),
+                                        static_cast<DWORD>(value3), static_cast<DWORD>(value4), answer);
+  });
 }
 
 DWORD AppNotifications::OnHardenedModeAlert(LPCWSTR file, int32_t* answer, LPCWSTR source, int32_t kind) {
-  return Alert(
-      "IZemroNotification::OnHardenedModeAlert", Gate::kTray,
-      [&](AlertTray& tray, ThreatAlertHost& host) {
-        return ::OnHardenedModeAlert(tray, host, file, answer, source, kind);
-      },
-      kTray, kThreats);
+  return Alert<kTray, kThreats>("IZemroNotification::OnHardenedModeAlert", Gate::kTray,
+                                [&](AlertTray& tray, ThreatAlertHost& host) {
+                                  return ::OnHardenedModeAlert(tray, host, file, answer, source, kind);
+                                });
 }
 
 DWORD AppNotifications::OnRebootRequest(int32_t flag) {
-  return Alert(
-      "IZemroNotification::OnRebootRequest", Gate::kNone,
-      [&](UpdateAlertHost& host) { return ::OnRebootRequest(host, flag); }, kUpdates);
+  return Alert<kUpdates>("IZemroNotification::OnRebootRequest", Gate::kNone,
+                         [&](UpdateAlertHost& host) { return ::OnRebootRequest(host, flag); });
 }
 
 DWORD AppNotifications::OnAutoSandboxScanStarted(int32_t value1, int32_t value2, int32_t value3, int32_t value4,
                                                  int32_t ownerId, int32_t value6, int32_t value7, LPCWSTR fileName,
                                                  int32_t value9) {
-  return Alert(
-      "IZemroNotification::OnAutoSandboxScanStarted", Gate::kTrayAnsweringZero,
-      [&](AlertTray& tray) {
-        return ::OnAutoSandboxScanStarted(tray, static_cast<DWORD>(value1), static_cast<DWORD>(value2),
-                                          static_cast<DWORD>(value3), static_cast<DWORD>(value4),
-                                          static_cast<DWORD>(ownerId), static_cast<DWORD>(value6),
-                                          static_cast<DWORD>(value7), fileName, static_cast<DWORD>(value9));
-      },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnAutoSandboxScanStarted", Gate::kTrayAnsweringZero, [&](AlertTray& tray) {
+    return ::OnAutoSandboxScanStarted(tray, static_cast<DWORD>(value1), static_cast<DWORD>(value2),
+                                      static_cast<DWORD>(value3), static_cast<DWORD>(value4),
+                                      static_cast<DWORD>(ownerId), static_cast<DWORD>(value6),
+                                      static_cast<DWORD>(value7), fileName, static_cast<DWORD>(value9));
+  });
 }
 
 DWORD AppNotifications::OnAutoSandboxScanProgress(int32_t ownerId, int32_t progress1, int32_t progress2) {
-  return Alert(
-      "IZemroNotification::OnAutoSandboxScanProgress", Gate::kNone,
-      [&](SandboxAlertHost& host) {
-        return ::OnAutoSandboxScanProgress(host, static_cast<DWORD>(ownerId), static_cast<DWORD>(progress1),
-                                           static_cast<DWORD>(progress2));
-      },
-      kSandbox);
+  return Alert<kSandbox>("IZemroNotification::OnAutoSandboxScanProgress", Gate::kNone, [&](SandboxAlertHost& host) {
+    return ::OnAutoSandboxScanProgress(host, static_cast<DWORD>(ownerId), static_cast<DWORD>(progress1),
+                                       static_cast<DWORD>(progress2));
+  });
 }
 
 DWORD AppNotifications::OnSandboxInfo(int32_t count) {
-  return Alert(
-      "IZemroNotification::OnSandboxInfo", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnSandboxInfo(tray, static_cast<DWORD>(count)); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnSandboxInfo", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnSandboxInfo(tray, static_cast<DWORD>(count)); });
 }
 
 DWORD AppNotifications::OnUpdateResult(int32_t resultKind) {
-  return Alert(
+  return Alert<kTray, kUpdates>(
       "IZemroNotification::OnUpdateResult", Gate::kHtmlAndTray,
-      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnUpdateResult(tray, host, resultKind); }, kTray,
-      kUpdates);
+      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnUpdateResult(tray, host, resultKind); });
 }
 
 DWORD AppNotifications::OnUnsecuredWifi(LPCWSTR networkName) {
-  return Alert(
-      "IZemroNotification::OnUnsecuredWifi", Gate::kNone,
-      [&](AlertTray& tray) { return ::OnUnsecuredWifi(tray, networkName, IsPartnerVpnInstalled()); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnUnsecuredWifi", Gate::kNone,
+                      [&](AlertTray& tray) { return ::OnUnsecuredWifi(tray, networkName, IsPartnerVpnInstalled()); });
 }
 
 DWORD AppNotifications::Reserved14(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/) { return 0; }
@@ -204,17 +179,17 @@ DWORD AppNotifications::Reserved15(DWORD /*value1*/, DWORD /*value2*/, DWORD /*v
 DWORD AppNotifications::Reserved16(DWORD /*value1*/, DWORD /*value2*/) { return 0; }
 
 DWORD AppNotifications::OnShowPageRequest(LPCWSTR dialogResource, int32_t flag, int32_t elementId, LPCWSTR urlSuffix) {
-  return Alert(
-      "IZemroNotification::OnShowPageRequest", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnShowPageRequest(tray, dialogResource, flag, elementId, urlSuffix); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnShowPageRequest", Gate::kTray, [&](AlertTray& tray) {
+    return ::OnShowPageRequest(tray, dialogResource, flag, elementId, urlSuffix);
+  });
 }
 
 DWORD AppNotifications::Reserved18(DWORD /*value1*/, DWORD /*value2*/) { return 0; }
 
 DWORD AppNotifications::OnShowTaskbarPopup(int32_t messageType, int32_t buttonFlags, LPCWSTR title, LPCWSTR body) {
-  return Alert(
-      "IZemroNotification::OnShowTaskbarPopup", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnShowTaskbarPopup(tray, messageType, buttonFlags, title, body); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnShowTaskbarPopup", Gate::kHtmlAndTray, [&](AlertTray& tray) {
+    return ::OnShowTaskbarPopup(tray, messageType, buttonFlags, title, body);
+  });
 }
 
 DWORD AppNotifications::OnShowSandmoorBrowserPage(LPCWSTR address) {
@@ -228,10 +203,9 @@ DWORD AppNotifications::GetAppVisibility(int32_t* state) {
 }
 
 DWORD AppNotifications::OnShowThreatToast(LPCWSTR shieldName) {
-  return Alert(
+  return Alert<kTray, kThreats>(
       "IZemroNotification::OnShowThreatToast", Gate::kNone,
-      [&](AlertTray& tray, ThreatAlertHost& host) { return ::OnShowThreatToast(tray, host, shieldName); }, kTray,
-      kThreats);
+      [&](AlertTray& tray, ThreatAlertHost& host) { return ::OnShowThreatToast(tray, host, shieldName); });
 }
 
 DWORD AppNotifications::OnShredderProgress(int32_t kind, int32_t value, LPCWSTR path) {
@@ -240,18 +214,15 @@ DWORD AppNotifications::OnShredderProgress(int32_t kind, int32_t value, LPCWSTR 
 }
 
 DWORD AppNotifications::OnLanguageChanged(int32_t languageId) {
-  return Alert(
-      "IZemroNotification::OnLanguageChanged", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnLanguageChanged(tray, languageId); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnLanguageChanged", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnLanguageChanged(tray, languageId); });
 }
 
 DWORD AppNotifications::OnShowStringMessage(UINT boxType, DWORD /*ignored*/, UINT stringId, DWORD argument) {
-  return Alert(
-      "IZemroNotification::OnShowStringMessage", Gate::kNone,
-      [&](AlertTray& tray, UpdateAlertHost& host) {
-        return ::OnShowStringMessage(tray, host, boxType, stringId, argument);
-      },
-      kTray, kUpdates);
+  return Alert<kTray, kUpdates>("IZemroNotification::OnShowStringMessage", Gate::kNone,
+                                [&](AlertTray& tray, UpdateAlertHost& host) {
+                                  return ::OnShowStringMessage(tray, host, boxType, stringId, argument);
+                                });
 }
 
 DWORD AppNotifications::Reserved26(DWORD /*value*/) { return 0; }
@@ -259,9 +230,8 @@ DWORD AppNotifications::Reserved26(DWORD /*value*/) { return 0; }
 DWORD AppNotifications::Reserved27(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::OnShowRemoteContent(int32_t elementId) {
-  return Alert(
-      "IZemroNotification::OnShowRemoteContent", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnShowRemoteContent(tray, elementId); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnShowRemoteContent", Gate::kHtmlAndTray,
+                      [&](AlertTray& tray) { return ::OnShowRemoteContent(tray, elementId); });
 }
 
 DWORD AppNotifications::Reserved29(DWORD /*value*/) { return 0; }
@@ -272,36 +242,31 @@ DWORD AppNotifications::Reserved31(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::OnRefreshUi(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/, DWORD /*value4*/,
                                     DWORD /*value5*/) {
-  return Alert(
-      "IZemroNotification::OnRefreshUi", Gate::kHtmlAndTray, [&](UpdateAlertHost& host) { return ::OnRefreshUi(host); },
-      kUpdates);
+  return Alert<kUpdates>("IZemroNotification::OnRefreshUi", Gate::kHtmlAndTray,
+                         [&](UpdateAlertHost& host) { return ::OnRefreshUi(host); });
 }
 
 DWORD AppNotifications::OnShowDialogRequest(int32_t dialogId, LPCWSTR html, LPWSTR answer, DWORD* answerSize,
                                             UINT flags, int32_t countDownButton, int32_t countDownSeconds,
                                             int32_t elementId, LPCWSTR urlSuffix) {
-  return Alert(
-      "IZemroNotification::OnShowDialogRequest", Gate::kNone,
-      [&](AlertTray& tray, RemoteContentAlertHost& host) {
+  return Alert<kTray, kRemoteContent>(
+      "IZemroNotification::OnShowDialogRequest", Gate::kNone, [&](AlertTray& tray, RemoteContentAlertHost& host) {
         return ::OnShowDialogRequest(tray, host, dialogId, html, answer, answerSize, flags, countDownButton,
                                      countDownSeconds, elementId, urlSuffix);
-      },
-      kTray, kRemoteContent);
+      });
 }
 
 DWORD AppNotifications::OnSslProtocolWarning(DWORD /*ignored1*/, DWORD /*ignored2*/, DWORD /*ignored3*/,
                                              DWORD /*ignored4*/, LPCWSTR text, DWORD /*ignored5*/, int32_t kind) {
-  return Alert(
-      "IZemroNotification::OnSslProtocolWarning", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnSslProtocolWarning(tray, text, kind); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnSslProtocolWarning", Gate::kHtmlAndTray,
+                      [&](AlertTray& tray) { return ::OnSslProtocolWarning(tray, text, kind); });
 }
 
 DWORD AppNotifications::OnShowStringMessages(DWORD value1, DWORD value2, DWORD value3, DWORD value4) {
   const DWORD values[] = {value1, value2, value3, value4};
-  return Alert(
+  return Alert<kTray, kUpdates>(
       "IZemroNotification::OnShowStringMessages", Gate::kNone,
-      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnShowStringMessages(tray, host, values); }, kTray,
-      kUpdates);
+      [&](AlertTray& tray, UpdateAlertHost& host) { return ::OnShowStringMessages(tray, host, values); });
 }
 
 DWORD AppNotifications::Reserved36(DWORD /*value1*/, DWORD /*value2*/, DWORD /*value3*/) { return 0; }
@@ -314,93 +279,77 @@ void AppNotifications::Reserved39(DWORD /*value1*/, DWORD /*value2*/) {}
 
 DWORD AppNotifications::OnSslSecurityException(DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD value5,
                                                DWORD value6, DWORD value7, int32_t* accepted, int32_t* remember) {
-  return Alert(
-      "IZemroNotification::OnSslSecurityException", Gate::kNone,
-      [&](AlertTray& tray, FirewallAlertHost& host) {
-        return ::OnSslSecurityException(tray, host, value1, value2, value3, value4, value5, value6, value7, accepted,
-                                        remember);
-      },
-      kTray, kFirewall);
+  return Alert<kTray, kFirewall>("IZemroNotification::OnSslSecurityException", Gate::kNone,
+                                 [&](AlertTray& tray, FirewallAlertHost& host) {
+                                   return ::OnSslSecurityException(tray, host, value1, value2, value3, value4, value5,
+                                                                   value6, value7, accepted, remember);
+                                 });
 }
 
 DWORD AppNotifications::OnShowFixedMessage() {
-  return Alert(
-      "IZemroNotification::OnShowFixedMessage", Gate::kNone,
-      [&](AlertTray& tray) { return ::OnShowFixedMessage(tray); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnShowFixedMessage", Gate::kNone,
+                      [&](AlertTray& tray) { return ::OnShowFixedMessage(tray); });
 }
 
 DWORD AppNotifications::OnMailSignatureToaster(int32_t* shown) {
-  return Alert(
-      "IZemroNotification::OnMailSignatureToaster", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnMailSignatureToaster(tray, shown); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnMailSignatureToaster", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnMailSignatureToaster(tray, shown); });
 }
 
 DWORD AppNotifications::OnShowMailSslSettings() {
-  return Alert(
-      "IZemroNotification::OnShowMailSslSettings", Gate::kNone,
-      [&](AlertTray& tray) { return ::OnShowMailSslSettings(tray); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnShowMailSslSettings", Gate::kNone,
+                      [&](AlertTray& tray) { return ::OnShowMailSslSettings(tray); });
 }
 
 DWORD AppNotifications::OnTasksChanged() {
-  return Alert(
-      "IZemroNotification::OnTasksChanged", Gate::kHtml, [&](UpdateAlertHost& host) { return ::OnTasksChanged(host); },
-      kUpdates);
+  return Alert<kUpdates>("IZemroNotification::OnTasksChanged", Gate::kHtml,
+                         [&](UpdateAlertHost& host) { return ::OnTasksChanged(host); });
 }
 
 DWORD AppNotifications::OnComponentsChanged() {
-  return Alert(
-      "IZemroNotification::OnComponentsChanged", Gate::kNone,
-      [&](UpdateAlertHost& host) { return ::OnComponentsChanged(host); }, kUpdates);
+  return Alert<kUpdates>("IZemroNotification::OnComponentsChanged", Gate::kNone,
+                         [&](UpdateAlertHost& host) { return ::OnComponentsChanged(host); });
 }
 
 DWORD AppNotifications::OnShowHomePage(DWORD /*ignored*/) {
-  return Alert(
-      "IZemroNotification::OnShowHomePage", Gate::kTray, [&](AlertTray& tray) { return ::OnShowHomePage(tray); },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnShowHomePage", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnShowHomePage(tray); });
 }
 
 DWORD AppNotifications::OnShowScanPage() {
-  return Alert(
-      "IZemroNotification::OnShowScanPage", Gate::kTray, [&](AlertTray& tray) { return ::OnShowScanPage(tray); },
-      kTray);
+  return Alert<kTray>("IZemroNotification::OnShowScanPage", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnShowScanPage(tray); });
 }
 
 DWORD AppNotifications::OnUpdateDefinitionsRequest() {
-  return Alert(
-      "IZemroNotification::OnUpdateDefinitionsRequest", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnUpdateDefinitionsRequest(tray); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnUpdateDefinitionsRequest", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnUpdateDefinitionsRequest(tray); });
 }
 
 DWORD AppNotifications::OnExplorerScanRequest(LPCWSTR pathList) {
-  return Alert(
-      "IZemroNotification::OnExplorerScanRequest", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnExplorerScanRequest(tray, pathList); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnExplorerScanRequest", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnExplorerScanRequest(tray, pathList); });
 }
 
 DWORD AppNotifications::OnFixUnprotectedRequest() {
-  return Alert(
-      "IZemroNotification::OnFixUnprotectedRequest", Gate::kTray,
-      [&](AlertTray& tray) { return ::OnFixUnprotectedRequest(tray); }, kTray);
+  return Alert<kTray>("IZemroNotification::OnFixUnprotectedRequest", Gate::kTray,
+                      [&](AlertTray& tray) { return ::OnFixUnprotectedRequest(tray); });
 }
 
 DWORD AppNotifications::GetStatusSummary(int32_t* isProtected, LPWSTR text, LPWSTR stateText, int32_t* state,
                                          int32_t* flag, LPWSTR text6, LPWSTR text7, LPWSTR text8) {
-  return Alert(
-      "IZemroNotification::GetStatusSummary", Gate::kNone,
-      [&](AlertTray& tray, UpdateAlertHost& host) {
+  return Alert<kTray, kUpdates>(
+      "IZemroNotification::GetStatusSummary", Gate::kNone, [&](AlertTray& tray, UpdateAlertHost& host) {
         return ::GetStatusSummary(tray, host, isProtected, text, stateText, state, flag, text6, text7, text8);
-      },
-      kTray, kUpdates);
+      });
 }
 
 DWORD AppNotifications::IsRefreshNeeded(int32_t* needed) {
-  return Alert(
-      "IZemroNotification::IsRefreshNeeded", Gate::kNone,
-      [&](AlertTray& tray, UpdateAlertHost& host) {
-        crt::MutexLock guard(refreshQueryLock_);
-        return ::IsRefreshNeeded(tray, host, previousRefreshQuery_, needed);
-      },
-      kTray, kUpdates);
+  return Alert<kTray, kUpdates>("IZemroNotification::IsRefreshNeeded", Gate::kNone,
+                                [&](AlertTray& tray, UpdateAlertHost& host) {
+                                  crt::MutexLock guard(refreshQueryLock_);
+                                  return ::IsRefreshNeeded(tray, host, previousRefreshQuery_, needed);
+                                });
 }
 
 DWORD AppNotifications::OnShowSandmoorGadgetPage() {
@@ -424,53 +373,44 @@ DWORD AppNotifications::OnRemoteAssistanceRequest(int32_t value1, int32_t value2
 }
 
 DWORD AppNotifications::OnTunnelixStateChanged() {
-  return Alert(
-      "IZemroNotification::OnTunnelixStateChanged", Gate::kNone,
-      [](TunnelixNotificationHost& vpn) { return ::OnTunnelixStateChanged(vpn); }, kVpn);
+  return Alert<kVpn>("IZemroNotification::OnTunnelixStateChanged", Gate::kNone,
+                     [](TunnelixNotificationHost& vpn) { return ::OnTunnelixStateChanged(vpn); });
 }
 
 DWORD AppNotifications::OnTunnelixServerChanged(const engine::_vpnTunnelixServer* server) {
-  return Alert(
-      "IZemroNotification::OnTunnelixServerChanged", Gate::kNone,
-      [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixServerChanged(vpn, server); }, kVpn);
+  return Alert<kVpn>("IZemroNotification::OnTunnelixServerChanged", Gate::kNone,
+                     [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixServerChanged(vpn, server); });
 }
 
 DWORD AppNotifications::OnTunnelixEvent(int32_t state) {
-  return Alert(
-      "IZemroNotification::OnTunnelixEvent", Gate::kNone,
-      [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixEvent(vpn, state); }, kVpn);
+  return Alert<kVpn>("IZemroNotification::OnTunnelixEvent", Gate::kNone,
+                     [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixEvent(vpn, state); });
 }
 
 DWORD AppNotifications::OnTunnelixStatusChanged(const engine::_vpnStatus* status) {
-  return Alert(
-      "IZemroNotification::OnTunnelixStatusChanged", Gate::kNone,
-      [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixStatusChanged(vpn, status); }, kVpn);
+  return Alert<kVpn>("IZemroNotification::OnTunnelixStatusChanged", Gate::kNone,
+                     [&](TunnelixNotificationHost& vpn) { return ::OnTunnelixStatusChanged(vpn, status); });
 }
 
 DWORD AppNotifications::Reserved61(DWORD /*value*/) { return 0; }
 
 DWORD AppNotifications::OnTunnelixAccountChanged(ZmTunnelixAccountRecord* /*account*/) {
-  return Alert(
-      "IZemroNotification::OnTunnelixAccountChanged", Gate::kNone,
-      [](TunnelixNotificationHost& vpn) { return ::OnTunnelixAccountChanged(vpn); }, kVpn);
+  return Alert<kVpn>("IZemroNotification::OnTunnelixAccountChanged", Gate::kNone,
+                     [](TunnelixNotificationHost& vpn) { return ::OnTunnelixAccountChanged(vpn); });
 }
 
 DWORD AppNotifications::OnTunnelixAutoConnectEvent(int32_t type, LPCWSTR networkName) {
-  return Alert(
-      "IZemroNotification::OnTunnelixAutoConnectEvent", Gate::kNone,
-      [&](TunnelixNotificationHost& vpn, AlertTray& tray) {
-        return ::OnTunnelixAutoConnectEvent(vpn, tray, type, networkName);
-      },
-      kVpn, kTray);
+  return Alert<kVpn, kTray>("IZemroNotification::OnTunnelixAutoConnectEvent", Gate::kNone,
+                            [&](TunnelixNotificationHost& vpn, AlertTray& tray) {
+                              return ::OnTunnelixAutoConnectEvent(vpn, tray, type, networkName);
+                            });
 }
 
 DWORD AppNotifications::OnTunnelixError(int32_t noToaster, int32_t errorCode) {
-  return Alert(
-      "IZemroNotification::OnTunnelixError", Gate::kNone,
-      [&](TunnelixNotificationHost& vpn, AlertTray& tray) {
-        return ::OnTunnelixError(vpn, tray, noToaster, errorCode);
-      },
-      kVpn, kTray);
+  return Alert<kVpn, kTray>("IZemroNotification::OnTunnelixError", Gate::kNone,
+                            [&](TunnelixNotificationHost& vpn, AlertTray& tray) {
+                              return ::OnTunnelixError(vpn, tray, noToaster, errorCode);
+                            });
 }
 
 DWORD AppNotifications::OnPostCommand(LPCWSTR command) {
@@ -479,12 +419,10 @@ DWORD AppNotifications::OnPostCommand(LPCWSTR command) {
 }
 
 DWORD AppNotifications::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
-  return Alert(
-      "IZemroNotification::OnSkipfastResult", Gate::kTray,
-      [&](AlertTray& tray, RemoteContentAlertHost& host) {
-        return ::OnSkipfastResult(tray, host, resultKind, errorCode);
-      },
-      kTray, kRemoteContent);
+  return Alert<kTray, kRemoteContent>("IZemroNotification::OnSkipfastResult", Gate::kTray,
+                                      [&](AlertTray& tray, RemoteContentAlertHost& host) {
+                                        return ::OnSkipfastResult(tray, host, resultKind, errorCode);
+                                      });
 }
 
 DWORD AppNotifications::GetRecycleBinInfo(DWORD value1, DWORD value2) {
@@ -504,50 +442,43 @@ void AppNotifications::Reserved70(DWORD /*value*/) {}
 void AppNotifications::Reserved71(DWORD /*value*/) {}
 
 DWORD AppNotifications::GetRemoteContentUrl(LPWSTR address, int32_t elementId) {
-  return Alert(
+  return Alert<kRemoteContent>(
       "IZemroNotification::GetRemoteContentUrl", Gate::kNone,
-      [&](RemoteContentAlertHost& host) { return ::GetRemoteContentUrl(host, address, elementId); }, kRemoteContent);
+      [&](RemoteContentAlertHost& host) { return ::GetRemoteContentUrl(host, address, elementId); });
 }
 
 DWORD AppNotifications::OnFirewallQuestion(ZfwQuestion* question, const ZfwAppInfo* application) {
-  return Alert(
-      "IZfwNotification::OnFirewallQuestion", Gate::kHtmlAndTray,
-      [&](AlertTray& tray) { return ::OnFirewallQuestion(tray, question, application); }, kTray);
+  return Alert<kTray>("IZfwNotification::OnFirewallQuestion", Gate::kHtmlAndTray,
+                      [&](AlertTray& tray) { return ::OnFirewallQuestion(tray, question, application); });
 }
 
 DWORD AppNotifications::OnFirewallSettingsChanged(DWORD /*ignored*/) {
-  return Alert(
-      "IZfwNotification::OnFirewallSettingsChanged", Gate::kNone,
-      [&](FirewallAlertHost& host) { return ::OnFirewallSettingsChanged(host); }, kFirewall);
+  return Alert<kFirewall>("IZfwNotification::OnFirewallSettingsChanged", Gate::kNone,
+                          [&](FirewallAlertHost& host) { return ::OnFirewallSettingsChanged(host); });
 }
 
 DWORD AppNotifications::OnNetworkDetected(ZfwNetworkProfile* profile, int32_t* remember) {
-  return Alert(
+  return Alert<kTray, kFirewall>(
       "IZfwNotification::OnNetworkDetected", Gate::kTray,
-      [&](AlertTray& tray, FirewallAlertHost& host) { return ::OnNetworkDetected(tray, host, profile, remember); },
-      kTray, kFirewall);
+      [&](AlertTray& tray, FirewallAlertHost& host) { return ::OnNetworkDetected(tray, host, profile, remember); });
 }
 
 DWORD AppNotifications::OnFirewallProfileChanged(ZfwNetworkProfile* profile) {
-  return Alert(
+  return Alert<kTray, kFirewall>(
       "IZfwNotification::OnFirewallProfileChanged", Gate::kHtmlAndTray,
-      [&](AlertTray& tray, FirewallAlertHost& host) { return ::OnFirewallProfileChanged(tray, host, profile); }, kTray,
-      kFirewall);
+      [&](AlertTray& tray, FirewallAlertHost& host) { return ::OnFirewallProfileChanged(tray, host, profile); });
 }
 
 DWORD AppNotifications::IsUiReady(DWORD /*ignored*/) { return UiReady() ? 0 : kFirewallUiNotReady; }
 
 DWORD AppNotifications::OnFirewallStateChanged() {
-  return Alert(
-      "IZfwNotification::OnFirewallStateChanged", Gate::kNone,
-      [&](FirewallAlertHost& host) { return ::OnFirewallStateChanged(host); }, kFirewall);
+  return Alert<kFirewall>("IZfwNotification::OnFirewallStateChanged", Gate::kNone,
+                          [&](FirewallAlertHost& host) { return ::OnFirewallStateChanged(host); });
 }
 
 DWORD AppNotifications::OnFirewallRuleApplied(DWORD guid1, DWORD guid2, DWORD guid3, DWORD guid4, int32_t kind) {
-  return Alert(
-      "IZfwNotification::OnFirewallRuleApplied", Gate::kHtmlAndTray,
-      [&](AlertTray& tray, FirewallAlertHost& host) {
-        return ::OnFirewallRuleApplied(tray, host, guid1, guid2, guid3, guid4, kind);
-      },
-      kTray, kFirewall);
+  return Alert<kTray, kFirewall>("IZfwNotification::OnFirewallRuleApplied", Gate::kHtmlAndTray,
+                                 [&](AlertTray& tray, FirewallAlertHost& host) {
+                                   return ::OnFirewallRuleApplied(tray, host, guid1, guid2, guid3, guid4, kind);
+                                 });
 }

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "crt/Lock.h"
@@ -133,11 +132,10 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   bool Passes(Gate gate) const;
   // The gate's not-ready answer when it is closed; else the slot's name is recorded and `answer` answered.
   DWORD StandIn(std::string_view slot, Gate gate, DWORD answer);
-  // Behind the gate, the handler with the hosts the makers make for this call; without one of them the slot's
-  // name is recorded behind its gate.
-  template <typename Handler, typename... Hosts>
-  DWORD Alert(std::string_view slot, Gate gate, Handler handler,
-              std::unique_ptr<Hosts> (NotificationHost::*... make)());
+  // Behind the gate, the handler with the hosts the host's `Make` members make for this call; without one of them
+  // the slot's name is recorded.
+  template <auto... Make, typename Handler>
+  DWORD Alert(std::string_view slot, Gate gate, Handler handler);
   // The desktop, shredder, remote-assistance or system handler behind its gate; without the application's view the
   // slot records its name and answers `answer`.
   template <typename Handler>
