@@ -7,8 +7,9 @@
 #include "app/object/AppNotificationHost.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/SandboxAlertHandlers.h"
+#include "notify/alerts/SandboxAlertHost.h"
 #include "notify/core/ZmPopupManager.h"
 #include "settings/SettingsPasswordGate.h"
 
@@ -21,9 +22,9 @@ constexpr char16_t kSettingsDialog[] = u"IDR_HTM_DIALOG_SETTINGS_SH_STD";
 ZmToasterManager* AppSnxScanHost::Toasters() { return app_.GetToasterManager(); }
 
 void AppSnxScanHost::ShowMalwareBlocked(const std::u16string& fileName, int32_t result) {
-  if (const std::unique_ptr<AlertHost> alerts = AppNotificationHost(app_).MakeAlertHost()) {
-    ShowAutoSandboxMalwareBlocked(*alerts, fileName.c_str(), result);
-  }
+  AppNotificationHost notifications(app_);
+  ShowAutoSandboxMalwareBlocked(*notifications.MakeAlertTray(), *notifications.MakeSandboxAlertHost(), fileName.c_str(),
+                                result);
 }
 
 bool AppSnxScanHost::PassSettingsGate(UINT area) {

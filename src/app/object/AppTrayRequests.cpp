@@ -18,7 +18,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "modules/Modules.h"
 #include "modules/UniqueModule.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/core/UiExtensionEventPopup.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"

@@ -35,6 +35,7 @@
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/UiSessionRegistration.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_AppTrayCommands.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -92,7 +93,6 @@
 namespace {
 
 constexpr int32_t kSetupOutroElement = 187;
-constexpr DWORD kStationNameLength = 260;
 constexpr DWORD kDisplayNameLength = 64;
 constexpr DWORD kDisplayValueLength = 512;
 constexpr DWORD kGadgetHandled = 2;
@@ -101,10 +101,6 @@ const HANDLE kClosedEvent = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 using ScriptInit = DWORD (*)(BYTE* flag, DWORD reserved);
 using ScriptEnumDisplayDevices = DWORD (*)(LPWSTR name, DWORD nameSize, LPWSTR value, DWORD valueSize);
 using ScriptFree = void (*)();
-
-bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
-  return GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != FALSE;
-}
 
 }  // namespace
 
@@ -353,15 +349,7 @@ void Zm5_App::InitSuiteLibrariesOnce() {
   }
 }
 
-void Zm5_App::RegisterUiSessionWithEngine() {
-  char16_t station[kStationNameLength] = {};
-  char16_t desktop[kStationNameLength] = {};
-  if (!ReadUserObjectName(GetProcessWindowStation(), station) ||
-      !ReadUserObjectName(GetThreadDesktop(GetCurrentThreadId()), desktop)) {
-    return;
-  }
-  Core()->RegisterUiSession(station, desktop, GetCurrentProcessId(), CommandLineText().c_str());
-}
+void Zm5_App::RegisterUiSessionWithEngine() { RegisterUiSession(*Core(), CommandLineText().c_str()); }
 
 void Zm5_App::InitRemoteCacheFolder() {
   const std::u16string folder = GetAppDataFolder();

@@ -21,7 +21,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/core/ZmPopupMessageParams.h"
