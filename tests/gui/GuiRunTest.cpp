@@ -135,6 +135,20 @@ std::map<std::string, std::filesystem::path> PicturesOfLoadedPages(const std::ve
   return pictures;
 }
 
+// The first picture of a window of `size` the driver wrote after a line starting with `after`.
+std::optional<std::filesystem::path> PictureAfter(const std::vector<std::string>& output, const std::string& after,
+                                                  std::pair<int, int> size) {
+  const std::string picture = "uidriver: picture ";
+  const auto said =
+      std::find_if(output.begin(), output.end(), [&](const std::string& line) { return line.rfind(after, 0) == 0; });
+  for (auto line = said; line != output.end(); ++line) {
+    if (line->rfind(picture, 0) == 0 && PngSize(FileBytes(line->substr(picture.size()))) == size) {
+      return line->substr(picture.size());
+    }
+  }
+  return std::nullopt;
+}
+
 // The picture's pixels in the region, 0xRRGGBB each, rows top first; empty when it has no such region.
 std::vector<uint32_t> PictureRegion(const std::filesystem::path& png, const Region& region) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -651,42 +665,45 @@ TEST_F(DesktopRunTest, TheTrayIconIsDrawnAndTheMainWindowCarriesTheProgramsIcon)
       << "the icon is not transparent all over";
 }
 
-// Disabled until mended: under the window manager its clicks no longer change the page since the menu's sub-menus
-// and the status page's message slot came.
-TEST_F(DesktopRunTest, DISABLED_AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBelowIt) {
-  const auto places = Locate("", {"scan_now", "change_tile", "protection_item"});
+TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBelowIt) {
+  std::vector<std::string> said;
+  const auto places = Locate("", {"scan_now", "change_tile", "protection_item"}, &said);
   const auto subMenu = Locate("driver:press:protection_item\n", {"menu_status"});
   ASSERT_EQ(places.size(), 3u);
   ASSERT_EQ(subMenu.size(), 1u);
   ManagedProgram run(*this, "tiles");
   ASSERT_NE(run.mainWindow, XCB_NONE);
+  const auto change = places.at("change_tile");
+  // Just below the link, where the menu hangs from it: the tile's colour before, the menu's white after.
+  const Region below{change.first - 10, change.second + 14, 20, 20};
+  const Region bounds = run.desktop.Bounds(run.mainWindow);
+  const std::optional<std::filesystem::path> home =
+      PictureAfter(said, "uidriver: element \"scan_now\"", {bounds.width, bounds.height});
+  ASSERT_TRUE(home.has_value()) << "the driver pictured the home page";
+  const std::vector<uint32_t> tile = PictureRegion(*home, below);
+  ASSERT_FALSE(tile.empty());
+
   run.Click(places.at("scan_now"));
   EXPECT_TRUE(run.WaitForJournal("GetPropertyInt(zemrocfg://zemro5/SmartScan/VirusesEnabled)"))
       << "the tile's command, the smart scan, ran";
 
   run.Click(places.at("protection_item"));
   run.Click(subMenu.at("menu_status"));
-  const auto change = places.at("change_tile");
-  // Just below the link, where the menu hangs from it: the tile's colour before, the menu's white after.
-  const Region below{change.first - 10, change.second + 14, 20, 20};
+  // As a user, the test clicks the link once it sees the tile there again.
+  ASSERT_TRUE(run.desktop.WaitForPixels(run.mainWindow, below, tile, kShowLimit))
+      << "the home page shows its tiles again";
+  run.Click(change);
   const auto mostlyWhite = [](const std::vector<uint32_t>& pixels) {
     return !pixels.empty() &&
            std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) * 2 >= static_cast<std::ptrdiff_t>(pixels.size());
   };
-  ASSERT_TRUE(run.desktop.WaitForPixelsThat(
-      run.mainWindow, below,
-      [&](const std::vector<uint32_t>& pixels) { return !pixels.empty() && !mostlyWhite(pixels); }, kShowLimit))
-      << "the home page shows its tiles again";
-  run.Click(change);
   EXPECT_TRUE(run.desktop.WaitForPixelsThat(run.mainWindow, below, mostlyWhite, kShowLimit))
       << "the tile menu opened below the Change link";
 }
 
 // The provider page follows its own switches, which real clicks work, and the home page the tray's switch-off:
 // each reads the state again on the engine's notification.
-// Disabled until mended: under the window manager its clicks no longer change the page since the menu's sub-menus
-// and the status page's message slot came.
-TEST_F(DesktopRunTest, DISABLED_TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {
+TEST_F(DesktopRunTest, TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {
   const auto places = Locate("load_page:page_provider_web\n", {"stop", "start"});
   const auto menu = Locate("load_page:page_provider_web\nclick_button:#stop\n", {"stop_n_minutes"});
   ASSERT_EQ(places.size(), 2u);
