@@ -704,6 +704,38 @@ TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBe
       << "the tile menu opened below the Change link";
 }
 
+// The window manager's iconic state of a window (WM_STATE's first word).
+constexpr uint32_t kIconicState = 3;
+
+// The caption the page draws moves the window when dragged, through the window manager, and its minimise button
+// makes the window iconic.
+TEST_F(DesktopRunTest, DraggingTheCaptionMovesTheMainWindowAndItsMinimiseButtonMakesItIconic) {
+  const auto places = Locate("", {"_title", "minimize"});
+  ASSERT_EQ(places.size(), 2u);
+  ManagedProgram run(*this, "dragged");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  const Region before = run.desktop.Bounds(run.mainWindow);
+  constexpr std::pair<int, int> kBy{90, 70};
+  const std::pair<int, int> from{before.x + places.at("_title").first, before.y + places.at("_title").second};
+  const bool moved = run.desktop.DragUntil(
+      from, {from.first + kBy.first, from.second + kBy.second},
+      [&] {
+        const Region now = run.desktop.Bounds(run.mainWindow);
+        return now.x == before.x + kBy.first && now.y == before.y + kBy.second;
+      },
+      kShowLimit);
+  EXPECT_TRUE(moved) << "the window followed the pointer that dragged its caption";
+
+  run.Click(places.at("minimize"));
+  const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+  bool iconic = false;
+  while (!iconic && std::chrono::steady_clock::now() < giveUp) {
+    const std::vector<uint32_t> state = run.desktop.Property(run.mainWindow, "WM_STATE");
+    iconic = !state.empty() && state[0] == kIconicState;
+  }
+  EXPECT_TRUE(iconic) << "the minimise button made the window iconic";
+}
+
 // The provider page follows its own switches, which real clicks work, and the home page the tray's switch-off:
 // each reads the state again on the engine's notification.
 TEST_F(DesktopRunTest, TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {

@@ -197,6 +197,7 @@ bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, con
   }
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+  AwaitButtonsUp();
   return there;
 }
 
