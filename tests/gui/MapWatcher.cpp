@@ -198,7 +198,26 @@ bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, con
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
   AwaitButtonsUp();
+  AwaitPointerFree();
   return there;
+}
+
+// A window manager moving a window holds the pointer until it has handled the release that ends the move; a
+// press before that would be its own, not the window's. The pointer is free once the watcher could grab it.
+void MapWatcher::AwaitPointerFree() {
+  const auto giveUp = std::chrono::steady_clock::now() + kButtonsUpLimit;
+  for (bool held = true; held && std::chrono::steady_clock::now() < giveUp;) {
+    Freed<xcb_grab_pointer_reply_t> grab{
+        xcb_grab_pointer_reply(connection_,
+                               xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr)};
+    held = grab.reply != nullptr && grab.reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (grab.reply != nullptr && grab.reply->status == XCB_GRAB_STATUS_SUCCESS) {
+      xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+      xcb_flush(connection_);
+    }
+  }
 }
 
 std::vector<uint32_t> MapWatcher::Property(xcb_window_t id, const char* name) {

@@ -113,6 +113,8 @@ class MapWatcher {
   void PressAndRelease(xcb_keycode_t key);
   // Waits until the server has taken every release of the pointer's buttons; gives up after a bound.
   void AwaitButtonsUp();
+  // Waits until no client holds the pointer; gives up after a bound.
+  void AwaitPointerFree();
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;
