@@ -42,6 +42,7 @@
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
+#include "browser/EarlyBrowserStart.h"
 #include "browser/RemoteContentPresenter.h"
 #include "chest/ChestLocalMode.h"
 #include "chest/store/ChestStore.h"
@@ -80,6 +81,7 @@
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/KernelObject.h"
@@ -144,6 +146,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
       namedFrames_(std::make_unique<NamedFrames>(hosts_->frame)),
+      earlyBrowserStart_(std::make_unique<EarlyBrowserStart>(&webview::StartChromiumEarly)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
   systemTray_->SetRequestHost(trayRequests_.get());
 }
@@ -420,6 +423,7 @@ BOOL Zm5_App::PumpMessage() {
 BOOL Zm5_App::OnIdle(LONG count) {
   GetLoggers().ReleaseOffers();
   taskPool_->RunOneGuiTask();
+  earlyBrowserStart_->OnIdle(count, IsBrowserInitialized() && mainWindow_ ? mainWindow_->GetSafeHwnd() : nullptr);
   return ZmApp::OnIdle(count);
 }
 

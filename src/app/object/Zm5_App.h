@@ -64,6 +64,7 @@ class PartnerOffers;
 class ProductInstallations;
 class ProductState;
 class RebootQuestion;
+class EarlyBrowserStart;
 class RemoteContentPresenter;
 class RunningScanTracker;
 class ShieldSwitches;
@@ -585,6 +586,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
+  std::unique_ptr<EarlyBrowserStart> earlyBrowserStart_;
   // Last, so that its dialog goes before the rest of the application.
   std::unique_ptr<RemoteContentPresenter> remoteContent_;
 };
