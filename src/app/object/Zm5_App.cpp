@@ -6,6 +6,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "app/object/AppCommandHosts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppNotificationHost.h"
 #include "app/object/AppNotifications.h"
@@ -122,6 +123,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       popupManager_(std::make_unique<ZmPopupManager>(GetPlainPopupFactory())),
       trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_, hosts_->frame)),
       systemTray_(std::make_unique<CSystemTray>(*trayCommands_, *popupManager_)),
+      commandHosts_(std::make_unique<app::AppCommandHosts>(*this, *systemTray_)),
       tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
       tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),

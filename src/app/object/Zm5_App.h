@@ -106,6 +106,7 @@ struct TrayBalloon {
 };
 
 namespace app {
+struct AppCommandHosts;
 template <class Owner>
 struct NamedStep;
 }  // namespace app
@@ -223,10 +224,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // install_language:<language id>; install_from_url(url=…, hash=…, silent=1, ask=0) (Zm5_AppUpdate.cpp).
   void InstallLanguageCommand(ZmHtm_Command& command);
   void InstallFromUrlCommand(ZmHtm_Command& command);
-  // The account's disconnection, then the main window's page again (Zm5_AppCmdsSandbox.cpp).
+  // The account's disconnection, then the main window's page again (Zm5_AppCmdsAccount.cpp).
   void AccountDisconnect(ZmHtm_Command& command);
-  // set_fw_mode:public|private[:friends], the remote-session question over the tray window.
-  void SetFirewallMode(ZmHtm_Command& command);
 
   // Shields, silent mode and the reboot question (ShieldSwitches.h, RebootQuestion.h).
   // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
@@ -528,6 +527,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<ZmPopupManager> popupManager_;
   std::unique_ptr<AppTrayRequests> trayRequests_;
   std::unique_ptr<CSystemTray> systemTray_;
+  // What the subsystems' command words need beyond the context.
+  std::unique_ptr<app::AppCommandHosts> commandHosts_;
   std::unique_ptr<AppTunnelixTrayHost> tunnelixTrayHost_;
   std::unique_ptr<TunnelixTray> tunnelixTray_;
   std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
