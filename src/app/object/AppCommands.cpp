@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/object/AppCommandHosts.h"
+#include "app/object/AppWindowCommands.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppCmds.h"
-#include "app/object/Zm5_AppFrames.h"
 #include "app/object/Zm5_AppMaintenance.h"
 #include "app/object/Zm5_AppSupport.h"
 #include "browsercleanup/BrowserCleanupCommands.h"
@@ -56,7 +56,6 @@ std::vector<AppCommandRow> ComposeCommands() {
   std::vector<AppCommandRow> rows = {
       {u"start_service", &StartService},
       {u"reset_settings", &ResetSettings},
-      {u"statistics", &Zm5_App::ShowStatistics},
       {u"restart_computer", &RestartComputer},
       {u"show_nagscreen", &Zm5_App::ShowNagScreen},
       {u"overlay_screen", &Zm5_App::ShowOverlayScreen},
@@ -76,13 +75,7 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"start_tunnelix", &StartTunnelix},
       {u"stop_tunnelix", &StopTunnelix},
       {u"show_dialog", &ShowDialog},
-      {u"show_network_connections", &Zm5_App::ShowNetworkConnections},
-      {u"show_chest", &Zm5_App::ShowChest},
-      {u"show_scan_logs", &Zm5_App::ShowScanLogs},
-      {u"show_fw_logs", &Zm5_App::ShowFirewallLogs},
-      {u"show_fw_app_rules", &Zm5_App::ShowFirewallAppRules},
       {u"show_app_store_window", &ShowAppStoreWindow},
-      {u"show_fw_cleanup", &Zm5_App::ShowFirewallCleanup},
       {u"install_language", &Zm5_App::InstallLanguageCommand},
       {u"privacy_policy", &Zm5_App::OpenPrivacyPolicy},
       {u"open_ipm_url", &Zm5_App::OpenIpmUrl},
@@ -97,8 +90,6 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"export_certificate", &ExportCertificate},
       {u"update_program", &Zm5_App::UpdateProgram},
       {u"update_program_or_show_intersititial", &Zm5_App::UpdateProgramOrShowInterstitial},
-      {u"load_settings_page", &Zm5_App::LoadSettingsPage},
-      {u"close_settings", &Zm5_App::CloseSettings},
       {u"pair_account_simple", &PairAccountSimple},
       {u"install_mobile_security", &Zm5_App::StartMobileSecurityCheck},
       {u"show_easter_egg", &ShowEasterEgg},
@@ -113,7 +104,6 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"fix_system_time", &FixSystemTime},
       {u"show_offline_toaster", &Zm5_App::ShowOfflineToaster},
       {u"show_reputation", &ShowReputation},
-      {u"open_update_page", &Zm5_App::OpenUpdatePage},
       {u"write_ini", &WriteIni},
   };
   for (ZmAppCommandTable table : {ProtectionCommands(), FirewallCommands(), SandboxCommands(), ScanCommands(),
@@ -124,6 +114,8 @@ std::vector<AppCommandRow> ComposeCommands() {
   }
   AddHostCommands<FirewallCommandHost>(rows, FirewallHostCommands(),
                                        [](AppCommandHosts& hosts) -> FirewallCommandHost& { return hosts.firewall; });
+  AddHostCommands<AppWindowCommandHost>(rows, AppWindowCommands(),
+                                        [](AppCommandHosts& hosts) -> AppWindowCommandHost& { return hosts.windows; });
   return rows;
 }
 

@@ -123,7 +123,6 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       popupManager_(std::make_unique<ZmPopupManager>(GetPlainPopupFactory())),
       trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_, hosts_->frame)),
       systemTray_(std::make_unique<CSystemTray>(*trayCommands_, *popupManager_)),
-      commandHosts_(std::make_unique<app::AppCommandHosts>(*this, *systemTray_)),
       tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
       tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
@@ -150,6 +149,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
       namedFrames_(std::make_unique<NamedFrames>(hosts_->frame)),
+      commandHosts_(std::make_unique<app::AppCommandHosts>(*this, *systemTray_, *namedFrames_, hosts_->frame)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
   systemTray_->SetRequestHost(trayRequests_.get());
 }

@@ -196,11 +196,11 @@ TEST(AppCommandTableTest, HoldsEveryWordOfThePagesExactlyOnce) {
   for (const app::AppCommandRow& command : app::AppCommands()) {
     words.insert(command.word);
   }
-  for (std::u16string_view word : words) {
+  const std::set<std::u16string_view> distinct(words.begin(), words.end());
+  for (std::u16string_view word : distinct) {
     EXPECT_EQ(words.count(word), 1u) << crt::Utf16ToUtf8(word);
   }
-  EXPECT_EQ(std::set<std::u16string_view>(words.begin(), words.end()),
-            std::set<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
+  EXPECT_EQ(distinct, std::set<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
 }
 
 TEST(AppCommandTableTest, EveryWordHasAHandlerOfItsOwn) {
