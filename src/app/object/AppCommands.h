@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "htmlui/ZmAppContext.h"
 
