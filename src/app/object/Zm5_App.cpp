@@ -6,6 +6,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "app/object/AppCommandHosts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppNotificationHost.h"
 #include "app/object/AppNotifications.h"
@@ -146,6 +147,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
       namedFrames_(std::make_unique<NamedFrames>(hosts_->frame)),
+      commandHosts_(std::make_unique<app::AppCommandHosts>(*this, *systemTray_, *namedFrames_, hosts_->frame)),
       earlyBrowserStart_(std::make_unique<EarlyBrowserStart>(&webview::StartChromiumEarly)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
   systemTray_->SetRequestHost(trayRequests_.get());

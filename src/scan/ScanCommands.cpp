@@ -1,10 +1,9 @@
-// Starting a scan by its kind, the smart scan, the home-network scan and network type, and secure DNS.
+#include "scan/ScanCommands.h"
 
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "app/object/Zm5_AppCmds.h"
 #include "behaviors/folderselect/SelectFolderTreeDialog.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
@@ -15,14 +14,11 @@
 #include "scan/IsAnyScanRunning.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 
-namespace app {
 namespace {
 
 constexpr DWORD kTaskImageSize = 128;
 constexpr const char16_t* kFolderScan = u"folder";
 constexpr DWORD kFolderTextSize = 0x18000;
-constexpr DWORD kEveryHomeNetworkCheck = 0xffff;
-constexpr const char16_t* kSecureDnsProvider = u"ZuzuvuRudOzavuv";
 
 // The scan task whose image is exactly `kind`; none when no task carries it.
 std::optional<std::u16string> FindTaskByImage(IZemroCore& core, const std::u16string& kind) {
@@ -69,19 +65,6 @@ bool StartTaskOfKind(IZemroCore& core, const std::u16string& kind) {
   return true;
 }
 
-void SetSecureDns(ZmAppContext& context, bool enabled) {
-  IZemroCore* core = context.Core();
-  if (core == nullptr) {
-    return;
-  }
-  core->SetProviderPropertyInt(kSecureDnsProvider, settings_keys::kProviderEnabled, enabled ? 1 : 0);
-  if (IZemroProvider* provider = core->GetProvider(kSecureDnsProvider)) {
-    enabled ? provider->Start() : provider->Stop();
-  }
-}
-
-}  // namespace
-
 void StartScan(ZmAppContext& context, ZmHtm_Command& command) {
   const auto& tokens = command.Tokens();
   const std::u16string kind = tokens.size() > 2 ? tokens[2] : std::u16string(u"quick");
@@ -102,23 +85,11 @@ void SmartScan(ZmAppContext&, ZmHtm_Command&) {
   ZmHtm_Command(u"load_page:page_smart_scan").Execute(nullptr);
 }
 
-void HomeNetworkStartScan(ZmAppContext& context, ZmHtm_Command& command) {
-  if (IZemroCore* core = context.Core()) {
-    const ParamMap& parameters = command.Params();
-    core->StartHomeNetworkScan(parameters.Has(u"flags") ? static_cast<DWORD>(parameters.GetInt(u"flags"))
-                                                        : kEveryHomeNetworkCheck);
-  }
-}
+constexpr ZmAppCommand kCommands[] = {
+    {u"start_scan", &StartScan},
+    {u"smart_scan", &SmartScan},
+};
 
-void HomeNetworkSetNetwork(ZmAppContext& context, ZmHtm_Command& command) {
-  IZemroCore* core = context.Core();
-  if (core != nullptr && command.Params().Has(u"type")) {
-    core->SetPropertyString(settings_keys::kHomeNetworkType, command.Params().Get(u"type").c_str());
-  }
-}
+}  // namespace
 
-void StartSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, true); }
-
-void StopSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, false); }
-
-}  // namespace app
+ZmAppCommandTable ScanCommands() { return kCommands; }

@@ -1,4 +1,4 @@
-#include "app/object/ProtectionCommands.h"
+#include "pages/shields/ProtectionCommands.h"
 
 #include <array>
 #include <cstring>
@@ -12,27 +12,20 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ProviderStateRecord.h"
 #include "engine/interfaces/SettingNames.h"
-#include "engine/interfaces/ZfwRecords.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "pages/ShieldControl.h"
-#include "settings/ConfirmInRemoteSession.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
 
-namespace app {
 namespace {
 
-constexpr UINT kFirewallFailedText = 264;
-constexpr UINT kNoFirewallText = 267;
 constexpr UINT kShieldsFailedText = 359;
 constexpr UINT kShieldFailedText = 391;
 constexpr UINT kNoShieldStartedText = 392;
 constexpr UINT kFirewallNameText = 4111;
-constexpr DWORD kFirewallModePublic = 3;
-constexpr DWORD kFirewallModePrivate = 2;
-constexpr DWORD kFirewallModeFriends = 1;
+constexpr const char16_t* kSecureDnsProvider = u"ZuzuvuRudOzavuv";
 
 struct ShieldEntry {
   IZemroProvider* (IZemroCore::*provider)();
@@ -102,37 +95,22 @@ bool StartFirewall(IZemroFirewall& firewall) {
   return firewall.Enable(TRUE) == ERROR_SUCCESS && firewall.GetState() != 0;
 }
 
-DWORD FirewallModeOf(IZemroFirewall& firewall, const std::u16string& kind, const std::u16string* variant) {
-  if (kind == u"public") {
-    return kFirewallModePublic;
-  }
-  if (kind != u"private") {
-    return kFirewallModePrivate;
-  }
-  if (variant != nullptr) {
-    return *variant == u"friends" ? kFirewallModeFriends : kFirewallModePrivate;
-  }
-  int32_t friends = 0;
-  firewall.GetPropertyInt(settings_keys::kFirewallAllowFriends, &friends);
-  return friends != 0 ? kFirewallModeFriends : kFirewallModePrivate;
-}
-
-void SetCurrentNetworkMode(IZemroFirewall& firewall, DWORD mode) {
-  ZfwNetworkProfile record{};
-  DWORD flag = 0;
-  if (firewall.GetCurrentProfile(&flag, reinterpret_cast<BYTE*>(&record)) == ERROR_SUCCESS) {
-    record.profile = static_cast<int32_t>(mode);
-    firewall.SetCurrentProfile(reinterpret_cast<const BYTE*>(&record));
-  }
-}
-
 DWORD StatusFlags(IZemroCore& core) {
   EngineStatusRecord record{};
   core.GetStatus(reinterpret_cast<BYTE*>(&record), sizeof record);
   return record.flags;
 }
 
-}  // namespace
+void SetSecureDns(ZmAppContext& context, bool enabled) {
+  IZemroCore* core = context.Core();
+  if (core == nullptr) {
+    return;
+  }
+  core->SetProviderPropertyInt(kSecureDnsProvider, settings_keys::kProviderEnabled, enabled ? 1 : 0);
+  if (IZemroProvider* provider = core->GetProvider(kSecureDnsProvider)) {
+    enabled ? provider->Start() : provider->Stop();
+  }
+}
 
 void ShieldsOn(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
@@ -173,15 +151,6 @@ void ShieldOn(ZmAppContext& context, ZmHtm_Command& command) {
   }
 }
 
-void FirewallOn(ZmAppContext& context, ZmHtm_Command&) {
-  IZemroFirewall* firewall = context.Firewall();
-  if (firewall == nullptr) {
-    ShowMessage(htmlui::LanguageString(kNoFirewallText));
-  } else if (firewall->Enable(TRUE) != ERROR_SUCCESS) {
-    ShowMessage(htmlui::LanguageString(kFirewallFailedText));
-  }
-}
-
 // Flag 0x400 asks for a repair no handler performs: the command is sent so that the user interface's log shows it.
 void FixUnprotected(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
@@ -204,35 +173,6 @@ void FixUnprotected(ZmAppContext& context, ZmHtm_Command& command) {
   }
 }
 
-// The remote-session question comes before the batch of changes, so a declined change leaves none open.
-void SetFirewallMode(ZmAppContext& context, ZmHtm_Command& command, HWND questionOwner) {
-  IZemroFirewall* firewall = context.Firewall();
-  const std::u16string* kind = Argument(command, 1);
-  if (firewall == nullptr || kind == nullptr) {
-    return;
-  }
-  const DWORD mode = FirewallModeOf(*firewall, *kind, Argument(command, 2));
-  if (mode == kFirewallModePublic && !ConfirmInRemoteSession(questionOwner)) {
-    return;
-  }
-  firewall->BeginChanges();
-  SetCurrentNetworkMode(*firewall, mode);
-  firewall->SetMode(mode);
-  firewall->CommitChanges();
-}
-
-void SetNetworkLock(ZmAppContext& context, ZmHtm_Command& command) {
-  IZemroFirewall* firewall = context.Firewall();
-  const std::u16string* state = Argument(command, 1);
-  if (context.Core() == nullptr || firewall == nullptr || state == nullptr) {
-    return;
-  }
-  firewall->BeginChanges();
-  firewall->SetPropertyInt(settings_keys::kInternetLock, *state == u"on" ? 1 : 0, 0);
-  firewall->CommitChanges();
-  context.BroadcastNotification(AppEvent::kStatusChanged, 0);
-}
-
 void SetSilentModeCommand(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
   const std::u16string* state = Argument(command, 1);
@@ -245,4 +185,34 @@ void SetSilentModeCommand(ZmAppContext& context, ZmHtm_Command& command) {
   context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
 }
 
-}  // namespace app
+void SelfDefenseOn(ZmAppContext& context, ZmHtm_Command&) {
+  if (IZemroCore* core = context.Core()) {
+    core->SetPropertyInt(settings_keys::kSelfDefense, 1);
+    context.BroadcastNotification(AppEvent::kProtectionChanged, 0);
+  }
+}
+
+void AutoUpdateOn(ZmAppContext& context, ZmHtm_Command&) {
+  if (IZemroCore* core = context.Core()) {
+    core->SetPropertyString(settings_keys::kVirusDefinitionsUpdate, u"Auto");
+  }
+}
+
+void StartSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, true); }
+
+void StopSecureDns(ZmAppContext& context, ZmHtm_Command&) { SetSecureDns(context, false); }
+
+constexpr ZmAppCommand kCommands[] = {
+    {u"auto_update_on", &AutoUpdateOn},
+    {u"fix_unprotected", &FixUnprotected},
+    {u"shields_on", &ShieldsOn},
+    {u"shield_on", &ShieldOn},
+    {u"self_defense_on", &SelfDefenseOn},
+    {u"set_silent_mode", &SetSilentModeCommand},
+    {u"start_secure_dns", &StartSecureDns},
+    {u"stop_secure_dns", &StopSecureDns},
+};
+
+}  // namespace
+
+ZmAppCommandTable ProtectionCommands() { return kCommands; }

@@ -1,4 +1,5 @@
-#include <cstring>
+#include "app/object/AppWindowCommands.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,21 +8,19 @@
 #include "app/base/runtime/DialogParent.h"
 #include "app/base/texts/MyDevicesUrl.h"
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/AppSubsystemHosts.h"
 #include "app/object/InterstitialParam.h"
-#include "app/object/Zm5_App.h"
-#include "app/object/Zm5_AppFrames.h"
+#include "app/object/NamedFrames.h"
+#include "app/object/SettingsWindow.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Statistics.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "engine/interfaces/TunnelixRecords.h"
+#include "htmlui/ZmApp.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
-#include "notify/core/TunnelixTray.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
 #include "remotecontent/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
@@ -126,36 +125,43 @@ void ShowReputation(ZmAppContext& context, ZmHtm_Command&) {
   RunPageCommand(u"load_page:page_account:`" + url + u"#rewards`");
 }
 
-}  // namespace app
+namespace {
 
-void Zm5_App::ShowChest(ZmHtm_Command&) {
-  ZmDlg_Settings* frame = GetPageFrame(u"page_chest");
+void ShowKeptFrame(AppWindowCommandHost& host, const char16_t* page, UINT titleId) {
+  NamedFrames::Show(host.frames.PageFrame(page), kAnyFrameDialog, Titled(titleId), SW_SHOWNORMAL, host.context.Core());
+}
+
+void ShowChest(AppWindowCommandHost& host, ZmHtm_Command&) {
+  ZmDlg_Settings* frame = host.frames.PageFrame(u"page_chest");
   frame->frameId = kChestFrameId;
-  ShowNamedFrame(frame, kAnyFrameDialog, Titled(kChestTitle), SW_SHOWNORMAL);
+  NamedFrames::Show(frame, kAnyFrameDialog, Titled(kChestTitle), SW_SHOWNORMAL, host.context.Core());
 }
 
-void Zm5_App::ShowKeptFrame(const char16_t* page, UINT titleId) {
-  ShowNamedFrame(GetPageFrame(page), kAnyFrameDialog, Titled(titleId), SW_SHOWNORMAL);
+void ShowScanLogs(AppWindowCommandHost& host, ZmHtm_Command&) {
+  ShowKeptFrame(host, u"page_scanreports", kScanLogsTitle);
 }
 
-void Zm5_App::ShowScanLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_scanreports", kScanLogsTitle); }
+void ShowNetworkConnections(AppWindowCommandHost& host, ZmHtm_Command&) {
+  ShowKeptFrame(host, u"page_fw_con", kConnectionsTitle);
+}
 
-void Zm5_App::ShowNetworkConnections(ZmHtm_Command&) { ShowKeptFrame(u"page_fw_con", kConnectionsTitle); }
+void ShowFirewallLogs(AppWindowCommandHost& host, ZmHtm_Command&) {
+  ShowKeptFrame(host, u"page_log", kFirewallLogsTitle);
+}
 
-void Zm5_App::ShowFirewallLogs(ZmHtm_Command&) { ShowKeptFrame(u"page_log", kFirewallLogsTitle); }
-
-void Zm5_App::ShowFirewallAppRules(ZmHtm_Command& command) {
-  if (!CheckGuestAccess(Core(), Util()) || !PassSettingsPassword(*this, kAreaFirewall)) {
+void ShowFirewallAppRules(AppWindowCommandHost& host, ZmHtm_Command& command) {
+  ZmAppContext& context = host.context;
+  if (!CheckGuestAccess(context.Core(), context.Util()) || !PassSettingsPassword(context, kAreaFirewall)) {
     return;
   }
   ParamMap parameters = Titled(kAppRulesTitle);
   parameters.Set(u"app_guid", Argument(command, 1));
-  ShowNamedFrame(GetPageFrame(u"page_fw_app"), kAnyFrameDialog, parameters, SW_SHOWNORMAL);
+  NamedFrames::Show(host.frames.PageFrame(u"page_fw_app"), kAnyFrameDialog, parameters, SW_SHOWNORMAL, context.Core());
 }
 
-void Zm5_App::ShowFirewallCleanup(ZmHtm_Command& command) {
+void ShowFirewallCleanup(AppWindowCommandHost& host, ZmHtm_Command& command) {
   ZmHtm_Dialog* owner = OwningDialog(command);
-  ZmDlg_Settings cleanup(&hosts_->frame, u"dialog_fw_cleanup", nullptr, nullptr, nullptr);
+  ZmDlg_Settings cleanup(&host.frameHost, u"dialog_fw_cleanup", nullptr, nullptr, nullptr);
   cleanup.m_pParentWnd = owner;
   ParamMap parameters = Titled(kFirewallCleanupTitle);
   parameters.Set(u"app_guid", Argument(command, 1));
@@ -167,26 +173,26 @@ void Zm5_App::ShowFirewallCleanup(ZmHtm_Command& command) {
   }
 }
 
-void Zm5_App::ShowStatistics(ZmHtm_Command&) {
+void ShowStatistics(AppWindowCommandHost& host, ZmHtm_Command&) {
   const std::u16string key = ZmDlg_Statistics::kPage;
-  ZmDlg_Settings* frame = FindNamedFrame(key);
+  ZmDlg_Settings* frame = host.frames.Find(key);
   if (frame == nullptr) {
-    auto statistics = std::make_unique<ZmDlg_Statistics>(&hosts_->frame, kStatisticsDialogId);
+    auto statistics = std::make_unique<ZmDlg_Statistics>(&host.frameHost, kStatisticsDialogId);
     statistics->placementFlags &= ~kSavedSizeFlags;
-    frame = ReplaceNamedFrame(key, std::move(statistics));
+    frame = host.frames.Replace(key, std::move(statistics));
   }
-  ShowNamedFrame(frame, key, Titled(kStatisticsTitle), SW_SHOWNORMAL);
+  NamedFrames::Show(frame, key, Titled(kStatisticsTitle), SW_SHOWNORMAL, host.context.Core());
 }
 
-void Zm5_App::LoadSettingsPage(ZmHtm_Command& command) {
+void LoadSettingsPage(AppWindowCommandHost& host, ZmHtm_Command& command) {
   const std::u16string page = Argument(command, 1);
   if (!page.empty()) {
-    OpenSettingsPage(page);
+    OpenSettingsPage(host.framework, page);
   }
 }
 
-void Zm5_App::CloseSettings(ZmHtm_Command&) {
-  VisitHtmlWindows([](ZmHtm_Base& window) {
+void CloseSettings(AppWindowCommandHost& host, ZmHtm_Command&) {
+  host.framework.VisitHtmlWindows([](ZmHtm_Base& window) {
     const HWND handle = window.GetHwnd();
     if (dynamic_cast<ZmDlg_Settings*>(&window) == nullptr || handle == nullptr || !IsWindow(handle)) {
       return false;
@@ -196,12 +202,12 @@ void Zm5_App::CloseSettings(ZmHtm_Command&) {
   });
 }
 
-void Zm5_App::OpenUpdatePage(ZmHtm_Command&) {
-  if (const HWND settings = GetSettingsDialogWindow()) {
+void OpenUpdatePage(AppWindowCommandHost& host, ZmHtm_Command&) {
+  if (const HWND settings = FindSettingsWindow(host.framework)) {
     SendMessageW(settings, WM_ZM_OPEN_CONTENTS_PAGE, reinterpret_cast<WPARAM>(kUpdateSettingsPage), 0);
     return;
   }
-  const auto* mainWindow = dynamic_cast<const Zm5_MainWnd*>(m_pMainWnd);
+  const auto* mainWindow = dynamic_cast<const Zm5_MainWnd*>(host.framework.m_pMainWnd);
   if (mainWindow == nullptr) {
     return;
   }
@@ -210,19 +216,21 @@ void Zm5_App::OpenUpdatePage(ZmHtm_Command&) {
                      : u"frame:settings(dialog=IDR_HTM_DIALOG_SETTINGS,page=settings_update)");
 }
 
-void Zm5_App::ShowTunnelixIcon(ZmHtm_Command& command) {
-  if (Argument(command, 1) == u"0") {
-    if (tunnelixTray_->GetSafeHwnd() != nullptr) {
-      tunnelixTray_->HideIcon();
-    }
-    return;
-  }
-  IZemroCore* core = Core();
-  BYTE status[kTunnelixStatusRecordSize] = {};
-  if (core == nullptr || core->GetTunnelixStatus(status, sizeof status) != 0) {
-    return;
-  }
-  int32_t state = 0;
-  std::memcpy(&state, status, sizeof state);
-  ShowTunnelixIcon(state);
-}
+constexpr ZmHostCommand<AppWindowCommandHost> kCommands[] = {
+    {u"statistics", &ShowStatistics},
+    {u"show_network_connections", &ShowNetworkConnections},
+    {u"show_chest", &ShowChest},
+    {u"show_scan_logs", &ShowScanLogs},
+    {u"show_fw_logs", &ShowFirewallLogs},
+    {u"show_fw_app_rules", &ShowFirewallAppRules},
+    {u"show_fw_cleanup", &ShowFirewallCleanup},
+    {u"load_settings_page", &LoadSettingsPage},
+    {u"close_settings", &CloseSettings},
+    {u"open_update_page", &OpenUpdatePage},
+};
+
+}  // namespace
+
+ZmHostCommandTable<AppWindowCommandHost> AppWindowCommands() { return kCommands; }
+
+}  // namespace app
