@@ -24,7 +24,7 @@
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "notify/toasters/ZmChromeInstalationPopup.h"
 #include "notify/toasters/ZmOnlinePopupVpsUpdated.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "settings/ZmDlg_Consent.h"
 #include "suite/base/Base.h"

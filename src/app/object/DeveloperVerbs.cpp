@@ -36,7 +36,7 @@
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/ZmDlg_Consent.h"
 #include "suite/base/Base.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"

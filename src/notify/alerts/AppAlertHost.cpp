@@ -14,7 +14,7 @@
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/core/ZmPopupMessageParams.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/ConfirmInRemoteSession.h"
 #include "settings/SettingsPasswordGate.h"
 #include "suite/base/Base.h"

@@ -1,15 +1,15 @@
-#include "remotecontent/IpmProbeParameters.h"
+#include "remotecontent/requests/IpmProbeParameters.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "crt/Format.h"
-#include "remotecontent/DropboxStatus.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/OtherActiveAntivirusNames.h"
-#include "remotecontent/ProductRegistryString.h"
-#include "remotecontent/TemplatePageName.h"
+#include "remotecontent/requests/DropboxStatus.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/OtherActiveAntivirusNames.h"
+#include "remotecontent/requests/ProductRegistryString.h"
+#include "remotecontent/requests/TemplatePageName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmStateParameters.h"
+#include "remotecontent/requests/IpmStateParameters.h"
 
 #include <cstdint>
 #include <string>

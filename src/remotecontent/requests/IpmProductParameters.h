@@ -3,7 +3,7 @@
 // The request parameters that describe the installed product: its code, build, push-pin state, branding
 // theme, user-interface language and the machine's assessment scores taken at start-up.
 
-#include "remotecontent/IpmParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
 
 namespace remotecontent {
 class IpmRequestSource;

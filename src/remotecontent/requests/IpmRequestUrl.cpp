@@ -1,4 +1,4 @@
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 #include <algorithm>
 #include <array>
@@ -15,18 +15,18 @@
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "notify/core/CallUiExtension.h"
 #include "remotecontent/CommonSettingText.h"
-#include "remotecontent/IpmCountParameters.h"
-#include "remotecontent/IpmFirstRequestValues.h"
-#include "remotecontent/IpmMachineParameters.h"
-#include "remotecontent/IpmParameters.h"
-#include "remotecontent/IpmProbeParameters.h"
-#include "remotecontent/IpmProductParameters.h"
-#include "remotecontent/IpmQueryPair.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/IpmServiceParameters.h"
-#include "remotecontent/IpmStateParameters.h"
 #include "remotecontent/RemoteContentLog.h"
 #include "remotecontent/encoding/IpmQueryEncoding.h"
+#include "remotecontent/requests/IpmCountParameters.h"
+#include "remotecontent/requests/IpmFirstRequestValues.h"
+#include "remotecontent/requests/IpmMachineParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
+#include "remotecontent/requests/IpmProbeParameters.h"
+#include "remotecontent/requests/IpmProductParameters.h"
+#include "remotecontent/requests/IpmQueryPair.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/IpmServiceParameters.h"
+#include "remotecontent/requests/IpmStateParameters.h"
 #include "suite/settings/Settings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmMachineParameters.h"
+#include "remotecontent/requests/IpmMachineParameters.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "remotecontent/SecurityCenterProducts.h"
+#include "remotecontent/requests/SecurityCenterProducts.h"
 
 #include <array>
 

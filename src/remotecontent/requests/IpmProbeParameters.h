@@ -3,7 +3,7 @@
 // The request values that probe the machine and the user interface: the Dropbox installation, the other
 // active anti-virus products, the Flash player, the frame the user sees and the product key's "tvalue".
 
-#include "remotecontent/IpmParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
 
 namespace remotecontent {
 class IpmRequestSource;

@@ -1,4 +1,4 @@
-#include "remotecontent/DropboxStatus.h"
+#include "remotecontent/requests/DropboxStatus.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmCountParameters.h"
+#include "remotecontent/requests/IpmCountParameters.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "remotecontent/ProductRegistryString.h"
+#include "remotecontent/requests/ProductRegistryString.h"
 
 #include <array>
 

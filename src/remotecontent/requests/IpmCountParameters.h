@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "remotecontent/IpmParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
 
 class IZemroLog;
 

@@ -5,7 +5,7 @@
 // the interstitial a developer asked for, the computer's name and the maker's other products. Each is read anew for
 // every request.
 
-#include "remotecontent/IpmParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
 
 class IZemroCore;
 

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmParameters.h"
+#include "remotecontent/requests/IpmParameters.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmServiceParameters.h"
+#include "remotecontent/requests/IpmServiceParameters.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "registry/Registry.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 #include "suite/common/DepOs.h"
 #include "suite/settings/Settings.h"
 

@@ -1,7 +1,7 @@
-#include "remotecontent/IpmFirstRequestValues.h"
+#include "remotecontent/requests/IpmFirstRequestValues.h"
 
 #include "crt/ErrorCodes.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 #include "suite/base/Base.h"
 #include "suite/common/DepOs.h"
 

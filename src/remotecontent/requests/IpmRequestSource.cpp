@@ -1,4 +1,4 @@
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 
 #include <atomic>
 

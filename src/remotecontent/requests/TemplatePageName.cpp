@@ -1,4 +1,4 @@
-#include "remotecontent/TemplatePageName.h"
+#include "remotecontent/requests/TemplatePageName.h"
 
 #include "crt/CaseFold.h"
 

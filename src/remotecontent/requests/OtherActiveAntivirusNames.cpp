@@ -1,11 +1,11 @@
-#include "remotecontent/OtherActiveAntivirusNames.h"
+#include "remotecontent/requests/OtherActiveAntivirusNames.h"
 
 #include <cstdint>
 #include <list>
 
 #include "crt/Lock.h"
 #include "crt/TimeZone.h"
-#include "remotecontent/SecurityCenterProducts.h"
+#include "remotecontent/requests/SecurityCenterProducts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmProductParameters.h"
+#include "remotecontent/requests/IpmProductParameters.h"
 
 #include <cstdint>
 #include <string>
@@ -6,7 +6,7 @@
 #include "crt/Format.h"
 #include "engine/ProductEnvironment.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 #include "suite/base/Base.h"
 
 namespace {
