@@ -20,7 +20,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
-#include "firewall/ui/ZfwDlg_Question.h"
+#include "firewall/ui/questions/ZfwDlg_Question.h"
 #include "hlengine/WindowApi.h"
 #include "htmlui/accessibility/accesskeys.h"
 #include "htmlui/commands/ParamMap.h"
