@@ -13,7 +13,7 @@
 
 #include "crt/WinTypes.h"
 #include "fs/Files.h"
-#include "notify/core/KeyboardBridgeRecords.h"
+#include "sandbox/securedesktop/tray/KeyboardBridgeRecords.h"
 
 namespace notify {
 

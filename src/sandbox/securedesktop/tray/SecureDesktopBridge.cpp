@@ -1,4 +1,4 @@
-#include "notify/core/SecureDesktopBridge.h"
+#include "sandbox/securedesktop/tray/SecureDesktopBridge.h"
 
 #include <string_view>
 

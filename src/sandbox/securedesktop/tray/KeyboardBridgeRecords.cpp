@@ -1,4 +1,4 @@
-#include "notify/core/KeyboardBridgeRecords.h"
+#include "sandbox/securedesktop/tray/KeyboardBridgeRecords.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "notify/core/KeyboardBridge.h"
+#include "sandbox/securedesktop/tray/KeyboardBridge.h"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fs/ScriptedDevice.h"
-#include "notify/core/TrayDesktopHost.h"
+#include "sandbox/securedesktop/tray/TrayDesktopHost.h"
 #include "win32/Event.h"
 #include "win32/Input.h"
 #include "win32/KernelObject.h"

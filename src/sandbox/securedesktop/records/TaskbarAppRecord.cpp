@@ -1,4 +1,4 @@
-#include "sandbox/securedesktop/TaskbarAppRecord.h"
+#include "sandbox/securedesktop/records/TaskbarAppRecord.h"
 
 #include <optional>
 

@@ -5,9 +5,9 @@
 // tray's stop event.
 
 #include "crt/Lock.h"
-#include "notify/core/KeyboardBridge.h"
-#include "notify/core/SecureDesktopRequests.h"
-#include "notify/core/SecureDesktopTaskbarThread.h"
+#include "sandbox/securedesktop/tray/KeyboardBridge.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/tray/SecureDesktopTaskbarThread.h"
 
 namespace notify {
 

@@ -1,4 +1,4 @@
-#include "notify/core/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
 
 #include <utility>
 

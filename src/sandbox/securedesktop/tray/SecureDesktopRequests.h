@@ -12,7 +12,7 @@
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
 #include "notify/core/AppEvent.h"
-#include "notify/core/SecureDesktopPipeMessage.h"
+#include "sandbox/securedesktop/tray/SecureDesktopPipeMessage.h"
 
 namespace notify {
 

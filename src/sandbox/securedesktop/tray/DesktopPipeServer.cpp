@@ -1,4 +1,4 @@
-#include "notify/core/DesktopPipeServer.h"
+#include "sandbox/securedesktop/tray/DesktopPipeServer.h"
 
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"

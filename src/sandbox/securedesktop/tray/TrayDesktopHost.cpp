@@ -1,4 +1,4 @@
-#include "notify/core/TrayDesktopHost.h"
+#include "sandbox/securedesktop/tray/TrayDesktopHost.h"
 
 #include "crt/Lock.h"
 

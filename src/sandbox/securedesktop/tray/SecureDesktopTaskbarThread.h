@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "crt/WinTypes.h"
-#include "notify/core/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
 
 namespace notify {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "notify/core/PipeReadDeadlines.h"
-#include "notify/core/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/tray/PipeReadDeadlines.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
 #include "win32/UniqueHandle.h"
 
 namespace notify {

@@ -1,4 +1,4 @@
-#include "notify/core/DesktopPipeServer.h"
+#include "sandbox/securedesktop/tray/DesktopPipeServer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +27,8 @@
 #include "machine/TemporaryPrefix.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
-#include "notify/core/SecureDesktopRequests.h"
 #include "registry/Registry.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
 #include "suite/common/testing/TrustPeer.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"

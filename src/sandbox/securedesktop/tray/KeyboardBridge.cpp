@@ -1,4 +1,4 @@
-#include "notify/core/KeyboardBridge.h"
+#include "sandbox/securedesktop/tray/KeyboardBridge.h"
 
 #include <algorithm>
 #include <utility>

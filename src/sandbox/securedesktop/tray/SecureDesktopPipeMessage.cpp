@@ -1,4 +1,4 @@
-#include "notify/core/SecureDesktopPipeMessage.h"
+#include "sandbox/securedesktop/tray/SecureDesktopPipeMessage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "notify/core/PipeReadDeadlines.h"
+#include "sandbox/securedesktop/tray/PipeReadDeadlines.h"
 
 #include <algorithm>
 

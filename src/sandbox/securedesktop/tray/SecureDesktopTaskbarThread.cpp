@@ -1,4 +1,4 @@
-#include "notify/core/SecureDesktopTaskbarThread.h"
+#include "sandbox/securedesktop/tray/SecureDesktopTaskbarThread.h"
 
 #include "crt/Clock.h"
 #include "win32/Event.h"

@@ -13,7 +13,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "htmlui/testing/SimulatedEngine.h"
-#include "sandbox/securedesktop/TaskbarAppRecord.h"
+#include "sandbox/securedesktop/records/TaskbarAppRecord.h"
 
 namespace {
 
