@@ -18,7 +18,7 @@
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "tools/UrlEncode.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"

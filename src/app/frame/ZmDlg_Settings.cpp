@@ -20,7 +20,7 @@
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/Messages.h"
 #include "win32/VirtualKeys.h"

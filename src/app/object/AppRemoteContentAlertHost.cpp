@@ -6,7 +6,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "notify/alerts/RemoteContentHandlers.h"
 #include "notify/core/ZmPopupManager.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "scan/OpenSkipfastPage.h"
 
 int AppRemoteContentAlertHost::BuildRemoteContentUrl(int32_t element, std::u16string& url) {

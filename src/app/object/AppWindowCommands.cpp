@@ -22,7 +22,7 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/SettingsPasswordGate.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"

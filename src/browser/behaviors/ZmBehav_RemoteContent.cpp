@@ -20,7 +20,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
 #include "mfc/CWnd.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 namespace {
 
