@@ -13,7 +13,8 @@ constexpr const char16_t* kClassName = u"ZmUiDriverTicks";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMilliseconds = 50;
 constexpr UINT_PTR kIdleTimerId = 2;
-constexpr UINT kIdleTickMilliseconds = 1;
+// The shortest period a timer takes.
+constexpr UINT kIdleTickMilliseconds = 10;
 constexpr UINT kDeferredMessage = WM_APP + 0x31;
 
 }  // namespace
