@@ -86,6 +86,25 @@ TEST_F(PopupTest, MenuItemClickClosesThePopupMenu) {
   EXPECT_EQ(HTMLayoutHidePopup(Find(u"#menu")), HLDOM_OK_NOT_HANDLED);
 }
 
+// Commands of a context menu find the row they act on as the element that owns the open popup.
+BOOL RecordOwnerAtItemClick(LPVOID tag, HELEMENT, UINT group, LPVOID record) {
+  const auto* event = static_cast<BEHAVIOR_EVENT_PARAMS*>(record);
+  if (group == HANDLE_BEHAVIOR_EVENT && event->cmd == MENU_ITEM_CLICK) {
+    auto* seen = static_cast<std::pair<HELEMENT, bool>*>(tag);
+    seen->second = (StateOf(seen->first) & STATE_OWNS_POPUP) != 0;
+  }
+  return FALSE;
+}
+
+TEST_F(PopupTest, AnItemClickIsHandledWhileItsPopupIsStillOwned) {
+  ASSERT_EQ(HTMLayoutShowPopup(Find(u"#menu"), Find(u"#anchor"), 2), HLDOM_OK);
+  std::pair<HELEMENT, bool> seen{Find(u"#anchor"), false};
+  HTMLayoutWindowAttachEventHandler(window_.Hwnd(), &RecordOwnerAtItemClick, &seen, HANDLE_BEHAVIOR_EVENT);
+  Click(Find(u"#one"));
+  EXPECT_TRUE(seen.second);
+  EXPECT_FALSE(StateOf(Find(u"#anchor")) & STATE_OWNS_POPUP) << "and it closes after";
+}
+
 // What the owner's handler saw of a popup request: the target, the source and whether the popup was shown yet.
 struct PopupRequestSeen {
   HELEMENT target = nullptr;

@@ -40,9 +40,10 @@ void Activate(Element& menu, Element& item) {
   RaiseBehaviorEvent(item, MENU_ITEM_ACTIVE, &item, 0);
 }
 
-// A chosen item is announced, then the popup the menu is shown in closes.
+// A chosen item is announced while its popup is still open, so that a handler finds the popup's owner by its
+// :owns-popup state; then the popup closes.
 void ClickItem(Element& menu, Element& item) {
-  RaiseBehaviorEvent(item, MENU_ITEM_CLICK, &item, 0);
+  RouteBehaviorEventNow(item, MENU_ITEM_CLICK, item);
   EngineHost* host = EngineHost::Of(menu);
   if (!host) {
     return;
