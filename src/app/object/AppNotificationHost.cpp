@@ -60,7 +60,7 @@ std::unique_ptr<AlertHost> AppNotificationHost::MakeAlertHost() {
   hooks.askReboot = [this](bool force) { AskRebootOnUiThread(force); };
   hooks.refreshRunningScan = [this] { app_.ScanTracker().Refresh(); };
   hooks.openSkipfastPage = [this] {
-    AppScanTrackerHost scanHost(app_);
+    AppScanTrackerHost scanHost(app_, app_, app_.TrayIcon(), *app_.GetToasterManager(), app_.Html());
     ::OpenSkipfastPage(scanHost, app_);
   };
   hooks.registerUiSession = [this] { app_.RegisterUiSessionWithEngine(); };
@@ -68,7 +68,7 @@ std::unique_ptr<AlertHost> AppNotificationHost::MakeAlertHost() {
 }
 
 std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost() {
-  return std::make_unique<AppTunnelixHost>(app_);
+  return std::make_unique<AppTunnelixHost>(app_, app_.VpnTrayIcon(), app_.Notifications());
 }
 
 std::unique_ptr<DeskRequests> AppNotificationHost::MakeDeskRequests() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/HtmlSetupState.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -60,7 +61,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   std::u16string wide = u"untouched";
   std::string narrow = "untouched";
   EXPECT_FALSE(app_->CallOptionalHandler2(u"popup_scan_progress", wide)) << "no pool before the start";
-  EXPECT_FALSE(app_->CallOptionalHandler3(u"popup_scan_progress", narrow, true));
+  EXPECT_FALSE(app_->Html().TemplateUtf8(u"popup_scan_progress", narrow, true));
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
   ASSERT_TRUE(app_->InitInstance());
@@ -81,7 +82,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "row " << &row - rows);
     narrow = "untouched";
-    EXPECT_EQ(app_->CallOptionalHandler3(row.id, narrow, row.outer), row.html != nullptr);
+    EXPECT_EQ(app_->Html().TemplateUtf8(row.id, narrow, row.outer), row.html != nullptr);
     EXPECT_EQ(narrow, row.html != nullptr ? row.html : "untouched");
     if (row.outer) {
       wide = u"untouched";
