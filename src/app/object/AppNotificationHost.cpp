@@ -72,5 +72,5 @@ std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost(
 }
 
 std::unique_ptr<DeskRequests> AppNotificationHost::MakeDeskRequests() {
-  return std::make_unique<AppDeskRequests>(app_);
+  return std::make_unique<AppDeskRequests>(app_, app_, app_, app_.TrayIcon());
 }

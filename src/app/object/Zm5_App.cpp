@@ -22,6 +22,7 @@
 #include "app/object/EngineReadyWait.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/MobileSecurityCheck.h"
@@ -124,6 +125,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this, mainWindow_)),
       tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
       html_(std::make_unique<HtmlSetupState>()),
+      languages_(std::make_unique<LanguageSwitch>(*this, *this, *html_)),
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this, *this, *systemTray_, *popupManager_, *html_)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
       shieldSwitches_(std::make_unique<ShieldSwitches>(*this, *systemTray_)),
@@ -165,7 +167,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
                                                               .notificationHost = *notificationHost_,
                                                               .loginCookies = *loginCookies_,
                                                               .mainWindow = mainWindow_});
-  trayRequests_ = std::make_unique<AppTrayRequests>(*this, *popupManager_, hosts_->frame);
+  trayRequests_ =
+      std::make_unique<AppTrayRequests>(*this, *this, *this, *languages_, mainWindow_, *popupManager_, hosts_->frame);
   configFactory_ = std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop);
   namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
   systemTray_->SetRequestHost(trayRequests_.get());

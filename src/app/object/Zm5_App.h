@@ -55,6 +55,7 @@ class CUiExtensionEventsPoller;
 class CZemroUtil;
 class CommandTracking;
 class CustomLogoDownloads;
+class LanguageSwitch;
 class LoginCookieEvents;
 class MessageSuppression;
 class MobileSecurityCheck;
@@ -343,9 +344,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The engine's two notification sinks; the start registers them with the engine.
   AppNotifications& Notifications() { return *notifications_; }
 
-  // The run-time language switch: true when the language module was switched; on failure a message and the
-  // old language kept.
-  bool LoadLanguageResources(int language);
+  // The run-time language switch (LanguageSwitch.h).
+  LanguageSwitch& Languages() { return *languages_; }
   // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
   bool LoadThemeResDll(bool reload);
   // Downloads the partner logo the settings name on a worker thread; a new logo in place is broadcast as event 24.
@@ -433,7 +433,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool InitHtmlayoutAndResources();
   bool LoadStartLanguage();
   bool LoadCommonResources();
-  void UpdateHelpFilePath();
   void ReadEngineVersion();
   void ReadRemoteContentFacts();
   // Hands the remote-content log to the HTML engine, when its module has the setter.
@@ -489,6 +488,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<TunnelixTray> tunnelixTray_;
   // Before the scan tracker's host, which reads its template pool.
   std::unique_ptr<HtmlSetupState> html_;
+  std::unique_ptr<LanguageSwitch> languages_;
   std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
   std::unique_ptr<RunningScanTracker> scanTracker_;
   std::unique_ptr<ShieldSwitches> shieldSwitches_;

@@ -6,6 +6,7 @@
 
 #include "app/base/runtime/DownloadAndRunInstaller.h"
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -88,7 +89,7 @@ void Zm5_App::InstallLanguage(const std::u16string& argument, HWND window) {
     return;
   }
   core->SetPropertyInt(settings_keys::kUiLanguage, *language);
-  LoadLanguageResources(*language);
+  languages_->Load(*language);
 }
 
 void Zm5_App::InstallLanguageCommand(ZmHtm_Command& command) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/HtmlSetupState.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -99,9 +100,9 @@ TEST_F(Zm5_AppTest, OnlyASwitchOfTheWritingDirectionInstallsTheMasterStyleSheetA
   InstallLanguage(1031);
   InstallLanguage(1025);
   const uint64_t before = hlengine::MasterStyles::Version();
-  ASSERT_TRUE(app_->LoadLanguageResources(1031));
+  ASSERT_TRUE(app_->Languages().Load(1031));
   EXPECT_EQ(hlengine::MasterStyles::Version(), before);
-  ASSERT_TRUE(app_->LoadLanguageResources(1025));
+  ASSERT_TRUE(app_->Languages().Load(1025));
   EXPECT_NE(hlengine::MasterStyles::Version(), before);
 }
 
@@ -113,7 +114,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   InstallLanguage(1031);
   TrayEvents();
   ClearJournal();
-  EXPECT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_TRUE(app_->Languages().Load(1031));
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(Contains(Journal(), "NotifyLanguageLoaded"));
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{EventCode(AppEvent::kLanguageChanged)});
@@ -121,7 +122,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   // Without the common module the program's box is the framework's, which the test reads.
   htmlui::ResourceModules().common.Free();
   win32::ClearRecorders();
-  EXPECT_FALSE(app_->LoadLanguageResources(1025));
+  EXPECT_FALSE(app_->Languages().Load(1025));
   EXPECT_EQ(BoxTexts(),
             std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
