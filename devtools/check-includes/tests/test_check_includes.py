@@ -510,6 +510,7 @@ HOST_SOURCES = dict(APPLICATION_SOURCES, **{
                                     '  const char* name_ = "Zm5_App";\n};\n',
     "src/app/object/AppGateHost.cpp": '#include "app/object/AppGateHost.h"\n#include "app/object/GateSwitch.h"\n'
                                       "void AppGateHost::Open() { gate_.Open(context_.Core()); }\n",
+    "src/app/object/AppTrayRequests.cpp": '#include "app/object/GateSwitch.h"\n',
 })
 
 
@@ -539,6 +540,10 @@ class HostAdapterTest(PlantedTree):
               f"header; {why}",
               f"src/app/object/AppGateHost.h:3: \"app/object/Zm5_AppSteps.h\" brings in the application object's "
               f"header; {why}"]),
+            ("the tray's requests, a host adapter too", "src/app/object/AppTrayRequests.cpp",
+             '#include "app/object/GateSwitch.h"\n#include "app/object/Zm5_App.h"\n',
+             [f"src/app/object/AppTrayRequests.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; "
+              f"{why}"]),
             ("its class declared and held", "src/app/object/AppGateHost.h",
              "#pragma once\nclass Zm5_App;\nclass AppGateHost {\n  Zm5_App& app_;\n};\n",
              [f"src/app/object/AppGateHost.h:2: names the application object; {why}",
