@@ -40,20 +40,29 @@ struct PageRows {
   const char* wallGoal;    // the wall ratio's goal, nullptr for a figure alone
   const char* memoryGoal;  // the largest processes' ratio's goal, nullptr for a figure alone
 };
-constexpr PageRows kPages[] = {{100, 7, "<= 0.08", nullptr},
-                               {3000, 7, "<= 0.2", nullptr},
+constexpr PageRows kPages[] = {{100, 7, "<= 0.05", nullptr},
+                               {3000, 7, "<= 0.15", nullptr},
                                {10000, 5, nullptr, nullptr},
-                               {100000, 5, "<= 0.5", "<= 0.5"}};
+                               {100000, 5, "<= 0.30", "<= 0.5"}};
 
-// Plain HTML and CSS that both draw alike: a table of file names, sizes and states; written out as it is made, so
-// that the largest page is never held here while commands run.
+// Plain HTML and CSS that both draw alike: a heading over a scan's results, a table of file names, sizes, threats
+// and actions with alternating row shades; written out as it is made, so that the largest page is never held here
+// while commands run.
 void WriteRowsPage(std::ostream& page, int rows) {
-  page << "<html><head><style>body { margin: 0; font-family: sans-serif; font-size: 12px }"
-          "table { width: 100%; border-spacing: 0 } td { padding: 1px 4px; border-bottom: 1px solid #e0e0e0 }"
-          ".state { color: green }</style></head><body><table>";
+  page << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+          "body{margin:0;font-family:\"DejaVu Sans\";font-size:12px;color:#202020;background-color:#f4f6f8}"
+          "h1{font-size:15px;background-color:#1d3c6e;color:white;padding:8px 12px;margin:0}"
+          "table.grid{width:100%;border-spacing:0;border:1px solid #b8c0ca;background-color:white}"
+          "table.grid th{background-color:#dfe5ec;text-align:left;padding:3px 6px}"
+          "table.grid td{padding:2px 6px;border-bottom:1px solid #eef1f4} tr.odd td{background-color:#f7f9fb}"
+          ".threat{color:#b71c1c;font-weight:bold} .size{text-align:right}</style></head><body>"
+       << "<h1>Scan results: " << rows << " objects</h1><table class=\"grid\">"
+       << "<tr><th>Object</th><th>Size</th><th>Threat</th><th>Action</th></tr>";
   for (int row = 0; row < rows; ++row) {
-    page << "<tr id='r" << row << "'><td>file_" << row << ".exe</td><td>" << row * 37 % 100000
-         << " KB</td><td class='state'>ok</td></tr>";
+    const bool threat = row % 7 == 0;
+    page << "<tr class=\"row " << (row % 2 != 0 ? "odd" : "even") << "\" id=\"r" << row
+         << "\"><td>C:\\Users\\demo\\file_" << row << ".exe</td><td class=\"size\">" << row * 37 % 9999 << " KB</td><td"
+         << (threat ? " class=threat>Trojan.Sample" : ">-") << "</td><td>Skip</td></tr>";
   }
   page << "</table></body></html>";
 }

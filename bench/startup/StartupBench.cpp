@@ -1,13 +1,16 @@
 // The program's start as its user's clock sees it: zemroui started as a whole process in a machine prefix whose
-// engine service already runs, from its exec to the first picture of its main window (the headless driver with
-// an empty script pictures the window once it is shown, then gives the exit command), against headless
-// Chromium's screenshot of a small page at the same size, started alike. The two run in pairs, one after the
-// other, so that both see the same load; each side's CPU is that of every process it started (ours with what
-// the engine service did meanwhile). Printed: each pair, then the minimum, median and maximum of the ratios.
+// engine service already runs, from its exec to the first picture of its main window (the headless driver loads
+// the status page through the tray, pictures the window once that page is there, then gives the exit command),
+// against headless Chromium's screenshot of the same main page at the same size (its frames as inline frames, the
+// status page in the contents frame), started alike. The two run in pairs, one after the other, so that both see
+// the same load; each side's CPU is that of every process it started (ours with what the engine service did
+// meanwhile), its memory the peak of its largest process. Printed: each pair, then the minimum, median and
+// maximum of the ratios.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ namespace {
 
 constexpr int kPairs = 7;
 constexpr double kGoal = 0.10;
+constexpr double kMemoryGoal = 0.15;
+// What the driver does before its first picture: the status page loaded again through the tray, as a user's
+// first command would.
+constexpr const char* kScript = "load_page:page_status\n";
 
 // Runs a preparing command to its end, its output discarded; whether it succeeded.
 bool Prepare(std::vector<std::string> arguments) {
@@ -58,15 +65,35 @@ std::string InstallProgram(const BenchFolder& folder) {
   return prefix;
 }
 
-// A page about as full as the program's first window: a heading, a few lines of text and boxes.
-std::string WriteSmallPage(const BenchFolder& folder) {
-  const std::string path = folder.Path("small.html");
-  std::ofstream(path) << "<html><head><style>body { font-family: sans-serif; font-size: 13px; margin: 16px }"
-                         ".tile { display: inline-block; width: 160px; height: 90px; margin: 8px; background: #e8f0e0;"
-                         " border: 1px solid #90b080 }</style></head><body><h1>Your computer is protected</h1>"
-                         "<p>Definitions are up to date. The last scan found no threats.</p>"
-                         "<div class='tile'>Scan</div><div class='tile'>Update</div><div class='tile'>Tools</div>"
-                         "</body></html>";
+// Replaces the one occurrence of `from` in `text`; false when it is not there.
+bool ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) {
+    return false;
+  }
+  text.replace(at, from.size(), to);
+  return true;
+}
+
+// The program's main page as Chromium shows it: its frames as inline frames, the status page beside it as the
+// contents frame's page; the page's path, empty when the main page no longer has the frames it rewrites.
+std::string WriteMainPage(const BenchFolder& folder) {
+  const std::filesystem::path html = ZM_HTML_FOLDER;
+  std::ostringstream read;
+  read << std::ifstream(html / "main_frame.html").rdbuf();
+  std::string page = read.str();
+  const bool rewritten = ReplaceOnce(page, R"(<frame id="contents" src="res:page_status"></frame>)",
+                                     R"(<iframe id="contents" src="page_status.html" frameborder="0"></iframe>)") &&
+                         ReplaceOnce(page, R"(<frame id="upsell_frame"></frame>)",
+                                     R"(<iframe id="upsell_frame" frameborder="0"></iframe>)") &&
+                         page.find("<frame") == std::string::npos;
+  std::error_code copied;
+  std::filesystem::copy_file(html / "page_status.html", folder.Path("page_status.html"), copied);
+  if (!rewritten || copied) {
+    return {};
+  }
+  const std::string path = folder.Path("main_frame.html");
+  std::ofstream(path) << page;
   return path;
 }
 
@@ -85,12 +112,21 @@ Pair RunPair(const TimedCommand& ours, const TimedCommand& chromium, const Engin
   return pair;
 }
 
+double Mib(long kib) { return static_cast<double>(kib) / 1024; }
+
 void PrintPair(int number, const Pair& pair) {
   std::printf(
-      "pair %d: zemroui %.3f s to its first picture, %.3f s to its end, CPU %.3f s; Chromium %.3f s to its "
-      "screenshot, %.3f s to its end, CPU %.3f s; ratio %.3f\n",
-      number, *pair.ours.toPicture, pair.ours.toEnd, pair.ours.cpu, *pair.chromium.toPicture, pair.chromium.toEnd,
-      pair.chromium.cpu, *pair.ours.toPicture / *pair.chromium.toPicture);
+      "pair %d: zemroui %.3f s to its first picture, %.3f s to its end, CPU %.3f s, %.1f MiB; Chromium %.3f s to its "
+      "screenshot, %.3f s to its end, CPU %.3f s, largest process %.1f MiB; ratio %.3f\n",
+      number, *pair.ours.toPicture, pair.ours.toEnd, pair.ours.cpu, Mib(pair.ours.peakKib), *pair.chromium.toPicture,
+      pair.chromium.toEnd, pair.chromium.cpu, Mib(pair.chromium.peakKib),
+      *pair.ours.toPicture / *pair.chromium.toPicture);
+}
+
+std::string Goal(double goal) {
+  char text[32];
+  std::snprintf(text, sizeof text, " (goal <= %.2f)", goal);
+  return text;
 }
 
 bool Complete(const CommandTimes& times) { return times.succeeded && times.toPicture.has_value(); }
@@ -113,18 +149,23 @@ int Measure(const TimedCommand& ours, const TimedCommand& chromium, const Engine
   std::vector<double> cpuRatios;
   std::vector<double> ourPicture;
   std::vector<double> ourCpu;
+  std::vector<double> memoryRatios;
+  std::vector<double> ourMemory;
   for (const Pair& pair : pairs) {
     ratios.push_back(*pair.ours.toPicture / *pair.chromium.toPicture);
     cpuRatios.push_back(pair.ours.cpu / pair.chromium.cpu);
     ourPicture.push_back(*pair.ours.toPicture);
     ourCpu.push_back(pair.ours.cpu);
+    memoryRatios.push_back(static_cast<double>(pair.ours.peakKib) / static_cast<double>(pair.chromium.peakKib));
+    ourMemory.push_back(Mib(pair.ours.peakKib));
   }
-  char goal[32];
-  std::snprintf(goal, sizeof goal, " (goal <= %.2f)", kGoal);
-  PrintSpread("exec of zemroui to its first main-window picture / headless Chromium's screenshot, wall", ratios, goal);
+  PrintSpread("exec of zemroui to its first main-window picture / headless Chromium's screenshot, wall", ratios,
+              Goal(kGoal));
   PrintSpread("the same, CPU of every process of each side", cpuRatios, "");
+  PrintSpread("peak memory to its end: zemroui / Chromium's largest process", memoryRatios, Goal(kMemoryGoal));
   PrintSpread("zemroui to its first picture, s", ourPicture, "");
   PrintSpread("zemroui's CPU to its end with the engine service's meanwhile, s", ourCpu, "");
+  PrintSpread("zemroui's peak memory, MiB", ourMemory, "");
   return 0;
 }
 
@@ -147,9 +188,13 @@ int main() {
     std::printf("startup_bench: the engine service did not start\n");
     return 1;
   }
-  const std::string script = folder.Path("empty-script");
-  std::ofstream{script};
-  const std::string page = WriteSmallPage(folder);
+  const std::string script = folder.Path("script");
+  std::ofstream(script) << kScript;
+  const std::string page = WriteMainPage(folder);
+  if (page.empty()) {
+    std::printf("startup_bench: the main page no longer has the frames Chromium's copy of it rewrites\n");
+    return 1;
+  }
   const std::string ourPictures = folder.NewFolder("zemroui-pictures");
   const std::string screenshots = folder.NewFolder("chromium-screenshots");
 
@@ -158,7 +203,7 @@ int main() {
       {"ZM_PREFIX=" + prefix, "ZM_DRIVER_SCRIPT=" + script, "ZM_DRIVER_OUT=" + ourPictures},
       ourPictures};
   const TimedCommand chromium{
-      ChromiumScreenshotCommand(page, screenshots + "/small.png", folder.Path("chromium-profile"), 800, 600),
+      ChromiumScreenshotCommand(page, screenshots + "/main.png", folder.Path("chromium-profile"), 800, 600),
       {},
       screenshots};
   std::printf("startup_bench: %d pairs, zemroui then headless Chromium, after one pair unmeasured\n", kPairs);

@@ -11,7 +11,10 @@ A link group ($<LINK_GROUP:RESCAN,...>) links a cycle all the same and is report
 Libraries of the program stand on floors (ZM_FLOORS, cmake/ZmTargets.cmake, lowest first): a library may link,
 and include the headers of, libraries of its own floor or lower only. Without floors the graph only has to have
 no cycle, and a subsystem can come to lean on one meant to stand above it without anyone deciding so. Tests and
-test helpers (folders named in TEST_FOLDERS) may include from any floor their target links.
+test helpers (folders named in TEST_FOLDERS) may include from any floor their target links. The stand-ins stand
+on floors of their own below the program's (STAND_IN_FLOORS, by folder): the suite's shared libraries on those of
+the platform, as at home they stand on Win32, so a stand-in of the platform neither links nor includes one of the
+suite's libraries (but for the pairs STAND_IN_REACH_ALLOWED names).
 
 It also fails on an engine setting address (a u"zemrocfg://..." text) in the program's own sources outside the
 header of setting names (SETTING_NAMES): a misspelt address reads as "not set" without an error, so each is
@@ -52,6 +55,14 @@ RESTRICTED_HEADERS = {
     "src/app/object/Zm5_App.h": ("src/app", "src/settings/tests"),
 }
 
+# The floors of the stand-ins, lowest first, each with its folders (relative to the source root); a library
+# declared under one of them that names no floor of its own stands on the floor of the deepest folder holding it.
+STAND_IN_FLOORS = (("platform", ("platform",)), ("suite", ("platform/suite",)))
+# Each stand-in that reaches a library of a higher stand-in floor all the same, with why.
+STAND_IN_REACH_ALLOWED = {
+    ("hlapi", "suite_http"): "the HTML engine fetches the http addresses of a page through the suite's http client",
+}
+
 SETTING_NAMES = "src/engine/interfaces/SettingNames.h"
 SETTING_ADDRESS = re.compile(r'u"zemrocfg://')
 TEST_FOLDERS = {"tests", "testing"}
@@ -77,9 +88,10 @@ class Target:
 class Floors:
     """The floors in order, lowest first, and which floor each target stands on."""
 
-    def __init__(self, names, targets):
+    def __init__(self, names, targets, allowed=()):
         self.rank = {name: index for index, name in enumerate(names)}
         self.targets = targets
+        self.allowed = set(allowed)
 
     def of(self, name):
         return self.targets[name].floor if name in self.targets else ""
@@ -87,7 +99,7 @@ class Floors:
     def above(self, higher, lower):
         """Whether target higher stands on a floor above target lower's; targets without a floor never do."""
         high, low = self.of(higher), self.of(lower)
-        return bool(high and low) and self.rank[high] > self.rank[low]
+        return bool(high and low) and self.rank[high] > self.rank[low] and (lower, higher) not in self.allowed
 
     def named(self, name):
         return f"{name} ({self.of(name)})"
@@ -117,6 +129,19 @@ def read_targets(path):
                   if within(os.path.realpath(path), folder)}
         targets[name] = Target(name, kind, folder, linked, claimed, homes, floor)
     return targets, floors
+
+
+def with_stand_in_floors(targets, floors, source_root, stand_in_floors=STAND_IN_FLOORS):
+    """The floors with the stand-ins' that hold a library below the program's; each stand-in without a floor
+    gets the one of the deepest folder that holds it."""
+    source_root = os.path.realpath(source_root)
+    folders = sorted(((os.path.join(source_root, folder), floor) for floor, places in stand_in_floors
+                      for folder in places), key=lambda pair: -len(pair[0]))
+    for target in targets.values():
+        if not target.floor and target.kind in LIBRARY_KINDS:
+            target.floor = next((floor for folder, floor in folders if within(target.folder, folder)), "")
+    held = {target.floor for target in targets.values()}
+    return [floor for floor, _ in stand_in_floors if floor in held] + floors
 
 
 def reachable(targets, name):
@@ -310,9 +335,10 @@ def setting_address_faults(source_root):
     return faults
 
 
-def check(targets_file, compile_commands, source_root, build_root, restricted=RESTRICTED_HEADERS):
+def check(targets_file, compile_commands, source_root, build_root, restricted=RESTRICTED_HEADERS,
+          stand_in_reach_allowed=STAND_IN_REACH_ALLOWED):
     targets, floor_names = read_targets(targets_file)
-    floors = Floors(floor_names, targets)
+    floors = Floors(with_stand_in_floors(targets, floor_names, source_root), targets, stand_in_reach_allowed)
     owners = Owners(targets)
     source_root = os.path.realpath(source_root)
     build_root = os.path.realpath(build_root)

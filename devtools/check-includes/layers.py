@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Prints the floors of the program's libraries, lowest first, and for each the libraries that stand on it with
-their folders, from the targets file the build writes (cmake/ZmIncludeCheck.cmake)."""
+"""Prints the floors of the program's libraries and, below them, the stand-ins', lowest first, and for each the
+libraries that stand on it with their folders, from the targets file the build writes (cmake/ZmIncludeCheck.cmake)."""
 
 import argparse
 import os
 import sys
 
-from check_includes import read_targets
+from check_includes import read_targets, with_stand_in_floors
 
 
 def floor_table(targets_file, source_root):
     """The lines of the table: a floor's name, then one indented line per library of it, by folder."""
     targets, floors = read_targets(targets_file)
+    floors = with_stand_in_floors(targets, floors, source_root)
     source_root = os.path.realpath(source_root)
     lines = []
     for floor in floors:

@@ -14,6 +14,12 @@ checked it:
   from the application object: a host adapter neither includes APPLICATION_HEADER, itself or through the program's
   headers it includes, nor names the application's class. A subsystem's new need is then met by handing its host
   one more object rather than by a new member of the application. HOST_ADAPTER_EXCEPTIONS names the ones that may.
+- One reader of a leading number: the number a text begins with is read by crt's `_wtoi` family
+  (crt/LeadingNumber.h), which holds an overflow at the home library's 32-bit limits. Two signs of a private one
+  are refused: a function defined under one of the names such readers had (LEADING_NUMBER_HELPERS), and the C
+  library's narrow reader over wide text made narrow (`strtol(crt::Utf16ToUtf8(text).c_str(), ...)`), whose long
+  has 64 bits here. A private reader under another name, or a hand-written digit loop, is not recognised. Tests
+  may.
 
 Comments and the texts of literals are not read.
 """
@@ -40,6 +46,9 @@ HOST_ADAPTER_EXCEPTIONS = {
                                               "hosts for each call from the whole application",
 }
 QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"(?P<header>[^"]+)"', re.MULTILINE)
+# The names the program's private leading-number readers went by before they gave way to crt's.
+LEADING_NUMBER_HELPERS = ("LeadingNumber", "LeadingSignedNumber", "LeadingDecimal", "LeadingInteger", "LeadingIndex",
+                          "LeadingInt", "ParseLeadingInt", "DecimalOf", "DecimalValue", "AtoiW", "WideToInt")
 TEST_FOLDERS = {"tests", "testing"}
 SOURCE_SUFFIXES = (".h", ".cpp")
 
@@ -56,6 +65,11 @@ BARE_MUTEX = re.compile(r"\bstd::(?:recursive_|timed_|recursive_timed_|shared_|s
 CONTEXT_LOOKUP = re.compile(r"\bGetZmAppContext\s*\(")
 # A definition of a free function without parameters: not Class::Name, not a call's argument list.
 PARAMETERLESS_FUNCTION = re.compile(r"(?<![:\w.>])(?P<name>[A-Za-z_]\w*)\s*\(\s*\)\s*(?:const\s*)?(?:noexcept\s*)?\{")
+# A definition: a return type at the line's start, the name, parameters, the body's brace.
+LEADING_NUMBER_HELPER = re.compile(rf"^[ \t]*(?:(?:static|inline|constexpr)\s+)*[\w:<>]+[\s*&]+"
+                                   rf"(?:{'|'.join(LEADING_NUMBER_HELPERS)})\s*\([^;{{}}()]*\)\s*(?:const\s*)?"
+                                   rf"(?:noexcept\s*)?\{{", re.MULTILINE)
+NARROWED_WIDE_NUMBER = re.compile(r"\b(?:ato(?:i|l|ll)|strto(?:l|ul|ll|ull))\s*\(\s*crt::Utf16ToUtf8\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"}
 LOOKUP = rf"(?:::)?(?P<lookup>{'|'.join(GLOBAL_LOOKUPS)})\(\)"
 RETURNED_MEMBER = re.compile(rf"^return {LOOKUP}\s*(?:->|\.)\s*\w+\(\)\s*;$")
@@ -132,6 +146,10 @@ def file_faults(where, code, in_tests):
     if where != CONTEXT_HEADER and where not in CONTEXT_LOOKUP_ALLOWED:
         faults += line_faults(where, code, CONTEXT_LOOKUP, "the application's context looked up; the object is to "
                                                            "be handed it when it is made")
+    faults += line_faults(where, code, LEADING_NUMBER_HELPER, "a private leading-number reader; read it with "
+                                                              "crt/LeadingNumber.h")
+    faults += line_faults(where, code, NARROWED_WIDE_NUMBER, "wide text made narrow for the C library's number "
+                                                             "reader; read it with crt/LeadingNumber.h")
     return faults + lookup_helper_faults(where, code)
 
 

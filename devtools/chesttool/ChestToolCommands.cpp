@@ -16,7 +16,7 @@
 #include "crt/Utf.h"
 #include "fs/Directories.h"
 #include "fs/WholeFiles.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace chesttool {
 namespace {
@@ -110,7 +110,7 @@ DWORD DeleteEntries(const std::vector<DWORD>& numbers) {
 }
 
 DWORD SeedEntries(const std::string& json) {
-  const std::optional<Json::Value> list = suite::json::ParseOutsideJson(json);
+  const std::optional<Json::Value> list = outsidejson::ParseOutsideJson(json);
   if (!list || !list->isArray()) {
     return ERROR_INVALID_DATA;
   }

@@ -1,7 +1,6 @@
 #include "behaviors/ZmBehav_Grid.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "behaviors/GridLayoutRecord.h"
 #include "behaviors/GridRowRules.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "htmlui/ZmApp.h"
 #include "scan/ScanElementHelpers.h"
 #include "win32/VirtualKeys.h"
@@ -92,16 +92,7 @@ ZmBehav_Grid::ZmBehav_Grid(const char* name, UINT subscription) : ZmBehav(name, 
 
 int ZmBehav_Grid::GetFixedRows(HELEMENT table) {
   const char16_t* value = table != nullptr ? element(table).get_attribute("fixedrows") : nullptr;
-  if (value == nullptr) {
-    return 0;
-  }
-  // Page text: a number too long for an int is held at the largest one rather than overflowing.
-  long long number = 0;
-  const bool negative = *value == u'-';
-  for (const char16_t* digit = negative ? value + 1 : value; *digit >= u'0' && *digit <= u'9'; ++digit) {
-    number = std::min<long long>(number * 10 + (*digit - u'0'), std::numeric_limits<int>::max());
-  }
-  return static_cast<int>(negative ? -number : number);
+  return _wtoi(value);
 }
 
 bool ZmBehav_Grid::IsElementHidden(HELEMENT he) {

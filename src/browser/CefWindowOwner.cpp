@@ -3,9 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "browser/LoadingFace.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
-#include "mfc/CDC.h"
-#include "mfc/CGdiObject.h"
 #include "webview/CefString.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -45,6 +44,10 @@ LRESULT CefWindowOwner::WindowProcHook(HWND window, UINT message, WPARAM wParam,
     case WM_ERASEBKGND:
       handled = true;
       return EraseBackground(reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT:
+      handled = true;
+      PaintFace(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_TIMER:
       if (wParam == kNavigateRetryTimer) {
         RetryNavigation();
@@ -165,12 +168,15 @@ LRESULT CefWindowOwner::EraseBackground(HDC dc) const {
   if (browserWindow_ != nullptr && loaded_) {
     return 0;
   }
-  CDC* context = CDC::FromHandle(dc);
-  RECT area{};
-  context->GetClipBox(&area);
-  CBrush background(kBrowserBackground);
-  context->FillRect(&area, &background);
+  PaintFace(dc);
   return 1;
+}
+
+// Asked for by the browser's window too, until its page is pictured, so the face is seen through it.
+void CefWindowOwner::PaintFace(HDC dc) const {
+  RECT client{};
+  GetClientRect(hostWindow_, &client);
+  PaintLoadingFace(dc, client);
 }
 
 // The newest address waits until the browser is idle; it is taken as the window's own navigation takes it.

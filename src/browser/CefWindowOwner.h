@@ -2,9 +2,9 @@
 
 // The part of every web-content window that owns its embedded browser. It keeps the window's parameters,
 // creates the browser as a child filling the host window when that window is created, puts a local loading
-// page in front of web addresses, retries a navigation while the browser is busy, paints the host's background
-// until a page is there and tells the parent window when a page has loaded. Without a running browser it keeps
-// the parameters only.
+// page in front of web addresses, retries a navigation while the browser is busy, paints the program's loading face
+// until a page is there (also for the browser's window, which shows it until its page is pictured) and tells the
+// parent window when a page has loaded. Without a running browser it keeps the parameters only.
 
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@
 // The retry of a navigation that came while the browser was loading.
 inline constexpr UINT_PTR kNavigateRetryTimer = 5000;
 inline constexpr UINT kNavigateRetryMilliseconds = 200;
-// The host's background until its first page is there.
+// The host's background until its first page is there, under its loading face.
 inline constexpr COLORREF kBrowserBackground = RGB(242, 242, 242);
 
 // Whether the address begins with "http" as written (so "https" too, and "HTTPS" not).
@@ -80,6 +80,8 @@ class CefWindowOwner : public BrowserClientOwner {
   void FitBrowserWindow() const;
   void FocusBrowserWindow(WPARAM previousFocus) const;
   LRESULT EraseBackground(HDC dc) const;
+  // The program's loading face over the host's client area.
+  void PaintFace(HDC dc) const;
   void RetryNavigation();
   void PostReadyMessage();
 

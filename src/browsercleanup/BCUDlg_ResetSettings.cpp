@@ -1,6 +1,5 @@
 #include "browsercleanup/BCUDlg_ResetSettings.h"
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "browsercleanup/ClientData.h"
 #include "browsercleanup/ResetSettingsScript.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/EventTypes.h"
 #include "hlengine/IntrinsicWidthsApi.h"
 #include "hlengine/Value.h"
@@ -18,7 +18,7 @@
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "tools/UrlEncode.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
@@ -45,25 +45,6 @@ constexpr UINT_PTR kContentDownloadTimer = 10027;
 constexpr int kOutOfSightX = 100000;
 // The mask of a start that names none: search provider and home page.
 constexpr uint32_t kDefaultResetMask = 3;
-
-// The leading decimal number of the text, as the C runtime reads it; 0 when the text does not start with one.
-int32_t LeadingNumber(std::u16string_view text) {
-  size_t at = text.find_first_not_of(u" \t\r\n");
-  if (at == std::u16string_view::npos) {
-    return 0;
-  }
-  bool negative = false;
-  if (text[at] == u'-' || text[at] == u'+') {
-    negative = text[at] == u'-';
-    ++at;
-  }
-  int64_t value = 0;
-  constexpr int64_t kLimit = 0x80000000LL;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-    value = std::min(value * 10 + (text[at] - u'0'), kLimit);
-  }
-  return static_cast<int32_t>(negative ? -value : std::min(value, kLimit - 1));
-}
 
 std::u16string ArgumentText(const XCALL_PARAMS& params, UINT index) {
   return index < params.argc ? htmlui::ValueText(params.argv[index]) : std::u16string();
@@ -229,7 +210,7 @@ BOOL BCUDlg_ResetSettings::handle_scripting_call(HELEMENT he, XCALL_PARAMS& para
     return TRUE;
   }
   if (name == "InitIPMUrl" && params.argc > 0) {
-    const std::u16string url = BuildContentUrl(LeadingNumber(ArgumentText(params, 0)));
+    const std::u16string url = BuildContentUrl(crt::LeadingInt32(ArgumentText(params, 0)));
     ValueCopy(&params.retval, &json::value(url).raw());
     return TRUE;
   }
@@ -267,7 +248,7 @@ void BCUDlg_ResetSettings::StartCleanup(const XCALL_PARAMS& params) {
     return;
   }
   const std::u16string searchProviderId = ArgumentText(params, 0);
-  const int32_t mask = params.argc > 1 ? LeadingNumber(ArgumentText(params, 1)) : kDefaultResetMask;
+  const int32_t mask = params.argc > 1 ? crt::LeadingInt32(ArgumentText(params, 1)) : kDefaultResetMask;
   for (element body : {MainBody(), frameBody_}) {
     if (body.is_valid()) {
       body.set_attribute("state", u"loading");

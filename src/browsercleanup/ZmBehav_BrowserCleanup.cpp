@@ -1,7 +1,6 @@
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "com/ComError.h"
 #include "com/ComInit.h"
 #include "crt/Clock.h"
+#include "crt/LeadingNumber.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
@@ -26,24 +26,6 @@
 
 namespace browsercleanup {
 namespace {
-
-// The leading decimal number of the text as the C library's _wtoi reads it: blanks, a sign, digits; 0 without any.
-int32_t LeadingNumber(std::u16string_view text) {
-  size_t at = text.find_first_not_of(u" \t\n\v\f\r");
-  if (at == std::u16string_view::npos) {
-    return 0;
-  }
-  const bool negative = text[at] == u'-';
-  if (text[at] == u'-' || text[at] == u'+') {
-    ++at;
-  }
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - u'0'), int64_t{INT_MAX} + 1);
-  }
-  value = negative ? -value : value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
 
 // COM for the watcher thread, multithreaded, for as long as it lives; undone on every way out once it was done.
 class MultithreadedCom {
@@ -86,7 +68,7 @@ bool ZmBehav_BrowserCleanup::OnHtmCommand(ZmHtm_Command& command) {
     IgnoreAll();
   } else if (verb == u"set_later_interval") {
     if (tokens.size() > 3) {
-      laterInterval_ = LeadingNumber(tokens[3]);
+      laterInterval_ = crt::LeadingInt32(tokens[3]);
     }
   } else {
     return false;

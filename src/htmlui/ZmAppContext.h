@@ -63,3 +63,13 @@ struct ZmAppCommand {
   void (*handler)(ZmAppContext& context, ZmHtm_Command& command);
 };
 using ZmAppCommandTable = std::span<const ZmAppCommand>;
+
+// A word whose handler needs more than the context: what its subsystem's host gives. The application hands each
+// such table the host it made for that subsystem.
+template <class Host>
+struct ZmHostCommand {
+  std::u16string_view word;
+  void (*handler)(Host& host, ZmHtm_Command& command);
+};
+template <class Host>
+using ZmHostCommandTable = std::span<const ZmHostCommand<Host>>;

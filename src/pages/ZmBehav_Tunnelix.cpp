@@ -18,7 +18,7 @@
 #include "mfc/CWnd.h"
 #include "notify/core/CMessage.h"
 #include "pages/services/UnsignedToWString.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "win32/Input.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/log/LogModule.h"
 #include "utilities/WebAddress.h"
 

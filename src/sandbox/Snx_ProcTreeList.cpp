@@ -8,6 +8,7 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
@@ -41,18 +42,6 @@ constexpr char16_t kWidestProcessId[] = u"888888";
 constexpr int kProcessIdColumn = 1;
 
 std::u16string ProcessIdTextOf(uint32_t processId) { return crt::FormatW(u"%u", processId); }
-
-// The leading digits of the text as a number, 0 without any.
-int32_t LeadingNumber(const std::u16string& text) {
-  uint32_t number = 0;
-  for (const char16_t digit : text) {
-    if (digit < u'0' || digit > u'9') {
-      break;
-    }
-    number = number * 10 + static_cast<uint32_t>(digit - u'0');
-  }
-  return static_cast<int32_t>(number);
-}
 
 // The screen's resolution; the list's button is sized for it.
 int ScaledToTheScreen(int size) {
@@ -161,7 +150,7 @@ void Snx_ProcTreeList::OnSize(UINT type, int width, int height) {
 BOOL Snx_ProcTreeList::OnCmdMsg(UINT id, int code) {
   const HTREEITEM selected = GetSelectedItem();
   if (endButton_ != nullptr && id == kEndButtonId && code == 0 && selected != nullptr) {
-    const int32_t processId = LeadingNumber(ProcessIdText(selected));
+    const int32_t processId = crt::LeadingInt32(ProcessIdText(selected));
     IZemroCore* core = context_.Core();
     if (processId != 0 && core != nullptr) {
       core->TerminateSandboxedProcess(processId);

@@ -4,6 +4,7 @@
 
 #include "behaviors/treelist/ZmTreeListview.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
@@ -28,15 +29,7 @@ constexpr UINT kMaxRowSearchDepth = 1000000;
 // The process id a row's ".pid" cell shows: its leading digits, 0 without any.
 int32_t ProcessIdOfRow(const element& row) {
   const element cell = row.is_valid() ? row.find_first(u".pid") : element();
-  const std::u16string text = cell.is_valid() ? cell.text() : std::u16string();
-  uint32_t number = 0;
-  for (const char16_t digit : text) {
-    if (digit < u'0' || digit > u'9') {
-      break;
-    }
-    number = number * 10 + static_cast<uint32_t>(digit - u'0');
-  }
-  return static_cast<int32_t>(number);
+  return cell.is_valid() ? crt::LeadingInt32(cell.text()) : 0;
 }
 
 element NearestRow(HELEMENT source) {

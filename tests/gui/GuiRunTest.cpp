@@ -135,6 +135,20 @@ std::map<std::string, std::filesystem::path> PicturesOfLoadedPages(const std::ve
   return pictures;
 }
 
+// The first picture of a window of `size` the driver wrote after a line starting with `after`.
+std::optional<std::filesystem::path> PictureAfter(const std::vector<std::string>& output, const std::string& after,
+                                                  std::pair<int, int> size) {
+  const std::string picture = "uidriver: picture ";
+  const auto said =
+      std::find_if(output.begin(), output.end(), [&](const std::string& line) { return line.rfind(after, 0) == 0; });
+  for (auto line = said; line != output.end(); ++line) {
+    if (line->rfind(picture, 0) == 0 && PngSize(FileBytes(line->substr(picture.size()))) == size) {
+      return line->substr(picture.size());
+    }
+  }
+  return std::nullopt;
+}
+
 // The picture's pixels in the region, 0xRRGGBB each, rows top first; empty when it has no such region.
 std::vector<uint32_t> PictureRegion(const std::filesystem::path& png, const Region& region) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -236,6 +250,17 @@ class GuiRunTest : public x11test::XServerTest {
     }
     const std::vector<MappedWindow> mapped = desktop.Mapped();
     return *std::find_if(mapped.begin(), mapped.end(), isSettings);
+  }
+
+  // Waits until the engine's journal has a line starting with `start`; false when the bound passed first.
+  static bool WaitForJournal(const std::filesystem::path& machine, const std::string& start) {
+    const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+    while (JournalCount(machine, start) == 0) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        return false;
+      }
+    }
+    return true;
   }
 
   static size_t JournalCount(const std::filesystem::path& machine, const std::string& start) {
@@ -598,15 +623,7 @@ class DesktopRunTest : public GuiRunTest {
       const auto [left, top] = desktop.Origin(mainWindow);
       desktop.ClickAt(left + point.first, top + point.second);
     }
-    bool WaitForJournal(const std::string& start) const {
-      const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
-      while (JournalCount(machine, start) == 0) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-          return false;
-        }
-      }
-      return true;
-    }
+    bool WaitForJournal(const std::string& start) const { return GuiRunTest::WaitForJournal(machine, start); }
     // A window the window manager manages beside the main window, named `title` when one is given.
     xcb_window_t WaitForOtherWindow(const std::string& title = "") {
       return desktop.WaitForClient(
@@ -651,42 +668,77 @@ TEST_F(DesktopRunTest, TheTrayIconIsDrawnAndTheMainWindowCarriesTheProgramsIcon)
       << "the icon is not transparent all over";
 }
 
-// Disabled until mended: under the window manager its clicks no longer change the page since the menu's sub-menus
-// and the status page's message slot came.
-TEST_F(DesktopRunTest, DISABLED_AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBelowIt) {
-  const auto places = Locate("", {"scan_now", "change_tile", "protection_item"});
+TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBelowIt) {
+  std::vector<std::string> said;
+  const auto places = Locate("", {"scan_now", "change_tile", "protection_item"}, &said);
   const auto subMenu = Locate("driver:press:protection_item\n", {"menu_status"});
   ASSERT_EQ(places.size(), 3u);
   ASSERT_EQ(subMenu.size(), 1u);
   ManagedProgram run(*this, "tiles");
   ASSERT_NE(run.mainWindow, XCB_NONE);
+  const auto change = places.at("change_tile");
+  // Just below the link, where the menu hangs from it: the tile's colour before, the menu's white after.
+  const Region below{change.first - 10, change.second + 14, 20, 20};
+  const Region bounds = run.desktop.Bounds(run.mainWindow);
+  const std::optional<std::filesystem::path> home =
+      PictureAfter(said, "uidriver: element \"scan_now\"", {bounds.width, bounds.height});
+  ASSERT_TRUE(home.has_value()) << "the driver pictured the home page";
+  const std::vector<uint32_t> tile = PictureRegion(*home, below);
+  ASSERT_FALSE(tile.empty());
+
   run.Click(places.at("scan_now"));
   EXPECT_TRUE(run.WaitForJournal("GetPropertyInt(zemrocfg://zemro5/SmartScan/VirusesEnabled)"))
       << "the tile's command, the smart scan, ran";
 
   run.Click(places.at("protection_item"));
   run.Click(subMenu.at("menu_status"));
-  const auto change = places.at("change_tile");
-  // Just below the link, where the menu hangs from it: the tile's colour before, the menu's white after.
-  const Region below{change.first - 10, change.second + 14, 20, 20};
+  // As a user, the test clicks the link once it sees the tile there again.
+  ASSERT_TRUE(run.desktop.WaitForPixels(run.mainWindow, below, tile, kShowLimit))
+      << "the home page shows its tiles again";
+  run.Click(change);
   const auto mostlyWhite = [](const std::vector<uint32_t>& pixels) {
     return !pixels.empty() &&
            std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) * 2 >= static_cast<std::ptrdiff_t>(pixels.size());
   };
-  ASSERT_TRUE(run.desktop.WaitForPixelsThat(
-      run.mainWindow, below,
-      [&](const std::vector<uint32_t>& pixels) { return !pixels.empty() && !mostlyWhite(pixels); }, kShowLimit))
-      << "the home page shows its tiles again";
-  run.Click(change);
   EXPECT_TRUE(run.desktop.WaitForPixelsThat(run.mainWindow, below, mostlyWhite, kShowLimit))
       << "the tile menu opened below the Change link";
 }
 
+// The window manager's iconic state of a window (WM_STATE's first word).
+constexpr uint32_t kIconicState = 3;
+
+// The caption the page draws moves the window when dragged, through the window manager, and its minimise button
+// makes the window iconic.
+TEST_F(DesktopRunTest, DraggingTheCaptionMovesTheMainWindowAndItsMinimiseButtonMakesItIconic) {
+  const auto places = Locate("", {"_title", "minimize"});
+  ASSERT_EQ(places.size(), 2u);
+  ManagedProgram run(*this, "dragged");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  const Region before = run.desktop.Bounds(run.mainWindow);
+  constexpr std::pair<int, int> kBy{90, 70};
+  const std::pair<int, int> from{before.x + places.at("_title").first, before.y + places.at("_title").second};
+  const bool moved = run.desktop.DragUntil(
+      from, {from.first + kBy.first, from.second + kBy.second},
+      [&] {
+        const Region now = run.desktop.Bounds(run.mainWindow);
+        return now.x == before.x + kBy.first && now.y == before.y + kBy.second;
+      },
+      kShowLimit);
+  EXPECT_TRUE(moved) << "the window followed the pointer that dragged its caption";
+
+  run.Click(places.at("minimize"));
+  const auto giveUp = std::chrono::steady_clock::now() + kShowLimit;
+  bool iconic = false;
+  while (!iconic && std::chrono::steady_clock::now() < giveUp) {
+    const std::vector<uint32_t> state = run.desktop.Property(run.mainWindow, "WM_STATE");
+    iconic = !state.empty() && state[0] == kIconicState;
+  }
+  EXPECT_TRUE(iconic) << "the minimise button made the window iconic";
+}
+
 // The provider page follows its own switches, which real clicks work, and the home page the tray's switch-off:
 // each reads the state again on the engine's notification.
-// Disabled until mended: under the window manager its clicks no longer change the page since the menu's sub-menus
-// and the status page's message slot came.
-TEST_F(DesktopRunTest, DISABLED_TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {
+TEST_F(DesktopRunTest, TheWebShieldPageAndTheHomePageFollowTheShieldSwitches) {
   const auto places = Locate("load_page:page_provider_web\n", {"stop", "start"});
   const auto menu = Locate("load_page:page_provider_web\nclick_button:#stop\n", {"stop_n_minutes"});
   ASSERT_EQ(places.size(), 2u);
@@ -750,6 +802,109 @@ TEST_F(DesktopRunTest, DISABLED_TheWebShieldPageAndTheHomePageFollowTheShieldSwi
       std::find(lines.begin(), lines.end(), "uidriver:     menu item 32772 \"Switch on every shield that is off (3)\""),
       lines.end())
       << "the tray menu counts the shields that are off";
+}
+
+// The tray's menu as the X backend draws it: lines of 22 pixels below a border of one, a check mark in the
+// indent of 24 before the text, on a light background.
+constexpr int kMenuBorder = 1;
+constexpr int kMenuLineHeight = 22;
+constexpr int kMenuIndent = 24;
+// The menu's light grey, never the white of an X window not drawn yet.
+bool MenuBackground(uint32_t pixel) { return pixel != 0xFFFFFF && (pixel & 0xFF) >= 0xF0; }
+// The blue of the line under the pointer.
+bool LitLine(uint32_t pixel) { return (pixel >> 16) < 0x60 && (pixel & 0xFF) > 0xA0; }
+
+// The point of the menu's line (counted from the top, with no separator above it) where a click picks it.
+std::pair<int, int> MenuLine(std::pair<int, int> origin, int line) {
+  return {origin.first + kMenuIndent + 20, origin.second + kMenuBorder + line * kMenuLineHeight + kMenuLineHeight / 2};
+}
+
+// The tray's menu opened by the right button on its icon: the popup that opens where the button was pressed,
+// which the icon's tooltip below it is not.
+std::optional<MappedWindow> OpenTrayMenu(MapWatcher& desktop, const Region& icon) {
+  const int y = icon.y + 4;
+  size_t seen = desktop.Mapped().size();
+  desktop.ClickAt(icon.x + 4, y, 3);
+  while (true) {
+    const auto popup = [](const MappedWindow& window) { return window.overrideRedirect; };
+    if (!desktop.WaitFor(
+            [&](const std::vector<MappedWindow>& mapped) {
+              return std::any_of(mapped.begin() + static_cast<std::ptrdiff_t>(seen), mapped.end(), popup);
+            },
+            std::chrono::seconds(60))) {
+      return std::nullopt;
+    }
+    const std::vector<MappedWindow> mapped = desktop.Mapped();
+    const auto found = std::find_if(mapped.begin() + static_cast<std::ptrdiff_t>(seen), mapped.end(), popup);
+    if (desktop.Bounds(found->id).y == y) {
+      return *found;
+    }
+    seen = static_cast<size_t>(found - mapped.begin()) + 1;
+  }
+}
+
+// Silent mode picked in the tray's menu is marked when the menu opens again, as the engine reports it; with the
+// Shields sub-menu open the first Escape closes only the sub-menu and the menu still takes the pointer.
+TEST_F(GuiRunTest, TheTrayMenuMarksSilentModeOnceItIsPickedAndItsFirstEscapeClosesOnlyTheOpenSubMenu) {
+  const std::unique_ptr<TestTray> tray = StartTray();
+  ShownProgram run(*this, "silent");
+  ASSERT_TRUE(run.program->Started());
+  ASSERT_TRUE(run.mainWindow.has_value());
+  const xcb_window_t icon = tray->WaitForIcon(kShowLimit);
+  ASSERT_NE(icon, XCB_NONE);
+  const Region placed = tray->Placed(icon);
+  // As a user, the test clicks the icon once it sees it drawn.
+  ASSERT_TRUE(run.desktop.WaitForPixelsThat(
+      icon, Region{0, 0, kTrayIconSide, kTrayIconSide},
+      [](const std::vector<uint32_t>& pixels) {
+        return !pixels.empty() && std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; });
+      },
+      kShowLimit));
+  // The menu's first lines: "Open Zemro", "Shields" with its sub-menu, "Silent mode".
+  constexpr int kShieldsLine = 1;
+  constexpr int kSilentLine = 2;
+  const Region mark{4, kMenuBorder + kSilentLine * kMenuLineHeight + 3, kMenuIndent - 8, kMenuLineHeight - 6};
+  const auto drawn = [](const std::vector<uint32_t>& pixels) {
+    return std::any_of(pixels.begin(), pixels.end(), MenuBackground);
+  };
+  const auto marked = [&](const std::vector<uint32_t>& pixels) {
+    return drawn(pixels) &&
+           std::any_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return (pixel & 0xFF) < 0x80; });
+  };
+
+  std::optional<MappedWindow> menu = OpenTrayMenu(run.desktop, placed);
+  ASSERT_TRUE(menu.has_value()) << "the right button opens the tray menu";
+  ASSERT_TRUE(run.desktop.WaitForPixelsThat(menu->id, mark, drawn, kShowLimit)) << "the menu is drawn";
+  EXPECT_FALSE(marked(run.desktop.Pixels(menu->id, mark))) << "Silent mode is off at first";
+  run.desktop.ClickAt(MenuLine(run.desktop.Origin(menu->id), kSilentLine).first,
+                      MenuLine(run.desktop.Origin(menu->id), kSilentLine).second);
+  EXPECT_TRUE(run.desktop.WaitForUnmap(menu->id, kShowLimit)) << "the pick closes the menu";
+  EXPECT_TRUE(WaitForJournal(run.machine, "SetSilentMode(1)")) << "the pick switched silent mode on";
+
+  menu = OpenTrayMenu(run.desktop, placed);
+  ASSERT_TRUE(menu.has_value()) << "the right button opens the tray menu again";
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(menu->id, mark, marked, kShowLimit)) << "the menu marks Silent mode";
+
+  const std::pair<int, int> origin = run.desktop.Origin(menu->id);
+  const size_t beforeSubMenu = run.desktop.Mapped().size();
+  run.desktop.MoveTo(MenuLine(origin, kShieldsLine).first, MenuLine(origin, kShieldsLine).second);
+  const std::optional<MappedWindow> subMenu = AwaitPopupAfter(run.desktop, beforeSubMenu);
+  ASSERT_TRUE(subMenu.has_value()) << "resting on Shields opens its sub-menu";
+  ASSERT_TRUE(run.desktop.PressKey(kEscapeKeysym));
+  EXPECT_TRUE(run.desktop.WaitForUnmap(subMenu->id, kShowLimit)) << "the first Escape closes the sub-menu";
+  // The menu still open lights the line the pointer comes to; a closed one is gone and shows nothing.
+  const Region silentText{kMenuIndent, kMenuBorder + kSilentLine * kMenuLineHeight + 2, 10, kMenuLineHeight - 4};
+  run.desktop.MoveTo(MenuLine(origin, kSilentLine).first, MenuLine(origin, kSilentLine).second);
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(
+      menu->id, silentText,
+      [](const std::vector<uint32_t>& pixels) { return std::any_of(pixels.begin(), pixels.end(), LitLine); },
+      kShowLimit))
+      << "the menu stayed open after the first Escape and lights the line under the pointer";
+  ASSERT_TRUE(run.desktop.PressKey(kEscapeKeysym));
+  EXPECT_TRUE(run.desktop.WaitForUnmap(menu->id, kShowLimit)) << "the second Escape closes the menu";
+
+  run.program->Signal(SIGINT);
+  EXPECT_EQ(run.program->WaitAtMost(kRunLimit), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace {
 constexpr uint8_t kEventTypeMask = 0x7F;
 // Keysyms of printable ASCII characters are their codes; Shift_L.
 constexpr xcb_keysym_t kShiftKeysym = 0xFFE1;
+// Guards against a server that never takes a release; a window manager lets one go within milliseconds.
+constexpr std::chrono::seconds kButtonsUpLimit{10};
 
 template <typename Reply>
 struct Freed {
@@ -165,6 +167,20 @@ void MapWatcher::ClickAt(int x, int y, uint8_t button) {
   xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+  AwaitButtonsUp();
+}
+
+// A window manager that takes presses with a synchronous grab holds the pointer's later events until it lets
+// them go, and the server then reports a release made before the next move at the place the pointer moved to:
+// as a user's hand does, the next move waits until the release was taken where the press was.
+void MapWatcher::AwaitButtonsUp() {
+  constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+  const auto giveUp = std::chrono::steady_clock::now() + kButtonsUpLimit;
+  for (bool down = true; down && std::chrono::steady_clock::now() < giveUp;) {
+    Freed<xcb_query_pointer_reply_t> pointer{
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr)};
+    down = pointer.reply != nullptr && (pointer.reply->mask & kButtons) != 0;
+  }
 }
 
 bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, const std::function<bool()>& arrived,
@@ -181,7 +197,27 @@ bool MapWatcher::DragUntil(std::pair<int, int> from, std::pair<int, int> to, con
   }
   xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection_);
+  AwaitButtonsUp();
+  AwaitPointerFree();
   return there;
+}
+
+// A window manager moving a window holds the pointer until it has handled the release that ends the move; a
+// press before that would be its own, not the window's. The pointer is free once the watcher could grab it.
+void MapWatcher::AwaitPointerFree() {
+  const auto giveUp = std::chrono::steady_clock::now() + kButtonsUpLimit;
+  for (bool held = true; held && std::chrono::steady_clock::now() < giveUp;) {
+    Freed<xcb_grab_pointer_reply_t> grab{
+        xcb_grab_pointer_reply(connection_,
+                               xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr)};
+    held = grab.reply != nullptr && grab.reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (grab.reply != nullptr && grab.reply->status == XCB_GRAB_STATUS_SUCCESS) {
+      xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+      xcb_flush(connection_);
+    }
+  }
 }
 
 std::vector<uint32_t> MapWatcher::Property(xcb_window_t id, const char* name) {

@@ -60,7 +60,8 @@ class MapWatcher {
   Region Screen() { return Bounds(root_); }
   // The user's mouse moved to the point of the screen (the server's test extension).
   void MoveTo(int x, int y);
-  // The user's mouse at the point of the screen, pressing and releasing a button (1 the first, 3 the right one).
+  // The user's mouse at the point of the screen, pressing and releasing a button (1 the first, 3 the right one);
+  // returns once the server has taken the release there.
   void ClickAt(int x, int y, uint8_t button = 1);
   // The user pressing the first button at `from` and moving the mouse to `to`, on and on until `arrived` holds
   // (a program or a window manager takes the move up only after the press reached it), then releasing it
@@ -110,6 +111,10 @@ class MapWatcher {
   std::vector<KeyPress> KeysOf(const std::string& text);
   std::vector<KeyPress> KeysOf(const std::vector<xcb_keysym_t>& keysyms);
   void PressAndRelease(xcb_keycode_t key);
+  // Waits until the server has taken every release of the pointer's buttons; gives up after a bound.
+  void AwaitButtonsUp();
+  // Waits until no client holds the pointer; gives up after a bound.
+  void AwaitPointerFree();
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_NONE;

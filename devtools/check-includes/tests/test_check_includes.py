@@ -434,7 +434,12 @@ RULED_SOURCES = dict(APPLICATION_SOURCES, **{
     "src/settings/tests/GateTest.cpp": '#include "settings/tests/GateTestSupport.h"\n'
                                        "std::mutex lock;\n"
                                        "ZmAppContext* context = GetZmAppContext();\n"
-                                       "IZemroCore* Core() { return GetZmAppContext()->Core(); }\n",
+                                       "IZemroCore* Core() { return GetZmAppContext()->Core(); }\n"
+                                       "int32_t LeadingNumber(std::u16string_view text) {\n"
+                                       "  return std::atoi(crt::Utf16ToUtf8(text).c_str());\n}\n",
+    "src/settings/GateWidth.cpp": "int Width(const char16_t* text) { return _wtoi(text); }\n"
+                                  "bool Wide(const Gate& gate) { if (LeadingNumber(gate.Text())) { return true; } }\n"
+                                  "// Not int32_t LeadingNumber(std::u16string_view text) { strtol(crt::Utf16ToUtf8(\n",
 })
 
 
@@ -463,6 +468,8 @@ class SourceRulesTest(PlantedTree):
         event = "an application event made from a number; name it in src/notify/core/AppEvent.h"
         mutex = "a bare standard mutex; lock with crt::Mutex or crt::RecursiveMutex and say what it guards"
         lookup = "the application's context looked up; the object is to be handed it when it is made"
+        leading = "a private leading-number reader; read it with crt/LeadingNumber.h"
+        narrowed = "wide text made narrow for the C library's number reader; read it with crt/LeadingNumber.h"
         cases = [
             ("a cast of a number to an event", "src/settings/Gate.cpp",
              "constexpr AppEvent kGateChanged = static_cast<AppEvent>(32);\n", [f"src/settings/Gate.cpp:1: {event}"]),
@@ -482,6 +489,14 @@ class SourceRulesTest(PlantedTree):
              "namespace {\nZmToasterManager* Toasters() { return GetZmAppServices()->GetToasterManager(); }\n}\n",
              ["src/settings/Gate.cpp:2: Toasters() only hands on what GetZmAppServices() gives; its callers are to "
               "be handed that instead"]),
+            ("a private leading-number reader under a name such readers had", "src/settings/Gate.cpp",
+             "namespace {\n// The digits the text begins with.\nint32_t LeadingNumber(std::u16string_view text) {\n"
+             "  return 0;\n}\nstatic long DecimalValue(const char16_t* text) { return 0; }\n}\n",
+             [f"src/settings/Gate.cpp:3: {leading}", f"src/settings/Gate.cpp:6: {leading}"]),
+            ("the C library's reader over wide text made narrow", "src/settings/Gate.cpp",
+             "long Width(const char16_t* text) { return std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }\n"
+             "int Count(std::u16string_view text) { return atoi(crt::Utf16ToUtf8(text).c_str()); }\n",
+             [f"src/settings/Gate.cpp:1: {narrowed}", f"src/settings/Gate.cpp:2: {narrowed}"]),
             ("a helper that keeps the context and checks it for null", "src/settings/Gate.cpp",
              "IZemroCore* Core() {\n  const ZmAppContext* context = GetZmAppContext();\n"
              "  return context != nullptr ? context->Core() : nullptr;\n}\n",
@@ -556,6 +571,84 @@ class HostAdapterTest(PlantedTree):
                 self.write(path, HOST_SOURCES[path])
                 self.assertEqual(code, 1)
                 self.assertEqual(output.splitlines(), expected)
+
+
+# The stand-ins: the C library's, COM's over it, and one of the suite's libraries, a JSON reader; and the HTML
+# engine with the suite's http client, the one pair allowed to reach up.
+STAND_IN_SOURCES = {
+    "platform/crt/include/crt/Text.h": "#pragma once\n",
+    "platform/crt/src/Text.cpp": '#include "crt/Text.h"\n',
+    "platform/com/src/Wmi.cpp": '#include "crt/Text.h"\n',
+    "platform/suite/json/include/suite/json/Json.h": '#pragma once\n#include "crt/Text.h"\n',
+    "platform/suite/json/src/Json.cpp": '#include "suite/json/Json.h"\n',
+    "platform/suite/http/include/suite/http/Download.h": "#pragma once\n",
+    "platform/suite/http/src/Download.cpp": '#include "suite/http/Download.h"\n',
+    "platform/hlengine/src/Fetch.cpp": '#include "suite/http/Download.h"\n',
+    "platform/com/tests/WmiTest.cpp": '#include "suite/json/Json.h"\n',
+}
+
+STAND_IN_TARGETS = [
+    ("crt", "STATIC_LIBRARY", "platform/crt", "", "", "", "src/Text.cpp", "{root}/platform/crt/include"),
+    ("com", "STATIC_LIBRARY", "platform/com", "crt", "", "", "src/Wmi.cpp", ""),
+    ("com_tests", "EXECUTABLE", "platform/com", "com;suite_json", "", "", "tests/WmiTest.cpp", ""),
+    ("suite_json", "STATIC_LIBRARY", "platform/suite/json", "crt", "", "", "src/Json.cpp",
+     "{root}/platform/suite/json/include"),
+    ("suite_http", "STATIC_LIBRARY", "platform/suite/http", "", "", "", "src/Download.cpp",
+     "{root}/platform/suite/http/include"),
+    ("hlapi", "STATIC_LIBRARY", "platform/hlengine", "suite_http", "", "", "src/Fetch.cpp", ""),
+]
+
+STAND_IN_TARGET_OF_FOLDER = {"platform/crt/src": "crt", "platform/com/src": "com", "platform/com/tests": "com_tests",
+                             "platform/suite/json/src": "suite_json", "platform/suite/http/src": "suite_http",
+                             "platform/hlengine/src": "hlapi"}
+
+ENGINE_FETCHES = {("hlapi", "suite_http"): "the engine fetches pages through the suite's client"}
+
+
+class StandInFloorsTest(PlantedTree):
+    """The suite's libraries stand on the platform's stand-ins, which reach none of them."""
+
+    sources = STAND_IN_SOURCES
+    targets = STAND_IN_TARGETS
+
+    def setUp(self):
+        self.include_folders = []
+        super().setUp()
+
+    @staticmethod
+    def target_of(path):
+        return STAND_IN_TARGET_OF_FOLDER[os.path.dirname(path)]
+
+    def run_check(self, **options):
+        # Each library's include folder, as its users get it.
+        self.include_root = "platform/crt/include -I{0}/platform/suite/json/include -I{0}/platform/suite/http/include"
+        self.include_root = self.include_root.format(self.root)
+        return super().run_check(stand_in_reach_allowed=ENGINE_FETCHES, **options)
+
+    def test_stand_ins_that_reach_down_pass_and_a_test_may_link_a_higher_floor(self):
+        self.assertEqual(self.run_check(), (0, ""))
+
+    def test_a_platform_stand_in_reaching_a_suite_library_fails(self):
+        self.link("com", "crt;suite_json")
+        self.write("platform/com/src/Wmi.cpp", '#include "crt/Text.h"\n#include "suite/json/Json.h"\n')
+        code, output = self.run_check()
+        self.assertEqual(code, 1)
+        self.assertEqual(output.splitlines(),
+                         ["com (platform) links suite_json (suite), a higher floor",
+                          'platform/com/src/Wmi.cpp:2: "suite/json/Json.h" belongs to suite_json (suite), above com '
+                          "(platform)"])
+
+    def test_the_engine_reaching_the_suite_fails_once_its_pair_is_not_allowed(self):
+        code, output = PlantedTree.run_check(self, stand_in_reach_allowed={})
+        self.assertEqual(code, 1)
+        self.assertIn("hlapi (platform) links suite_http (suite), a higher floor", output)
+
+    def test_the_stand_ins_floors_lie_below_the_programs_in_the_table(self):
+        self.floors = ["base"]
+        self.assertEqual([line.split() for line in floor_table(self.write_targets(), self.root)],
+                         [["platform"], ["com", "platform/com"], ["crt", "platform/crt"],
+                          ["hlapi", "platform/hlengine"], ["suite"], ["suite_http", "platform/suite/http"],
+                          ["suite_json", "platform/suite/json"], ["base"]])
 
 
 class LayersTest(PlantedTree):

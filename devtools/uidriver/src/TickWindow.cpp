@@ -12,6 +12,9 @@ namespace {
 constexpr const char16_t* kClassName = u"ZmUiDriverTicks";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMilliseconds = 50;
+constexpr UINT_PTR kIdleTimerId = 2;
+// The shortest period a timer takes.
+constexpr UINT kIdleTickMilliseconds = 10;
 constexpr UINT kDeferredMessage = WM_APP + 0x31;
 
 }  // namespace
@@ -30,7 +33,12 @@ bool TickWindow::Start() {
          ::SetTimer(m_hWnd, kTimerId, kTickMilliseconds, nullptr) != 0;
 }
 
-void TickWindow::Stop() { ::KillTimer(m_hWnd, kTimerId); }
+void TickWindow::Stop() {
+  ::KillTimer(m_hWnd, kTimerId);
+  ::KillTimer(m_hWnd, kIdleTimerId);
+}
+
+void TickWindow::TickWhenIdle() { ::SetTimer(m_hWnd, kIdleTimerId, kIdleTickMilliseconds, nullptr); }
 
 void TickWindow::Defer(std::function<void()> work) {
   deferred_ = std::move(work);
@@ -38,7 +46,10 @@ void TickWindow::Defer(std::function<void()> work) {
 }
 
 LRESULT TickWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TIMER && wParam == kTimerId) {
+  if (message == WM_TIMER && wParam == kIdleTimerId) {
+    ::KillTimer(m_hWnd, kIdleTimerId);
+  }
+  if (message == WM_TIMER && (wParam == kTimerId || wParam == kIdleTimerId)) {
     tick_();
     return 0;
   }

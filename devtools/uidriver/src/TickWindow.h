@@ -17,6 +17,10 @@ class TickWindow : public CWnd {
   // False when the window or its timer cannot be made.
   bool Start();
   void Stop();
+  // One more call once the thread is idle again and the shortest timer period has passed, ahead of the regular
+  // pace: what a posted command starts is usually done by then, and its result is seen then rather than a tick
+  // later.
+  void TickWhenIdle();
   // Runs `work` from a posted message of its own, once the current tick has returned: work that runs a modal loop
   // then leaves the ticks free to come meanwhile.
   void Defer(std::function<void()> work);

@@ -438,6 +438,7 @@ void UiDriver::PostNextCommand() {
   SetWaitingFor(expectedPage_.empty() ? "command " + Quoted(command) + " did not complete"
                                       : "page " + Quoted(expectedPage_) + " did not load");
   stage_ = Stage::kWaitingForCommand;
+  ticks_->TickWhenIdle();
 }
 
 void UiDriver::RunDriverStep(const std::u16string& step) {

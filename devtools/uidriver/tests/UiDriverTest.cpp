@@ -36,6 +36,7 @@ namespace uidriver {
 namespace {
 
 constexpr uint64_t kTick = 50;
+constexpr uint64_t kShortestTimer = 10;
 const std::filesystem::path kProgramFolder =
     std::filesystem::path("drive_c") / "Program Files" / "ZEMRO Software" / "Zemro";
 const std::filesystem::path kJournal =
@@ -457,6 +458,21 @@ TEST_P(LoadPageFormTest, TheDriverWaitsUntilThePageIsCompleteBeforeItsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(PositionalAndNamed, LoadPageFormTest,
                          ::testing::Values(u"load_page:page_status", u"load_page(page=page_status)"));
+
+// What a posted command loads at once is seen, and pictured, as soon as a timer can come, not a tick later.
+TEST_F(UiDriverTest, APageLoadedAtOnceIsPicturedAtTheShortestTimerRatherThanATickLater) {
+  const std::u16string command = u"load_page:page_status";
+  sink_.actions[command] = [this] { contents_ = ContentsPage{kExistingPage, true}; };
+  StartShownAndDriven({command});
+  Tick();
+  ASSERT_EQ(sink_.commands, std::vector<std::u16string>{command});
+  EXPECT_EQ(PicturesReported(), 0u);
+
+  clock_.Advance(kShortestTimer);
+  win32::testing::DispatchPending();
+  EXPECT_TRUE(Reported("uidriver: page \"page_status\" loaded"));
+  EXPECT_EQ(PicturesReported(), 1u);
+}
 
 TEST_F(UiDriverTest, APageTheMainWindowDoesNotTakeFailsWithoutWaiting) {
   struct Case {

@@ -2,7 +2,7 @@
 
 #include "com/Guid.h"
 #include "crt/Utf.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -63,7 +63,7 @@ bool ReadEntries(const Json::Value& value, AppInfoLists::Entries& entries) {
 }  // namespace
 
 std::optional<AppInfoLists> AppInfoLists::Read(std::string_view description) {
-  const std::optional<Json::Value> root = suite::json::ParseOutsideJson(description);
+  const std::optional<Json::Value> root = outsidejson::ParseOutsideJson(description);
   if (!root || !root->isObject()) {
     return std::nullopt;
   }
@@ -77,7 +77,7 @@ std::optional<AppInfoLists> AppInfoLists::Read(std::string_view description) {
 }
 
 bool AppInfoLists::ReadList(std::string_view description, Entries& entries) {
-  const std::optional<Json::Value> root = suite::json::ParseOutsideJson(description);
+  const std::optional<Json::Value> root = outsidejson::ParseOutsideJson(description);
   if (!root) {
     return false;
   }

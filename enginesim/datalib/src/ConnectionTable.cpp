@@ -6,7 +6,7 @@
 #include <json/value.h>
 
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 
@@ -97,7 +97,7 @@ std::optional<std::u16string> ConnectionTable::PathOfProcess(uint32_t processId)
 }
 
 void AddSeedConnections(ConnectionTable& table, const std::string& text) {
-  const std::optional<Json::Value> values = suite::json::ParseOutsideJson(text);
+  const std::optional<Json::Value> values = outsidejson::ParseOutsideJson(text);
   if (!values || !values->isArray()) {
     return;
   }

@@ -12,7 +12,7 @@
 #include "StoreText.h"
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -199,7 +199,7 @@ DWORD StartDustRangerClean(SimulatedEngine& engine) {
 }
 
 DWORD ChangeDustRanger(SimulatedEngine& engine, const std::string& description) {
-  std::optional<Json::Value> change = suite::json::ParseOutsideJson(description);
+  std::optional<Json::Value> change = outsidejson::ParseOutsideJson(description);
   if (change && change->isArray() && change->size() == 1) {
     change = (*change)[0];
   }

@@ -9,7 +9,7 @@
 #include "StoreLocation.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -64,7 +64,7 @@ std::optional<Json::Value> SeedDescriptions(const char* fileName) {
   std::ifstream file(*folder / fileName, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  std::optional<Json::Value> value = suite::json::ParseOutsideJson(text.str());
+  std::optional<Json::Value> value = outsidejson::ParseOutsideJson(text.str());
   return value && value->isArray() ? value : std::nullopt;
 }
 
@@ -82,7 +82,7 @@ void AddSeed(std::vector<Record>& records, const char* fileName, Reader read, ui
 
 // A description given alone or as the one element of an array (a scenario step's arguments).
 std::optional<Json::Value> DescriptionOf(const std::string& text) {
-  std::optional<Json::Value> value = suite::json::ParseOutsideJson(text);
+  std::optional<Json::Value> value = outsidejson::ParseOutsideJson(text);
   if (value && value->isArray() && value->size() == 1) {
     return (*value)[0];
   }

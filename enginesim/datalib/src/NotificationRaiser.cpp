@@ -18,7 +18,7 @@
 #include "engine/interfaces/IZfwNotification.h"
 #include "engine/interfaces/ZfwQuestion.h"
 #include "engine/interfaces/ZfwRecords.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -363,7 +363,7 @@ const SlotRaiser* FindRaiser(std::string_view slot) {
 }
 
 std::optional<Json::Value> ParseArray(const std::string& text, std::string& error) {
-  std::optional<Json::Value> read = suite::json::ParseOutsideJson(text, &error);
+  std::optional<Json::Value> read = outsidejson::ParseOutsideJson(text, &error);
   if (!read) {
     return std::nullopt;
   }

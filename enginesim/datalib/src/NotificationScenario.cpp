@@ -17,7 +17,7 @@
 #include "StoreLocation.h"
 #include "TunnelixStore.h"
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -55,7 +55,7 @@ std::vector<ScenarioStep> PrefixScenarioSteps() {
 }
 
 bool ReadScenario(const std::string& text, std::vector<ScenarioStep>& steps, std::string& error) {
-  const std::optional<Json::Value> read = suite::json::ParseOutsideJson(text, &error);
+  const std::optional<Json::Value> read = outsidejson::ParseOutsideJson(text, &error);
   if (!read) {
     return false;
   }
@@ -134,7 +134,7 @@ DWORD RaiseJournaledNotification(SimulatedEngine& engine, const std::string& slo
 
 // The log's own step: its one argument is a sample line, as the control export takes it.
 void AddScenarioStatisticsSample(SimulatedEngine& engine, const std::string& arguments) {
-  const std::optional<Json::Value> values = suite::json::ParseOutsideJson(arguments);
+  const std::optional<Json::Value> values = outsidejson::ParseOutsideJson(arguments);
   engine.log().AddStatisticsSample(values && values->isArray() && (*values)[0].isString() ? (*values)[0].asString()
                                                                                           : "");
 }

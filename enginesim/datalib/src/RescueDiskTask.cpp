@@ -13,7 +13,7 @@
 #include "crt/CaseFold.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -162,7 +162,7 @@ DWORD CancelRescueDiskSession(SimulatedEngine& engine) {
 }
 
 DWORD ChangeRescueDisk(SimulatedEngine& engine, const std::string& description) {
-  std::optional<Json::Value> change = suite::json::ParseOutsideJson(description);
+  std::optional<Json::Value> change = outsidejson::ParseOutsideJson(description);
   if (change && change->isArray() && change->size() == 1) {
     change = (*change)[0];
   }

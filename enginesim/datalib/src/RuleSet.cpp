@@ -7,7 +7,7 @@
 #include "crt/CaseFold.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -85,7 +85,7 @@ std::optional<RuleGroup> ReadGroup(const Json::Value& object) {
 }  // namespace
 
 std::optional<RuleSet> RuleSet::Read(std::string_view description) {
-  const std::optional<Json::Value> root = suite::json::ParseOutsideJson(description);
+  const std::optional<Json::Value> root = outsidejson::ParseOutsideJson(description);
   if (!root || !root->isObject() || !(*root)["groups"].isArray() || !(*root)["applications"].isArray()) {
     return std::nullopt;
   }

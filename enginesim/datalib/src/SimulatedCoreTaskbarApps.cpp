@@ -12,7 +12,7 @@
 #include "SimulatedEngine.h"
 #include "crt/ErrorCodes.h"
 #include "crt/HexText.h"
-#include "sandbox/securedesktop/TaskbarAppRecord.h"
+#include "sandbox/securedesktop/records/TaskbarAppRecord.h"
 
 namespace enginesim {
 namespace {

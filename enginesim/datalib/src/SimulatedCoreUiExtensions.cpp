@@ -23,7 +23,7 @@
 #include "SimulatedFirewall.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 #include "win32/Event.h"
 #include "win32/UniqueHandle.h"
 
@@ -72,7 +72,7 @@ Json::Value ParsedEntry(SimulatedEngine& engine, const char* key) {
   if (ReadEntry(engine, kUiExtensionsSection, key, text) != ERROR_SUCCESS) {
     return Json::Value();
   }
-  return suite::json::ParseOutsideJson(text).value_or(Json::Value());
+  return outsidejson::ParseOutsideJson(text).value_or(Json::Value());
 }
 
 std::string Compact(const Json::Value& value) {

@@ -15,7 +15,7 @@
 #include "TunnelixStore.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -100,7 +100,7 @@ void KeepRaisedTunnelixState(SimulatedEngine& engine, const std::string& slot, c
   if (slot != "OnTunnelixStatusChanged" && slot != "OnTunnelixEvent") {
     return;
   }
-  const std::optional<Json::Value> values = suite::json::ParseOutsideJson(arguments);
+  const std::optional<Json::Value> values = outsidejson::ParseOutsideJson(arguments);
   if (!values || !values->isArray()) {
     return;
   }

@@ -6,7 +6,7 @@
 #include "SimulatedFirewall.h"
 #include "StoreLocation.h"
 #include "crt/ErrorCodes.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim {
 namespace {
@@ -61,7 +61,7 @@ void Deliver(IZfwConnectionCallback& callback, const ConnectionDelivery& deliver
 
 // A description given alone or as the one element of an array (a scenario step's arguments).
 std::optional<Json::Value> DescriptionOf(const std::string& text) {
-  std::optional<Json::Value> value = suite::json::ParseOutsideJson(text);
+  std::optional<Json::Value> value = outsidejson::ParseOutsideJson(text);
   if (value && value->isArray() && value->size() == 1) {
     return (*value)[0];
   }

@@ -10,7 +10,7 @@
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace com::wmi {
 namespace {
@@ -48,7 +48,7 @@ Json::Value ReadMachine() {
   }
   std::ostringstream text;
   text << file.rdbuf();
-  std::optional<Json::Value> read = suite::json::ParseOutsideJson(text.str());
+  std::optional<Json::Value> read = outsidejson::ParseOutsideJson(text.str());
   return read && read->isObject() ? *read : Json::Value(Json::objectValue);
 }
 

@@ -263,8 +263,7 @@ TEST_F(ServerLimitsAcrossUsersTest, EachUserHasItsOwnShare) {
   EXPECT_TRUE(IsHungUp(extra));
 }
 
-// Disabled until mended: it hangs now and then when run beside other tests (about one run in ten under ctest -j 8).
-TEST_F(ServerLimitsAcrossUsersTest, DISABLED_FullTableAdmitsAnotherUserOnlyInPlaceOfAnIdleConnection) {
+TEST_F(ServerLimitsAcrossUsersTest, FullTableAdmitsAnotherUserOnlyInPlaceOfAnIdleConnection) {
   static_assert(Server::kMaxConnections == 4 * Server::kMaxConnectionsPerPeer);
   const auto ours = ConnectBusy(Server::kMaxConnectionsPerPeer);
   std::vector<std::vector<RawSocket>> theirs;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/SocketFolder.h"
+#include "machine/UniqueFd.h"
 
 namespace rpcrt::testing {
 
@@ -31,16 +34,25 @@ inline bool CanActAsOtherUsers() {
 
 // Opens the way down to the prefix's socket folder (the user's base and the prefix's folder) to `way` for its
 // length, as an administrator serving other users would have it; the base is the user's own again after it.
+// The base is shared by every test process of the user, so the way is held under a lock on the base: another
+// process closing it in the middle of a test would leave that test's other users outside.
 class OpenWayToSocketFolder {
  public:
-  explicit OpenWayToSocketFolder(std::filesystem::perms way) {
-    for (const auto& folder : {machine::SocketBase(), machine::MakeSocketFolder()}) {
+  explicit OpenWayToSocketFolder(std::filesystem::perms way)
+      : base_(machine::SocketBase()),
+        lock_(::open(machine::MakeSocketFolder().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(lock_.Get(), LOCK_EX), 0) << errno;
+    for (const auto& folder : {base_, machine::SocketFolder()}) {
       std::filesystem::permissions(folder, way);
     }
   }
-  ~OpenWayToSocketFolder() { std::filesystem::permissions(machine::SocketBase(), std::filesystem::perms::owner_all); }
+  ~OpenWayToSocketFolder() { std::filesystem::permissions(base_, std::filesystem::perms::owner_all); }
   OpenWayToSocketFolder(const OpenWayToSocketFolder&) = delete;
   OpenWayToSocketFolder& operator=(const OpenWayToSocketFolder&) = delete;
+
+ private:
+  std::filesystem::path base_;
+  machine::UniqueFd lock_;
 };
 
 class ThreadUser {

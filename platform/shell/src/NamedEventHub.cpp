@@ -79,16 +79,32 @@ void NamedEventHub::Wake() {
 }
 
 std::shared_ptr<NamedEventHub::Entry> NamedEventHub::FindLive(const std::u16string& key) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   auto found = entries_.find(key);
   if (found == entries_.end()) {
     return nullptr;
   }
-  if (found->second->gone || (!found->second->owner && !ProcessLives(found->second->ownerPid))) {
+  const Entry& entry = *found->second;
+  // Like a kernel object, a name lives while a handle to it does, here or in a peer: a check that asks again
+  // must not read the answer a closed event kept.
+  const bool unheld = entry.event.use_count() == 1 && entry.peers.empty();
+  if (unheld || entry.gone || (!entry.owner && !ProcessLives(entry.ownerPid))) {
     entries_.erase(found);
+    AwaitSocketsReleased(lock);
     return nullptr;
   }
   return found->second;
+}
+
+// A socket closed while the sockets thread polls it stays bound until the poll returns, and a name made again
+// at once would find the old listener, which nobody answers any more.
+void NamedEventHub::AwaitSocketsReleased(std::unique_lock<std::mutex>& lock) {
+  if (!sockets_.joinable()) {
+    return;
+  }
+  const uint64_t seen = polls_;
+  Wake();
+  polled_.wait(lock, [&] { return polls_ != seen || stopping_; });
 }
 
 std::shared_ptr<NamedEventHub::Entry> NamedEventHub::Join(const std::u16string& name, bool manualReset,
@@ -284,6 +300,8 @@ void NamedEventHub::ServeSockets() {
         uint64_t drained = 0;
         [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &drained, sizeof drained);
       }
+      ++polls_;
+      polled_.notify_all();
       SendTakes(mirrors);
       for (size_t index = 1; index < descriptors.size(); ++index) {
         if (descriptors[index].revents != 0) {

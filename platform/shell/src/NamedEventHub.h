@@ -5,6 +5,7 @@
 // soon as its owner process ends, whatever handles others still hold. One thread moves the socket
 // traffic; a SetEvent on a local handle is passed on by the thread that calls it.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,7 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   };
 
   std::shared_ptr<Entry> FindLive(const std::u16string& key);
+  void AwaitSocketsReleased(std::unique_lock<std::mutex>& lock);
   std::shared_ptr<Entry> Join(const std::u16string& name, bool manualReset, bool initialState, bool mayOwn,
                               bool& alreadyExisted);
   HANDLE Register(const std::shared_ptr<Entry>& entry);
@@ -71,6 +73,9 @@ class NamedEventHub : public std::enable_shared_from_this<NamedEventHub> {
   // Taken before mutex_ and before any wait lock, never under either.
   std::mutex applying_;
   std::mutex mutex_;
+  // Counts the sockets thread's returns from poll, so that a closer knows when the sockets it closed are let go.
+  uint64_t polls_ = 0;
+  std::condition_variable polled_;
   std::map<std::u16string, std::shared_ptr<Entry>> entries_;
   std::vector<std::u16string> taken_;
   bool stopping_ = false;

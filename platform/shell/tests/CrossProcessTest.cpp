@@ -100,4 +100,23 @@ TEST_F(CrossProcessTest, ANamedEventWithinOneProcessIsOneEvent) {
   CloseHandle(second);
 }
 
+TEST_F(CrossProcessTest, ANamedEventEndsWithItsLastHandle) {
+  HANDLE first = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ZmAnswerEvent");
+  HANDLE opened = OpenEventW(EVENT_MODIFY_STATE, FALSE, u"Local\\ZmAnswerEvent");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(SetEvent(opened));
+  CloseHandle(opened);
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ZmAnswerEvent");
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "a handle still holds it";
+  EXPECT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+  CloseHandle(first);
+  CloseHandle(held);
+
+  HANDLE anew = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ZmAnswerEvent");
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(WaitForSingleObject(anew, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the old answer went with it";
+  CloseHandle(anew);
+  EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, u"Local\\ZmAnswerEvent"), nullptr);
+}
+
 }  // namespace

@@ -892,13 +892,39 @@ bool Browser::PostHeld(CefThreadId thread, std::function<void()> work) {
   return fake::PostFunction(thread, [self = CefRefPtr<Browser>(this), work = std::move(work)] { work(); });
 }
 
+// The target's first picture is of the blank page it is made with, before the program's address commits.
+void Browser::PictureShown() {
+  if (HasDocument()) {
+    pagePictured_ = true;
+  }
+  Repaint();
+}
+
 void Browser::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(Window(), &paint);
   RECT client{};
   GetClientRect(Window(), &client);
-  screencast_.PaintOn(dc, client);
+  if (pagePictured_) {
+    screencast_.PaintOn(dc, client);
+  } else {
+    PaintParentUnder(dc, client);
+  }
   EndPaint(Window(), &paint);
+}
+
+void Browser::PaintParentUnder(HDC dc, const RECT& client) {
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if ((static_cast<DWORD>(GetWindowLongW(Window(), GWL_STYLE)) & WS_CHILD) == 0) {
+    return;  // a popup's owner is not under it
+  }
+  const HWND parent = GetParent(Window());
+  POINT origin{};
+  MapWindowPoints(Window(), parent, &origin, 1);
+  POINT previous{};
+  SetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
+  SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
 // Each key waits for the page to say whether its focus takes text, so that the client's keyboard rule knows.

@@ -132,7 +132,10 @@ class Browser final : public fake::BrowserBase {
   // A picture of the page as it is now, for a window that shows.
   void CapturePage();
   bool Settled();
+  void PictureShown();
   void Paint();
+  // What the parent paints of its client area under the window, on white where it paints nothing.
+  void PaintParentUnder(HDC dc, const RECT& client);
   void Repaint();
   // Work for a library thread, the browser held until it has run.
   bool PostHeld(CefThreadId thread, std::function<void()> work);
@@ -153,6 +156,10 @@ class Browser final : public fake::BrowserBase {
   std::map<std::string, CefRefPtr<Frame>> childFrames_;
   bool hasDocument_ = false;
   bool announced_ = false;
+  // A picture of a document of the page has been shown. Until then a child window is its parent's client area, so
+  // that whatever the host shows while Chromium starts and the page loads stays in sight instead of a white
+  // window; from then on it is the page's, blank when the page is gone.
+  bool pagePictured_ = false;
   // The set-up has ended, ready or past its time: whatever of it comes later changes nothing.
   bool setUpOver_ = false;
   std::string title_;
@@ -166,7 +173,7 @@ class Browser final : public fake::BrowserBase {
                  const Json::Value& result, const std::string& error) { reply(result, error); });
       },
       [this](CefThreadId thread, std::function<void()> work) { return PostHeld(thread, std::move(work)); },
-      [this] { Repaint(); }};
+      [this] { PictureShown(); }};
   PageStartedNavigations navigations_;
   // Keys wait in order while the page is asked whether its focus is in an editable field.
   std::deque<CefKeyEvent> keys_;

@@ -103,8 +103,22 @@ bool ChromiumRuntime::Started() {
   return connection_ != nullptr;
 }
 
+void ChromiumRuntime::StartEarly() {
+  if (earlyStart_.joinable() || watch_->stopping) {
+    return;
+  }
+  // A spawn takes the UI thread's time, more so on a loaded machine; what Chromium does after is its own.
+  earlyStart_ = std::thread([this] {
+    std::lock_guard lock(mutex_);
+    Running();
+  });
+}
+
 void ChromiumRuntime::Stop() {
   watch_->stopping = true;
+  if (earlyStart_.joinable()) {
+    earlyStart_.join();
+  }
   if (ActiveConnection() == this) {
     SetActiveConnection(nullptr);
   }

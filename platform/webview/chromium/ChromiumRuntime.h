@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,13 +57,17 @@ class ChromiumRuntime final : public DevToolsConnection {
   void Listen(const std::string& method, CefThreadId thread, Listener listener) override;
   // Chromium's process was started, and the runtime not stopped since; a failed start counts as none.
   bool Started() override;
+  // Starts Chromium now, on a thread of its own, when no command has started it yet, so that the first web window
+  // finds it running instead of waiting seconds for its start; the caller does not wait. Once per runtime.
+  void StartEarly();
 
   // How long the exit waits for Chromium to close its end of the pipe after "Browser.close", on the process's
   // clock, before its process group is ended.
   static constexpr DWORD kClosingMilliseconds = 5000;
 
-  // Clears the active connection; when Chromium runs, asks it to close, waits for its end of the pipe at most
-  // kClosingMilliseconds (then ends its process group), closes ours and waits for the process.
+  // Clears the active connection and waits for an early start to have spawned Chromium or given up; when Chromium
+  // runs, asks it to close, waits for its end of the pipe at most kClosingMilliseconds (then ends its process
+  // group), closes ours and waits for the process.
   void Stop();
 
  private:
@@ -96,6 +101,8 @@ class ChromiumRuntime final : public DevToolsConnection {
   std::map<std::string, std::pair<CefThreadId, Listener>> listeners_;
   std::unique_ptr<ChromiumProcess> process_;
   std::unique_ptr<PipeConnection> connection_;
+  // Made and joined on the UI thread.
+  std::thread earlyStart_;
 };
 
 }  // namespace webview::chromium

@@ -18,7 +18,7 @@
 #include "chromium/PipeFraming.h"
 #include "crt/Clock.h"
 #include "fake/Runtime.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace webview::chromium {
 namespace {
@@ -210,7 +210,7 @@ void PipeConnection::Read() {
 void PipeConnection::Dispatch(std::string_view text) {
   Trace("<", text);
   std::string errors;
-  const std::optional<Json::Value> parsed = suite::json::ParseOutsideJson(text, &errors);
+  const std::optional<Json::Value> parsed = outsidejson::ParseOutsideJson(text, &errors);
   if (!parsed || !parsed->isObject()) {
     std::fprintf(stderr, "chromium: skipped a DevTools message that is no JSON object: %s\n", errors.c_str());
     return;

@@ -51,6 +51,7 @@ class Screencast {
   // The window shows a blank page; no picture on its way is shown any more.
   void Clear();
   void PaintOn(HDC dc, const RECT& area) const { picture_.PaintOn(dc, area); }
+  bool HasPicture() const { return picture_.HasFrame(); }
 
  private:
   // A picture to decode: a frame, to be acknowledged, or one asked for.

@@ -18,6 +18,7 @@ class ScreencastPicture {
   bool Show(const DecodedPicture& picture);
   // Back to no frame: the window shows a blank page.
   void Clear();
+  bool HasFrame() const { return bitmap_ != nullptr; }
   // Paints the frame at the context's origin, white where it does not reach.
   void PaintOn(HDC dc, const RECT& area) const;
 

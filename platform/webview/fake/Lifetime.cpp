@@ -159,6 +159,16 @@ void RunUntilIdle() {
 
 }  // namespace webview::fake
 
+namespace webview {
+
+void StartChromiumEarly() {
+  if (const std::unique_ptr<chromium::ChromiumRuntime>& chromium = fake::Record().chromium) {
+    chromium->StartEarly();
+  }
+}
+
+}  // namespace webview
+
 using webview::fake::Runtime;
 
 int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, void*) {

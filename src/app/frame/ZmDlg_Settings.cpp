@@ -1,7 +1,6 @@
 #include "app/frame/ZmDlg_Settings.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "app/frame/FrameHost.h"
 #include "behaviors/controls/CSkinListCtrl.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/EventTypes.h"
@@ -20,7 +20,7 @@
 #include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/Messages.h"
 #include "win32/VirtualKeys.h"
@@ -71,17 +71,6 @@ bool TakesEnter(UINT type) {
   return type == CTL_NO || type == CTL_UNKNOWN || type == CTL_EDIT || type == CTL_NUMERIC || type == CTL_PASSWORD;
 }
 
-// The leading decimal integer of an attribute's text; 0 without one.
-int AttributeInteger(const char16_t* text) {
-  std::string digits;
-  for (const char16_t* at = text; *at >= u'0' && *at <= u'9' && digits.size() < 9; ++at) {
-    digits += static_cast<char>(*at);
-  }
-  int number = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  return number;
-}
-
 void SetStringAnswer(XCALL_PARAMS& params, std::u16string_view text) {
   const json::value answer(text);
   ValueCopy(&params.retval, &answer.raw());
@@ -126,7 +115,7 @@ void ZmDlg_Settings::BrowseDir(ZmHtm_Command& command) {
   const char16_t* radio = source.is_valid() ? source.get_attribute("updateradio") : nullptr;
   element radios = GetElementW(u"snx_radios");
   if (radio != nullptr && radios.is_valid()) {
-    radios.set_value(json::value(std::u16string_view(crt::FormatW(u"%d", AttributeInteger(radio)))));
+    radios.set_value(json::value(std::u16string_view(crt::FormatW(u"%d", _wtoi(radio)))));
   }
 }
 

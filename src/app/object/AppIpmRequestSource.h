@@ -14,7 +14,7 @@
 #include "app/object/IpmDomainResolver.h"
 #include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 
 class PartnerOffers;
 class ZmApp;

@@ -1,28 +1,19 @@
 #include "app/object/AppNotificationHost.h"
 
-#include <utility>
-
-#include "app/base/runtime/TaskPool.h"
 #include "app/object/AppDeskRequests.h"
+#include "app/object/AppFirewallAlertHost.h"
 #include "app/object/AppNotifications.h"
-#include "app/object/AppScanTrackerHost.h"
+#include "app/object/AppRemoteContentAlertHost.h"
+#include "app/object/AppSandboxAlertHost.h"
+#include "app/object/AppThreatAlertHost.h"
 #include "app/object/AppTunnelixHost.h"
+#include "app/object/AppUpdateAlertHost.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/SslExceptionQuestion.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/Zm5_MainWnd.h"
-#include "notify/alerts/AppAlertHost.h"
 #include "notify/core/CSystemTray.h"
-#include "notify/core/CUiExtensionEventsPoller.h"
-#include "scan/OpenSkipfastPage.h"
-#include "scan/RunningScanTracker.h"
 
-namespace {
-
-// The caller flags of a reboot the engine asks for.
-constexpr int32_t kEngineRebootRequest = 16;
-
-}  // namespace
+AppNotificationHost::AppNotificationHost(Zm5_App& app)
+    : app_(app), skipfastScans_(app, app, app.TrayIcon(), *app.GetToasterManager(), app.Html()) {}
 
 bool AppNotificationHost::HtmlReady() const { return app_.Html().htmlReady; }
 
@@ -34,37 +25,35 @@ bool AppNotificationHost::PoolElementHtml(LPCWSTR id, std::u16string& html) {
 
 void AppNotificationHost::TrackPopup(LPCWSTR label) { app_.TrackEvent(0, u"popup", label, u""); }
 
-void AppNotificationHost::AskRebootOnUiThread(bool force) {
-  if (!HtmlReady()) {
-    return;
-  }
-  PostGuiTask(app_.Tasks(), TrayWindow(), [this, force] {
-    if (!app_.IsRebootQuestionOpen()) {
-      app_.RebootIfAsked(force, kEngineRebootRequest, false);
-    }
-  });
+HWND AppNotificationHost::ReadyTrayWindow() const { return app_.Notifications().TrayReady() ? TrayWindow() : nullptr; }
+
+AppAlertTray AppNotificationHost::Tray() const { return AppAlertTray(app_, app_.Html(), app_, ReadyTrayWindow()); }
+
+std::unique_ptr<AlertTray> AppNotificationHost::MakeAlertTray() { return std::make_unique<AppAlertTray>(Tray()); }
+
+std::unique_ptr<ThreatAlertHost> AppNotificationHost::MakeThreatAlertHost() {
+  return std::make_unique<AppThreatAlertHost>(app_, ReadyTrayWindow());
 }
 
-std::unique_ptr<AlertHost> AppNotificationHost::MakeAlertHost() {
-  const HWND tray = app_.Notifications().TrayReady() ? TrayWindow() : nullptr;
-  AppNotifyHooks hooks;
-  hooks.htmlReady = [this] { return HtmlReady(); };
-  hooks.isScanRunning = [this] { return app_.ScanTracker().IsTimerRunning(); };
-  hooks.wakeUiExtensions = [this] { app_.UiExtensions().Wake(); };
-  hooks.reloadMainWindow = [this] {
-    if (Zm5_MainWnd* window = app_.MainWindow()) {
-      window->ReloadHook();
-    }
-  };
-  hooks.askSslException = [tray](SslQuestion& question) { AskSslExceptionViaTray(tray, question); };
-  hooks.askReboot = [this](bool force) { AskRebootOnUiThread(force); };
-  hooks.refreshRunningScan = [this] { app_.ScanTracker().Refresh(); };
-  hooks.openSkipfastPage = [this] {
-    AppScanTrackerHost scanHost(app_, app_, app_.TrayIcon(), *app_.GetToasterManager(), app_.Html());
-    ::OpenSkipfastPage(scanHost, app_);
-  };
-  hooks.registerUiSession = [this] { app_.RegisterUiSessionWithEngine(); };
-  return std::make_unique<AppAlertHost>(app_, tray, std::move(hooks));
+std::unique_ptr<SandboxAlertHost> AppNotificationHost::MakeSandboxAlertHost() {
+  return std::make_unique<AppSandboxAlertHost>(app_.Tasks(), *app_.GetToasterManager(), ReadyTrayWindow());
+}
+
+std::unique_ptr<UpdateAlertHost> AppNotificationHost::MakeUpdateAlertHost() {
+  return std::make_unique<AppUpdateAlertHost>(app_, AppUpdateAlertHost::Parts{.html = app_.Html(),
+                                                                              .scans = app_.ScanTracker(),
+                                                                              .uiExtensions = app_.UiExtensions(),
+                                                                              .mainWindow = app_.MainWindow(),
+                                                                              .commandLine = app_.m_lpCmdLine,
+                                                                              .trayWindow = ReadyTrayWindow()});
+}
+
+std::unique_ptr<FirewallAlertHost> AppNotificationHost::MakeFirewallAlertHost() {
+  return std::make_unique<AppFirewallAlertHost>(app_, ReadyTrayWindow());
+}
+
+std::unique_ptr<RemoteContentAlertHost> AppNotificationHost::MakeRemoteContentAlertHost() {
+  return std::make_unique<AppRemoteContentAlertHost>(app_, *app_.GetToasterManager(), skipfastScans_, Tray());
 }
 
 std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost() {

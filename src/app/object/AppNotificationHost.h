@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/object/AppAlertTray.h"
+#include "app/object/AppScanTrackerHost.h"
 #include "app/object/NotificationHost.h"
 #include "crt/WinTypes.h"
 
@@ -12,20 +14,28 @@ class Zm5_App;
 
 class AppNotificationHost final : public NotificationHost {
  public:
-  explicit AppNotificationHost(Zm5_App& app) : app_(app) {}
+  explicit AppNotificationHost(Zm5_App& app);
 
   bool HtmlReady() const override;
   HWND TrayWindow() const override;
   bool PoolElementHtml(LPCWSTR id, std::u16string& html) override;
   void TrackPopup(LPCWSTR label) override;
   // Without the tray window the handlers show nothing.
-  std::unique_ptr<AlertHost> MakeAlertHost() override;
+  std::unique_ptr<AlertTray> MakeAlertTray() override;
+  std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() override;
+  std::unique_ptr<SandboxAlertHost> MakeSandboxAlertHost() override;
+  std::unique_ptr<UpdateAlertHost> MakeUpdateAlertHost() override;
+  std::unique_ptr<FirewallAlertHost> MakeFirewallAlertHost() override;
+  std::unique_ptr<RemoteContentAlertHost> MakeRemoteContentAlertHost() override;
   std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override;
   std::unique_ptr<DeskRequests> MakeDeskRequests() override;
 
  private:
-  // On the user-interface thread, once the pages are up and unless a reboot question is open.
-  void AskRebootOnUiThread(bool force);
+  // Null until the start has made the tray window and marked it ready.
+  HWND ReadyTrayWindow() const;
+  AppAlertTray Tray() const;
 
   Zm5_App& app_;
+  // Where the clean-up service's restart is offered, on the user-interface thread after the handler returned.
+  AppScanTrackerHost skipfastScans_;
 };

@@ -15,7 +15,6 @@
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/IZfwNotification.h"
 
-class AlertHost;
 class NotificationHost;
 
 // What the recycle-bin slots answer without the library that serves them.
@@ -133,12 +132,10 @@ class AppNotifications final : public IZemroNotification, public IZfwNotificatio
   bool Passes(Gate gate) const;
   // The gate's not-ready answer when it is closed; else the slot's name is recorded and `answer` answered.
   DWORD StandIn(std::string_view slot, Gate gate, DWORD answer);
-  // Behind the gate, the threat or sandbox handler with the application's alert host.
-  template <typename Handler>
+  // Behind the gate, the handler with the hosts the host's `Make` members make for this call; without one of them
+  // the slot's name is recorded.
+  template <auto... Make, typename Handler>
   DWORD Alert(std::string_view slot, Gate gate, Handler handler);
-  // The VPN handler with the application's VPN and alert hosts; without them the slot's name is recorded.
-  template <typename Handler>
-  DWORD Vpn(std::string_view slot, Handler handler);
   // The desktop, shredder, remote-assistance or system handler behind its gate; without the application's view the
   // slot records its name and answers `answer`.
   template <typename Handler>

@@ -12,7 +12,7 @@
 #include "notify/core/FullscreenDetector.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 namespace {
 

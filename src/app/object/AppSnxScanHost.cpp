@@ -7,8 +7,9 @@
 #include "app/object/NotificationHost.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "htmlui/ZmAppServices.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/SandboxAlertHandlers.h"
+#include "notify/alerts/SandboxAlertHost.h"
 #include "notify/core/ZmPopupManager.h"
 #include "settings/SettingsPasswordGate.h"
 
@@ -21,8 +22,10 @@ constexpr char16_t kSettingsDialog[] = u"IDR_HTM_DIALOG_SETTINGS_SH_STD";
 ZmToasterManager* AppSnxScanHost::Toasters() { return &popups_; }
 
 void AppSnxScanHost::ShowMalwareBlocked(const std::u16string& fileName, int32_t result) {
-  if (const std::unique_ptr<AlertHost> alerts = notifications_.MakeAlertHost()) {
-    ShowAutoSandboxMalwareBlocked(*alerts, fileName.c_str(), result);
+  const std::unique_ptr<AlertTray> tray = notifications_.MakeAlertTray();
+  const std::unique_ptr<SandboxAlertHost> sandbox = notifications_.MakeSandboxAlertHost();
+  if (tray && sandbox) {
+    ShowAutoSandboxMalwareBlocked(*tray, *sandbox, fileName.c_str(), result);
   }
 }
 

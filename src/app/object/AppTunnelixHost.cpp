@@ -7,7 +7,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "notify/core/TunnelixTray.h"
 #include "notify/core/UiPostQueue.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "win32/Messages.h"
 
 HWND AppTunnelixHost::MainWindow() { return context_.MainWindowHandle(); }

@@ -7,9 +7,9 @@
 #include "behaviors/treelist/ZmTreeList.h"
 #include "chest/ui/CChestListView.h"
 #include "comctl/ListView.h"
-#include "firewall/ui/Zfw_ConListCtrl.h"
-#include "firewall/ui/Zfw_LogActivity.h"
-#include "firewall/ui/Zfw_LogConnections.h"
+#include "firewall/ui/connections/Zfw_ConListCtrl.h"
+#include "firewall/ui/logs/Zfw_LogActivity.h"
+#include "firewall/ui/logs/Zfw_LogConnections.h"
 #include "mfc/CWnd.h"
 #include "sandbox/Snx_ProcTreeList.h"
 

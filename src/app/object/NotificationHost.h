@@ -10,8 +10,13 @@
 #include "app/object/DeskRequests.h"
 #include "crt/WinTypes.h"
 
-class AlertHost;
+class AlertTray;
+class FirewallAlertHost;
+class RemoteContentAlertHost;
+class SandboxAlertHost;
+class ThreatAlertHost;
 class TunnelixNotificationHost;
+class UpdateAlertHost;
 
 class NotificationHost {
  public:
@@ -24,9 +29,14 @@ class NotificationHost {
   virtual bool PoolElementHtml(LPCWSTR id, std::u16string& html) = 0;
   // Category "popup", the label as action.
   virtual void TrackPopup(LPCWSTR label) = 0;
-  // The threat and sandbox handlers' view of the application, made for one call; null leaves those slots
-  // recording their names, as the gate tests want.
-  virtual std::unique_ptr<AlertHost> MakeAlertHost() = 0;
+  // The alert handlers' views of the application, made for one call: the tray every family uses and each
+  // family's own host. A slot whose handler gets a null one records its name, as the gate tests want.
+  virtual std::unique_ptr<AlertTray> MakeAlertTray() = 0;
+  virtual std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() = 0;
+  virtual std::unique_ptr<SandboxAlertHost> MakeSandboxAlertHost() = 0;
+  virtual std::unique_ptr<UpdateAlertHost> MakeUpdateAlertHost() = 0;
+  virtual std::unique_ptr<FirewallAlertHost> MakeFirewallAlertHost() = 0;
+  virtual std::unique_ptr<RemoteContentAlertHost> MakeRemoteContentAlertHost() = 0;
   // The VPN handlers' view of the application; null leaves the VPN slots answering 0, showing nothing.
   virtual std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() = 0;
   // The desktop, shredder, remote-assistance and system requests' view of the application; null leaves those

@@ -16,7 +16,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
 #include "notify/core/CSystemTray.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
 #include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"

@@ -8,9 +8,9 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
+#include "outsidejson/OutsideJson.h"
 #include "suite/common/DepFiles.h"
 #include "suite/crypto/DataProtection.h"
-#include "suite/json/OutsideJson.h"
 #include "win32/LocalMemory.h"
 
 namespace {
@@ -140,7 +140,7 @@ std::optional<std::u16string> ReadProtectedText(LPCWSTR path) {
 }  // namespace
 
 std::vector<LoginCookie> ParseLoginCookies(const std::string& utf8Json) {
-  const std::optional<Json::Value> root = suite::json::ParseOutsideJson(utf8Json);
+  const std::optional<Json::Value> root = outsidejson::ParseOutsideJson(utf8Json);
   std::vector<LoginCookie> cookies;
   if (!root || (!root->isArray() && !root->isObject())) {
     return cookies;

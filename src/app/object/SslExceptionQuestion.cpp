@@ -1,7 +1,7 @@
 #include "app/object/SslExceptionQuestion.h"
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/FirewallAlertHost.h"
 #include "notify/core/TrayRequestRecords.h"
 #include "win32/MessageQueue.h"
 

@@ -6,6 +6,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "app/object/AppCommandHosts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppNotificationHost.h"
 #include "app/object/AppNotifications.h"
@@ -37,12 +38,14 @@
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/UiLogSetup.h"
+#include "app/object/UiSessionRegistration.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_AppTrayCommands.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/Zm5_ResourceLoader.h"
 #include "app/object/ZmCookieStore.h"
 #include "behaviors/accessibility/ZmBehav_IAccFactory.h"
+#include "browser/EarlyBrowserStart.h"
 #include "browser/RemoteContentPresenter.h"
 #include "chest/ChestLocalMode.h"
 #include "chest/store/ChestStore.h"
@@ -61,7 +64,6 @@
 #include "notify/core/AppShutdown.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
-#include "notify/core/DesktopPipeServer.h"
 #include "notify/core/FullscreenDetector.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/TunnelixTray.h"
@@ -70,6 +72,7 @@
 #include "pages/services/UpdateStatusQuery.h"
 #include "sandbox/securedesktop/SecureDesktopShell.h"
 #include "sandbox/securedesktop/Zm5_Taskbar.h"
+#include "sandbox/securedesktop/tray/DesktopPipeServer.h"
 #include "scan/RunningScanTracker.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 #include "settings/install/RunningInstallations.h"
@@ -81,6 +84,7 @@
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/CZemroUtil.h"
+#include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
 #include "win32/Display.h"
 #include "win32/KernelObject.h"
@@ -94,7 +98,6 @@
 namespace {
 
 constexpr int32_t kSetupOutroElement = 187;
-constexpr DWORD kStationNameLength = 260;
 constexpr DWORD kDisplayNameLength = 64;
 constexpr DWORD kDisplayValueLength = 512;
 constexpr DWORD kGadgetHandled = 2;
@@ -103,10 +106,6 @@ const HANDLE kClosedEvent = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 using ScriptInit = DWORD (*)(BYTE* flag, DWORD reserved);
 using ScriptEnumDisplayDevices = DWORD (*)(LPWSTR name, DWORD nameSize, LPWSTR value, DWORD valueSize);
 using ScriptFree = void (*)();
-
-bool ReadUserObjectName(HANDLE object, char16_t (&name)[kStationNameLength]) {
-  return GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != FALSE;
-}
 
 }  // namespace
 
@@ -148,6 +147,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
       icons_(std::make_unique<ApplicationIcons>()),
+      earlyBrowserStart_(std::make_unique<EarlyBrowserStart>(&webview::StartChromiumEarly)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
   hosts_ = std::make_unique<AppSubsystemHosts>(AppHostSources{.context = *this,
                                                               .services = *this,
@@ -171,6 +171,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       std::make_unique<AppTrayRequests>(*this, *this, *this, *languages_, mainWindow_, *popupManager_, hosts_->frame);
   configFactory_ = std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop);
   namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
+  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *systemTray_, *namedFrames_, hosts_->frame);
   systemTray_->SetRequestHost(trayRequests_.get());
 }
 
@@ -375,15 +376,7 @@ void Zm5_App::InitSuiteLibrariesOnce() {
   }
 }
 
-void Zm5_App::RegisterUiSessionWithEngine() {
-  char16_t station[kStationNameLength] = {};
-  char16_t desktop[kStationNameLength] = {};
-  if (!ReadUserObjectName(GetProcessWindowStation(), station) ||
-      !ReadUserObjectName(GetThreadDesktop(GetCurrentThreadId()), desktop)) {
-    return;
-  }
-  Core()->RegisterUiSession(station, desktop, GetCurrentProcessId(), CommandLineText().c_str());
-}
+void Zm5_App::RegisterUiSessionWithEngine() { RegisterUiSession(*Core(), CommandLineText().c_str()); }
 
 void Zm5_App::InitRemoteCacheFolder() {
   const std::u16string folder = GetAppDataFolder();
@@ -454,6 +447,7 @@ BOOL Zm5_App::PumpMessage() {
 BOOL Zm5_App::OnIdle(LONG count) {
   GetLoggers().ReleaseOffers();
   taskPool_->RunOneGuiTask();
+  earlyBrowserStart_->OnIdle(count, IsBrowserInitialized() && mainWindow_ ? mainWindow_->GetSafeHwnd() : nullptr);
   return ZmApp::OnIdle(count);
 }
 

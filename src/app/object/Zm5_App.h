@@ -64,6 +64,7 @@ class PartnerOffers;
 class ProductInstallations;
 class ProductState;
 class RebootQuestion;
+class EarlyBrowserStart;
 class RemoteContentPresenter;
 class RunningScanTracker;
 class ShieldSwitches;
@@ -107,6 +108,7 @@ struct TrayBalloon {
 };
 
 namespace app {
+struct AppCommandHosts;
 template <class Owner>
 struct NamedStep;
 }  // namespace app
@@ -197,21 +199,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowVpsDetails();
   void LoadChromium(ZmHtm_Command& command);
   // The application's own page commands, as its rows of the vocabulary name them; argument 1 is the command's
-  // token after its word. The named frames, each titled from the language module: show_fw_app_rules[:<application
-  // GUID>] behind the guest check and the settings password, and the modal show_fw_cleanup[:<application GUID>]
-  // (Zm5_AppFramesCommands.cpp).
-  void ShowChest(ZmHtm_Command& command);
-  void ShowScanLogs(ZmHtm_Command& command);
-  void ShowNetworkConnections(ZmHtm_Command& command);
-  void ShowFirewallLogs(ZmHtm_Command& command);
-  void ShowFirewallAppRules(ZmHtm_Command& command);
-  void ShowFirewallCleanup(ZmHtm_Command& command);
-  void ShowStatistics(ZmHtm_Command& command);
-  // load_settings_page:<page>; the settings window closes; the update page in the settings window when one is
-  // open, else in the main window.
-  void LoadSettingsPage(ZmHtm_Command& command);
-  void CloseSettings(ZmHtm_Command& command);
-  void OpenUpdatePage(ZmHtm_Command& command);
+  // token after its word.
   // show_tunnelix_icon[:0]: "0" hides the VPN's icon, anything else shows it with the VPN's state.
   void ShowTunnelixIcon(ZmHtm_Command& command);
   // help[:<address>] (Zm5_AppHelp.cpp).
@@ -224,10 +212,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // install_language:<language id>; install_from_url(url=…, hash=…, silent=1, ask=0) (Zm5_AppUpdate.cpp).
   void InstallLanguageCommand(ZmHtm_Command& command);
   void InstallFromUrlCommand(ZmHtm_Command& command);
-  // The account's disconnection, then the main window's page again (Zm5_AppCmdsSandbox.cpp).
+  // The account's disconnection, then the main window's page again (Zm5_AppCmdsAccount.cpp).
   void AccountDisconnect(ZmHtm_Command& command);
-  // set_fw_mode:public|private[:friends], the remote-session question over the tray window.
-  void SetFirewallMode(ZmHtm_Command& command);
 
   // The shields' stops and silent mode (ShieldSwitches.h).
   ShieldSwitches& Shields() { return *shieldSwitches_; }
@@ -453,7 +439,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::u16string CommandLineText() const;
   void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
 
-  void ShowKeptFrame(const char16_t* page, UINT titleId);
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
   void PrepareFirstStart();
@@ -539,9 +524,12 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   TrayBalloon firstStartBalloon_;
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
   std::unique_ptr<NamedFrames> namedFrames_;
+  // What the command words need beyond the context; after the objects it is made from.
+  std::unique_ptr<app::AppCommandHosts> commandHosts_;
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;
+  std::unique_ptr<EarlyBrowserStart> earlyBrowserStart_;
   // Last, so that its dialog goes before the rest of the application.
   std::unique_ptr<RemoteContentPresenter> remoteContent_;
 };

@@ -24,8 +24,6 @@ namespace {
 constexpr UINT kResetSettingsQuestion = 4065;
 constexpr UINT kResetSettingsFailed = 4064;
 constexpr UINT kResetSettingsDone = 4063;
-constexpr UINT kResetSandmoorQuestion = 731;
-constexpr UINT kResetSandmoorDone = 732;
 
 int Ask(UINT text, UINT countDownButton, HWND parent) {
   return ZmHtmMessageBox(htmlui::LanguageString(text).c_str(), MB_YESNO | MB_ICONQUESTION, countDownButton, false,
@@ -72,22 +70,6 @@ void ResetSettings(ZmAppContext& context, ZmHtm_Command& command) {
   }
   ZmHtmMessageBox(htmlui::LanguageString(kResetSettingsDone).c_str(), MB_ICONINFORMATION, 0, false, window);
   CloseIssuingWindow(window);
-}
-
-void ResetSandmoor(ZmAppContext& context, ZmHtm_Command& command) {
-  IZemroCore* core = context.Core();
-  if (core == nullptr || Ask(kResetSandmoorQuestion, IDNO, command.Window()) != IDYES) {
-    return;
-  }
-  HANDLE config = nullptr;
-  if (core->OpenSandboxConfig(&config) != ERROR_SUCCESS) {
-    return;
-  }
-  const DWORD status = core->ResetSandmoor(config);
-  core->CloseSandboxConfig(config);
-  if (status == ERROR_SUCCESS) {
-    ZmHtmMessageBox(htmlui::LanguageString(kResetSandmoorDone).c_str(), MB_ICONINFORMATION, 0, false, command.Window());
-  }
 }
 
 }  // namespace app

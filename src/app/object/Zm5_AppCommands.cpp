@@ -1,7 +1,7 @@
 #include <string>
 
+#include "app/object/AppCommandHosts.h"
 #include "app/object/AppCommands.h"
-#include "app/object/ProtectionCommands.h"
 #include "app/object/Zm5_App.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/core/CSystemTray.h"
@@ -24,12 +24,8 @@ bool Zm5_App::runCommand(ZmHtm_Command& command) {
   if (found == nullptr) {
     return false;
   }
-  found->Run(*this, command);
+  found->Run(*this, *commandHosts_, command);
   return true;
-}
-
-void Zm5_App::SetFirewallMode(ZmHtm_Command& command) {
-  app::SetFirewallMode(*this, command, systemTray_->GetSafeHwnd());
 }
 
 bool Zm5_App::RunUiExtensionCommand(ZmHtm_Command& command) {

@@ -13,7 +13,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/HtmlHelp.h"
 #include "suite/log/LogModule.h"
 #include "suite/settings/Settings.h"

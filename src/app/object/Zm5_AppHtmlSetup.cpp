@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,7 +15,7 @@
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/UiLanguageSetting.h"
@@ -72,8 +71,8 @@ bool IsThemeBanned(int themeId) {
   size_t start = 0;
   while (start <= banned.size()) {
     const size_t end = std::min(banned.find(u',', start), banned.size());
-    const std::string part = crt::Utf16ToUtf8(banned.substr(start, end - start));
-    if (!part.empty() && std::atoi(part.c_str()) == themeId) {
+    const std::u16string_view part = std::u16string_view(banned).substr(start, end - start);
+    if (!part.empty() && crt::LeadingInt32(part) == themeId) {
       return true;
     }
     start = end + 1;

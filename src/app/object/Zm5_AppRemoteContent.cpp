@@ -2,7 +2,7 @@
 
 #include "app/object/Zm5_App.h"
 #include "browser/RemoteContentPresenter.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
 #include "remotecontent/EmbeddedBrowserAddress.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "tools/UrlEncode.h"
 #include "win32/Window.h"
 

@@ -33,7 +33,7 @@
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/toasters/PopupWithChildFrameFactory.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "scan/ScanTasks.h"
 #include "suite/base/Base.h"
 #include "suite/common/SuiteFolders.h"

@@ -17,7 +17,7 @@
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ValueText.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/Shell.h"
 #include "suite/log/LogModule.h"
 #include "tools/UrlEncode.h"

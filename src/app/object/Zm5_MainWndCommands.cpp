@@ -21,7 +21,7 @@
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/Window.h"
 

@@ -17,7 +17,7 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/UiLanguageSetting.h"
-#include "firewall/ui/ZfwDlg_Settings.h"
+#include "firewall/ui/settings/ZfwDlg_Settings.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWinThread.h"

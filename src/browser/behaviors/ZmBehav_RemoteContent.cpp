@@ -1,7 +1,6 @@
 #include "browser/behaviors/ZmBehav_RemoteContent.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "app/base/conditions/ChromiumElements.h"
@@ -9,6 +8,7 @@
 #include "browser/CefWindowOwner.h"
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -20,7 +20,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
 #include "mfc/CWnd.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 namespace {
 
@@ -33,27 +33,6 @@ constexpr char16_t kFrameSelector[] = u"frame";
 
 bool IsDigitsOnly(std::u16string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Read as the C library's signed conversion reads it: blanks, a sign, then the leading digits; 0 without any. A
-// number past the 32-bit range stops at its limit.
-int32_t LeadingSignedNumber(std::u16string_view text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r'))) {
-    ++at;
-  }
-  const bool negative = at < text.size() && text[at] == u'-';
-  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
-    ++at;
-  }
-  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-    value = std::min(value * 10 + (text[at] - u'0'), kLimit);
-  }
-  value = negative ? -value : value;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::optional<std::u16string> Attribute(const Element& element, const char* name) {
@@ -102,7 +81,7 @@ void ZmBehav_RemoteContent::attached(HELEMENT element) {
   ArmTimeout(element);
   page.set_attribute("online_state", u"downloading");
   const std::optional<std::u16string> ipmUrl = Attribute(page, "ipm_url");
-  if (ipmUrl && IsDigitsOnly(*ipmUrl) && IsChromiumElement(LeadingSignedNumber(*ipmUrl))) {
+  if (ipmUrl && IsDigitsOnly(*ipmUrl) && IsChromiumElement(crt::LeadingInt32(*ipmUrl))) {
     page.set_html(WidgetMarkup(*ipmUrl, page.get_element_uid()));
   }
 }
@@ -188,7 +167,7 @@ void ZmBehav_RemoteContent::LoadRemoteContent(HELEMENT element) {
   if (!ipmUrl) {
     return;
   }
-  const int32_t number = LeadingSignedNumber(*ipmUrl);
+  const int32_t number = crt::LeadingInt32(*ipmUrl);
   std::u16string url;
   if (number < 0 || BuildIpmRequestUrl(url, number) != 0) {
     return;

@@ -1,12 +1,12 @@
 #include "browser/bridge/CounterFunctions.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "browser/bridge/BridgeArguments.h"
 #include "browser/bridge/JsBridgeHost.h"
 #include "browser/render/ListJsonText.h"
+#include "crt/LeadingNumber.h"
 
 namespace {
 
@@ -14,9 +14,6 @@ constexpr char16_t kEverPeriod[] = u"ever";
 constexpr char16_t kNumberPlaceholder[] = u"%d";
 constexpr char16_t kBrowserCleanupCounter[] = u"PluginsCleaned";
 constexpr char16_t kBrowserCleanupUsed[] = u"browserCleanupUsed";
-constexpr int kDecimalBase = 10;
-
-bool IsBlank(char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
 
 std::u16string Decimal(DWORD value) {
   const std::string digits = std::to_string(value);
@@ -35,22 +32,7 @@ DWORD CounterPeriod(const std::u16string& text) {
   if (text == kEverPeriod) {
     return 0;
   }
-  size_t index = 0;
-  while (index < text.size() && IsBlank(text[index])) {
-    ++index;
-  }
-  const bool negative = index < text.size() && text[index] == u'-';
-  if (index < text.size() && (text[index] == u'-' || text[index] == u'+')) {
-    ++index;
-  }
-  int64_t value = 0;
-  for (; index < text.size() && text[index] >= u'0' && text[index] <= u'9'; ++index) {
-    value = value * kDecimalBase + (text[index] - u'0');
-    if (value > std::numeric_limits<int32_t>::max()) {
-      value = std::numeric_limits<int32_t>::max();
-    }
-  }
-  return static_cast<DWORD>(static_cast<int32_t>(negative ? -value : value));
+  return static_cast<DWORD>(crt::LeadingInt32(text));
 }
 
 void JsGetSimpleCounter(const CefRefPtr<CefListValue>& arguments, const CefRefPtr<CefListValue>& results,

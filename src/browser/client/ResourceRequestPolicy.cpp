@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "browser/client/IsCefFriendlyDomain.h"
 #include "browser/client/ParseResourceUrl.h"
 #include "browser/client/ZmRedirectHandler.h"
+#include "crt/LeadingNumber.h"
 #include "htmlui/resources/BrowserResourcePaths.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "htmlui/resources/UIApp.h"
@@ -83,23 +83,11 @@ bool AllowHttps(const CefRefPtr<CefFrame>& frame, const CefRefPtr<CefRequest>& r
   return false;
 }
 
-// Leading blanks and a sign are read, reading stops at the first other character, no number is 0.
-int32_t LeadingNumber(std::u16string_view text) {
-  std::string narrow;
-  for (char16_t unit : text) {
-    if (unit > u'\x7f') {
-      break;
-    }
-    narrow += static_cast<char>(unit);
-  }
-  return static_cast<int32_t>(std::strtol(narrow.c_str(), nullptr, 10));
-}
-
 void RewriteElementAddress(const CefRefPtr<CefRequest>& request, const SplitUrl& split) {
   std::u16string_view path = split.path;
   path.remove_prefix(std::min(path.find_first_not_of(u'/'), path.size()));
   path = path.substr(0, path.find_last_not_of(u'/') + 1);
-  const int32_t number = LeadingNumber(path);
+  const int32_t number = crt::LeadingInt32(path);
   UIApp* app = UIApp::Current();
   std::u16string address;
   if (number != 0 && app != nullptr && app->GetResourceLoader()->LoadById(static_cast<UINT>(number), address) &&

@@ -12,6 +12,7 @@
 #include "browser/ZmChromiumWnd.h"
 #include "crt/Utf.h"
 #include "gdi/Gdi.h"
+#include "gdi/WindowPictures.h"
 #include "window/HeadlessBackend.h"
 
 namespace {
@@ -143,6 +144,67 @@ TEST_F(CefWindowOwnerTest, TheHostIsLightGreyUntilAPageHasLoadedAndPaintsNothing
   EXPECT_EQ(EraseOnCanvas(window->GetSafeHwnd()), std::make_pair(LRESULT{1}, RGB(242, 242, 242)));
   Settle();
   EXPECT_EQ(EraseOnCanvas(window->GetSafeHwnd()), std::make_pair(LRESULT{0}, RGB(255, 255, 255)));
+}
+
+// Pixels of the area that carry the loading face's title (its blue) and its line (its grey), as against its
+// background: how much of the face's words is in sight.
+struct FaceInk {
+  int title = 0;
+  int line = 0;
+};
+FaceInk InkOf(cairo_surface_t* picture, const RECT& titleRows, const RECT& lineRows) {
+  FaceInk ink;
+  for (int y = titleRows.top; y < lineRows.bottom; ++y) {
+    for (int x = titleRows.left; x < titleRows.right; ++x) {
+      const uint32_t pixel = PixelAt(picture, x, y);
+      const int red = static_cast<int>((pixel >> 16) & 0xFF);
+      const int blue = static_cast<int>(pixel & 0xFF);
+      if (y < titleRows.bottom && blue > red + 40) {
+        ++ink.title;
+      } else if (y >= lineRows.top && blue < 0xC0 && blue - red < 20) {
+        ++ink.line;
+      }
+    }
+  }
+  return ink;
+}
+
+constexpr RECT kTitleRows{0, 40, 300, 60};
+constexpr RECT kLineRows{0, 73, 300, 93};
+
+// While the page (and the loading page in front of it) is held back, the window shows the program's loading face
+// from its first paint: its grey, its title and its line.
+TEST_F(CefWindowOwnerTest, TheLoadingFaceIsDrawnBeforeThePageArrives) {
+  StartBrowser();
+  site_->Hold(kPage);
+  OpenOn(kPage);
+  win32::testing::DispatchPending();
+  cairo_surface_t* picture = window::Headless().Paint(page_);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PixelAt(picture, 5, 5), 0xF2F2F2u);
+  EXPECT_EQ(PixelAt(picture, 150, 150), 0xF2F2F2u);
+  const FaceInk ink = InkOf(picture, kTitleRows, kLineRows);
+  EXPECT_GT(ink.title, 20) << "the title";
+  EXPECT_GT(ink.line, 20) << "the line under it";
+}
+
+// The browser's window asks its host for what is under it until its page is pictured, however long the page has
+// been loaded: the face, also after the host's own background has stopped.
+TEST_F(CefWindowOwnerTest, PrintingTheHostsClientAreaGivesTheLoadingFaceAlsoAfterTheLoad) {
+  StartBrowser();
+  ZmChromiumWnd* window = OpenOn("file://offline.htm");
+  Settle();
+  ASSERT_EQ(EraseOnCanvas(window->GetSafeHwnd()).first, 0) << "loaded";
+  cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 200);
+  HDC dc = gdi::CreatePictureDC(window->GetSafeHwnd(), canvas, POINT{0, 0}, RECT{0, 0, 300, 200});
+  SendMessageW(window->GetSafeHwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  ReleaseDC(window->GetSafeHwnd(), dc);
+  cairo_surface_flush(canvas);
+  EXPECT_EQ(PixelAt(canvas, 150, 150), 0xF2F2F2u);
+  const FaceInk ink = InkOf(canvas, kTitleRows, kLineRows);
+  EXPECT_GT(ink.title, 20);
+  EXPECT_GT(ink.line, 20);
+  cairo_surface_destroy(canvas);
 }
 
 TEST_F(CefWindowOwnerTest, TheBrowsersWindowFillsTheHostAndTakesItsFocus) {

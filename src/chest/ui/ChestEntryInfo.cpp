@@ -1,36 +1,18 @@
 #include "chest/ui/ChestEntryInfo.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
 
 #include "app/base/texts/LocalDateTimeText.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/TimeZone.h"
 #include "htmlui/resources/UiResourceModules.h"
 
 namespace {
 
 constexpr UINT kNoVirusString = 237;
-
-// As the C library's _wtol reads: leading blanks, a sign, decimal digits; out of range gives the nearest limit.
-int32_t DecimalOf(std::u16string_view value) {
-  size_t at = 0;
-  while (at < value.size() && (value[at] == u' ' || (value[at] >= u'\t' && value[at] <= u'\r'))) {
-    ++at;
-  }
-  const bool negative = at < value.size() && value[at] == u'-';
-  if (at < value.size() && (value[at] == u'-' || value[at] == u'+')) {
-    ++at;
-  }
-  int64_t magnitude = 0;
-  for (; at < value.size() && value[at] >= u'0' && value[at] <= u'9'; ++at) {
-    magnitude = std::min<int64_t>(magnitude * 10 + (value[at] - u'0'), int64_t{1} << 32);
-  }
-  const int64_t number = negative ? -magnitude : magnitude;
-  return static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
-}
 
 int CategoryOf(std::u16string_view value, int current) {
   if (value == u"Vir") {
@@ -49,17 +31,17 @@ int CategoryOf(std::u16string_view value, int current) {
 
 void StoreChestValue(ChestEntryInfo& entry, std::u16string_view name, std::u16string_view value) {
   if (name == u"FileSize") {
-    entry.FileSize = static_cast<uint32_t>(DecimalOf(value));
+    entry.FileSize = static_cast<uint32_t>(crt::LeadingInt32(value));
   } else if (name == u"Category") {
     entry.Category = CategoryOf(value, entry.Category);
   } else if (name == u"Restore") {
     entry.Restore = value == u"no" ? 0 : 1;
   } else if (name == u"FileTime") {
-    entry.FileTime = DecimalOf(value);
+    entry.FileTime = crt::LeadingInt32(value);
   } else if (name == u"TransferTime") {
-    entry.TransferTime = DecimalOf(value);
+    entry.TransferTime = crt::LeadingInt32(value);
   } else if (name == u"SubmitTime") {
-    entry.SubmitTime = DecimalOf(value);
+    entry.SubmitTime = crt::LeadingInt32(value);
   } else if (name == u"OrigFileName") {
     entry.OrigFileName = value;
   } else if (name == u"OrigFolder") {

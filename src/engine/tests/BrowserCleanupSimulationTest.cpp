@@ -17,7 +17,7 @@
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "enginesim/DataLibraryControl.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class BrowserCleanupSimulationTest : public ::testing::Test {
     request_ = Json::writeString(writer, request) + "\n";
     std::u16string reply;
     const DWORD status = core_->SendJsonRequest(crt::Utf8ToUtf16(request_), reply);
-    reply_ = suite::json::ParseOutsideJson(crt::Utf16ToUtf8(reply)).value_or(Json::Value());
+    reply_ = outsidejson::ParseOutsideJson(crt::Utf16ToUtf8(reply)).value_or(Json::Value());
     return status;
   }
   Json::Value Listed(const std::string& browser, const std::string& id) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ValueText.h"
@@ -12,14 +13,6 @@ namespace {
 
 constexpr UINT_PTR kCountDownTimer = 10002;
 constexpr UINT kCountDownPeriod = 1000;
-
-UINT StringNumber(const char16_t* text) {
-  UINT number = 0;
-  for (; text != nullptr && *text >= u'0' && *text <= u'9'; ++text) {
-    number = number * 10 + static_cast<UINT>(*text - u'0');
-  }
-  return number;
-}
 
 }  // namespace
 
@@ -107,7 +100,7 @@ void ZmHtm_DlgCountDown::StartCountDown() {
     return;
   }
   const char16_t* ids = button.get_attribute("IDS");
-  label_ = ids != nullptr ? htmlui::LanguageString(StringNumber(ids)) : button.text();
+  label_ = ids != nullptr ? htmlui::LanguageString(_wtoi(ids)) : button.text();
   if (remaining_ != 0) {
     timerId_ = SetTimer(kCountDownTimer, kCountDownPeriod);
     UpdateCountDownLabel();

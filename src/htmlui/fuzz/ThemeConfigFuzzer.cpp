@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "crt/LeadingNumber.h"
 #include "htmlui/resources/ThemeConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           key.find('=') != std::string::npos) {
         std::abort();
       }
-      htmlui::LeadingInteger(value);
+      crt::LeadingInt32(value);
     }
   }
   return 0;

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "crt/LeadingNumber.h"
+
 namespace htmlui {
 namespace {
 
@@ -41,25 +43,6 @@ std::optional<ThemeConfigMap> ParseThemeConfig(std::string_view text) {
     config[std::string(line.substr(0, equals))] = std::string(line.substr(equals + 1));
   }
   return config;
-}
-
-int LeadingInteger(std::string_view value) {
-  size_t position = 0;
-  while (position < value.size() && (value[position] == ' ' || (value[position] >= '\t' && value[position] <= '\r'))) {
-    ++position;
-  }
-  bool negative = false;
-  if (position < value.size() && (value[position] == '+' || value[position] == '-')) {
-    negative = value[position++] == '-';
-  }
-  long long number = 0;
-  for (; position < value.size() && value[position] >= '0' && value[position] <= '9'; ++position) {
-    number = number * 10 + (value[position] - '0');
-    if (number > INT_MAX) {
-      return negative ? INT_MIN : INT_MAX;
-    }
-  }
-  return static_cast<int>(negative ? -number : number);
 }
 
 }  // namespace htmlui

@@ -15,7 +15,4 @@ using ThemeConfigMap = std::map<std::string, std::string>;
 // replaces an earlier one. Nothing for an empty text or when a non-empty line has no "=".
 std::optional<ThemeConfigMap> ParseThemeConfig(std::string_view text);
 
-// The leading decimal integer of a value, as atoi reads it; 0 without one.
-int LeadingInteger(std::string_view value);
-
 }  // namespace htmlui

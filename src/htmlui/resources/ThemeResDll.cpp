@@ -4,6 +4,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "modules/Modules.h"
 
@@ -43,7 +44,7 @@ bool ThemeResDll::ReadConfig() {
 
 int ThemeResDll::ConfigNumber(const char* key) const {
   const auto found = config_.find(key);
-  return found != config_.end() ? htmlui::LeadingInteger(found->second) : 0;
+  return found != config_.end() ? crt::LeadingInt32(found->second) : 0;
 }
 
 int ThemeResDll::GetThemeId() const { return ConfigNumber("ThemeId"); }

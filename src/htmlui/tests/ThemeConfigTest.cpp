@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "crt/LeadingNumber.h"
+
 namespace {
 
 using Map = htmlui::ThemeConfigMap;
@@ -33,13 +35,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, ThemeConfigTest,
                          [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 TEST(ThemeConfigNumberTest, ReadsTheLeadingInteger) {
-  EXPECT_EQ(htmlui::LeadingInteger("7"), 7);
-  EXPECT_EQ(htmlui::LeadingInteger("12abc"), 12);
-  EXPECT_EQ(htmlui::LeadingInteger(" 5"), 5);
-  EXPECT_EQ(htmlui::LeadingInteger("-3"), -3);
-  EXPECT_EQ(htmlui::LeadingInteger("x1"), 0);
-  EXPECT_EQ(htmlui::LeadingInteger(""), 0);
-  EXPECT_EQ(htmlui::LeadingInteger("99999999999999"), 2147483647);
+  EXPECT_EQ(crt::LeadingInt32("7"), 7);
+  EXPECT_EQ(crt::LeadingInt32("12abc"), 12);
+  EXPECT_EQ(crt::LeadingInt32(" 5"), 5);
+  EXPECT_EQ(crt::LeadingInt32("-3"), -3);
+  EXPECT_EQ(crt::LeadingInt32("x1"), 0);
+  EXPECT_EQ(crt::LeadingInt32(""), 0);
+  EXPECT_EQ(crt::LeadingInt32("99999999999999"), 2147483647);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <string>
 
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
@@ -86,18 +86,6 @@ std::string WithoutBackquotes(std::string content) {
     content.pop_back();
   }
   return content;
-}
-
-// The number the text begins with, 0 when it begins with none, as the C library's conversion reads it.
-LONG LeadingDecimal(std::u16string_view text) {
-  const std::string narrow = crt::Utf16ToUtf8(text);
-  const size_t start = narrow.find_first_not_of(" \t");
-  LONG number = 0;
-  if (start != std::string::npos) {
-    const char* first = narrow.c_str() + start;
-    std::from_chars(*first == '+' ? first + 1 : first, narrow.c_str() + narrow.size(), number);
-  }
-  return number;
 }
 
 std::u16string Decimal(long long number) { return crt::Utf8ToUtf16(std::to_string(number)); }
@@ -325,7 +313,7 @@ LRESULT ZmHtm_Base::OnControlCreated(NMHL_CREATE_CONTROL& record) {
   htmlayout::dom::element element(record.helement);
   const char16_t* controlId = element.get_attribute("controlId");
   if (controlId != nullptr && record.outControlHwnd != nullptr) {
-    SetWindowLongW(record.outControlHwnd, GWL_ID, LeadingDecimal(controlId));
+    SetWindowLongW(record.outControlHwnd, GWL_ID, crt::LeadingInt32(controlId));
   }
   return 0;
 }

@@ -8,7 +8,8 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "crt/Utf.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
+#include "notify/alerts/ThreatAlertHost.h"
 
 namespace {
 
@@ -101,16 +102,16 @@ void EraseAll(std::u16string& text, std::u16string_view characters) {
 
 }  // namespace
 
-std::u16string ThreatTitle(AlertHost& host, const std::u16string& kindText) {
-  return FormatCheckedW(host.String(152), kindText.c_str());
+std::u16string ThreatTitle(AlertTray& tray, const std::u16string& kindText) {
+  return FormatCheckedW(tray.String(152), kindText.c_str());
 }
 
-void FillShieldLine(AlertHost& host, AlertTexts& texts) {
-  texts.shieldLine = FormatCheckedW(host.String(4053), texts.shieldName.c_str());
-  texts.shieldNote = host.String(6169);
+void FillShieldLine(AlertTray& tray, AlertTexts& texts) {
+  texts.shieldLine = FormatCheckedW(tray.String(4053), texts.shieldName.c_str());
+  texts.shieldNote = tray.String(6169);
 }
 
-void FillAlertTexts(AlertHost& host, const ZmDetectionEvent* event, AlertTexts& texts) {
+void FillAlertTexts(AlertTray& tray, ThreatAlertHost& host, const ZmDetectionEvent* event, AlertTexts& texts) {
   if (event == nullptr || event->item == nullptr) {
     return;
   }
@@ -120,17 +121,17 @@ void FillAlertTexts(AlertHost& host, const ZmDetectionEvent* event, AlertTexts& 
   char name[kDetectionNameBytes];
   GetRootkitDetectionName(item, name);
   texts.detectionName = crt::Utf8ToUtf16(name).substr(0, kLongestDetectionName);
-  texts.kindText = host.String(KindTextId(item.kindFlags));
+  texts.kindText = tray.String(KindTextId(item.kindFlags));
   texts.shieldName = event->shield != nullptr ? host.ShieldDisplayName(event->shield) : std::u16string();
   const UINT action = ActionTextId(event->action);
-  texts.actionText = action != 0 ? host.String(action) : std::u16string();
-  texts.result = item.done != 0 ? std::u16string() : host.String(ResultTextId(*event));
+  texts.actionText = action != 0 ? tray.String(action) : std::u16string();
+  texts.result = item.done != 0 ? std::u16string() : tray.String(ResultTextId(*event));
   const std::u16string_view shield = event->shield != nullptr ? event->shield : u"";
   if (shield == u"WebShield" || shield == u"NetworkShield") {
-    texts.shieldLine = host.String(shield == u"WebShield" ? 580 : 581);
+    texts.shieldLine = tray.String(shield == u"WebShield" ? 580 : 581);
     texts.actionText.clear();
   } else {
-    FillShieldLine(host, texts);
+    FillShieldLine(tray, texts);
   }
 }
 

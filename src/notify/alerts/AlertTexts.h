@@ -9,7 +9,8 @@
 #include "crt/WinTypes.h"
 #include "engine/interfaces/ThreatRecords.h"
 
-class AlertHost;
+class AlertTray;
+class ThreatAlertHost;
 
 struct AlertTexts {
   std::u16string result;
@@ -29,7 +30,7 @@ struct AlertTexts {
 };
 
 // Leaves the record alone when the event or its item is missing.
-void FillAlertTexts(AlertHost& host, const ZmDetectionEvent* event, AlertTexts& texts);
+void FillAlertTexts(AlertTray& tray, ThreatAlertHost& host, const ZmDetectionEvent* event, AlertTexts& texts);
 
 // The item's own name, or for an unnamed rootkit the name of its kind; cut to fit and terminated.
 void GetRootkitDetectionName(const ZmFoundItem& item, char (&name)[kDetectionNameBytes]);
@@ -41,7 +42,7 @@ void StripAngleBrackets(AlertTexts& texts);
 std::u16string ReportTextOf(const AlertTexts& texts, LPCWSTR callerText);
 
 // String 152 naming the kind of threat.
-std::u16string ThreatTitle(AlertHost& host, const std::u16string& kindText);
+std::u16string ThreatTitle(AlertTray& tray, const std::u16string& kindText);
 
 // String 4053 names the shield; its note is string 6169.
-void FillShieldLine(AlertHost& host, AlertTexts& texts);
+void FillShieldLine(AlertTray& tray, AlertTexts& texts);

@@ -9,7 +9,8 @@
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ZfwRecords.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
+#include "notify/alerts/FirewallAlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
 #include "notify/alerts/ToasterRequest.h"
@@ -41,14 +42,14 @@ UINT SslWarningText(int32_t kind) {
   return kTexts.at(static_cast<size_t>(kind - 1));
 }
 
-LRESULT RunModalDialog(AlertHost& host, uint32_t kind, LPCWSTR page, INT_PTR first, INT_PTR second) {
+LRESULT RunModalDialog(AlertTray& tray, uint32_t kind, LPCWSTR page, INT_PTR first, INT_PTR second) {
   TrayDialogRequest request;
   request.kind = kind;
   request.page = page;
   request.modal = 1;
   request.first = first;
   request.second = second;
-  return host.SendToTray(kTrayShowDialog, 0, reinterpret_cast<LPARAM>(&request));
+  return tray.SendToTray(kTrayShowDialog, 0, reinterpret_cast<LPARAM>(&request));
 }
 
 UINT ProfileModeText(int32_t mode) {
@@ -104,11 +105,11 @@ ApplicationNames OpenApplicationNames(IZemroFirewall& firewall, DWORD word1, DWO
 
 }  // namespace
 
-int OnSslProtocolWarning(AlertHost& host, LPCWSTR text, int32_t kind) {
+int OnSslProtocolWarning(AlertTray& tray, LPCWSTR text, int32_t kind) {
   if (kind < 1 || kind > 6) {
     return 0;
   }
-  const std::u16string format = host.String(SslWarningText(kind));
+  const std::u16string format = tray.String(SslWarningText(kind));
   ToasterRecipe recipe;
   if (kind == 5 || kind == 6) {
     recipe.body = FormatCheckedW(format, kind == 5 ? u"SSL2" : u"SSL3");
@@ -116,29 +117,30 @@ int OnSslProtocolWarning(AlertHost& host, LPCWSTR text, int32_t kind) {
     recipe.body = format + u" " + EscapedForMarkup(text);
   }
   recipe.messageType = kThreatToasterType;
-  SendToasterRequest(host, recipe);
+  SendToasterRequest(tray, recipe);
   return 0;
 }
 
-std::u16string SslProblemsText(AlertHost& host, DWORD problemFlags) {
+std::u16string SslProblemsText(AlertTray& tray, DWORD problemFlags) {
   std::u16string problems;
   for (const SslProblem& problem : kSslProblems) {
     if ((problemFlags & problem.bits) != 0) {
-      problems += host.String(problem.text) + u"\n";
+      problems += tray.String(problem.text) + u"\n";
     }
   }
   return problems;
 }
 
-int OnSslSecurityException(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD value5,
-                           DWORD problemFlags, DWORD value7, int32_t* accepted, int32_t* remember) {
+int OnSslSecurityException(AlertTray& tray, FirewallAlertHost& host, DWORD value1, DWORD value2, DWORD value3,
+                           DWORD value4, DWORD value5, DWORD problemFlags, DWORD value7, int32_t* accepted,
+                           int32_t* remember) {
   if (accepted != nullptr) {
     *accepted = 0;
   }
   if (remember != nullptr) {
     *remember = 0;
   }
-  SslQuestion question{value1, value2, value3, value4, value5, value7, SslProblemsText(host, problemFlags)};
+  SslQuestion question{value1, value2, value3, value4, value5, value7, SslProblemsText(tray, problemFlags)};
   host.AskSslException(question);
   if (question.answer == 1) {
     if (accepted != nullptr) {
@@ -151,46 +153,46 @@ int OnSslSecurityException(AlertHost& host, DWORD value1, DWORD value2, DWORD va
   return 0;
 }
 
-int OnMailSignatureToaster(AlertHost& host, int32_t* shown) {
-  if (!host.TrayReady()) {
+int OnMailSignatureToaster(AlertTray& tray, int32_t* shown) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
   ToasterRecipe recipe;
-  recipe.body = host.PoolText(u"mail_signature_toaster");
-  SendToasterRequest(host, recipe);
+  recipe.body = tray.PoolText(u"mail_signature_toaster");
+  SendToasterRequest(tray, recipe);
   if (shown != nullptr) {
     *shown = 1;
   }
   return 0;
 }
 
-int OnShowMailSslSettings(AlertHost& host) {
-  const std::u16string question = host.String(kMailSslQuestion);
-  if (ShowMessageBoxViaTray(host, question.c_str(), kOkCancel, kCountDownButton, false) == kOk) {
-    host.SendToTray(WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(kMailSslSettingsCommand));
+int OnShowMailSslSettings(AlertTray& tray) {
+  const std::u16string question = tray.String(kMailSslQuestion);
+  if (ShowMessageBoxViaTray(tray, question.c_str(), kOkCancel, kCountDownButton, false) == kOk) {
+    tray.SendToTray(WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(kMailSslSettingsCommand));
   }
   return 0;
 }
 
-int OnFirewallQuestion(AlertHost& host, ZfwQuestion* question, const ZfwAppInfo* application) {
-  if (!host.TrayReady()) {
+int OnFirewallQuestion(AlertTray& tray, ZfwQuestion* question, const ZfwAppInfo* application) {
+  if (!tray.TrayReady()) {
     return 0;
   }
-  RunModalDialog(host, kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL",
+  RunModalDialog(tray, kTrayDialogFirewallQuestion, u"IDR_HTM_DIALOG_ALERT_FIREWALL",
                  reinterpret_cast<INT_PTR>(question), reinterpret_cast<INT_PTR>(application));
   return 0;
 }
 
-int OnFirewallSettingsChanged(AlertHost& host) {
+int OnFirewallSettingsChanged(FirewallAlertHost& host) {
   host.Broadcast(AppEvent::kFirewallChanged);
   return 0;
 }
 
-int OnNetworkDetected(AlertHost& host, ZfwNetworkProfile* profile, int32_t* remember) {
-  if (!host.TrayReady()) {
+int OnNetworkDetected(AlertTray& tray, FirewallAlertHost& host, ZfwNetworkProfile* profile, int32_t* remember) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  if (RunModalDialog(host, kTrayDialogNetworkDetected, u"IDR_HTM_DIALOG_NETWORK_DETECTED",
+  if (RunModalDialog(tray, kTrayDialogNetworkDetected, u"IDR_HTM_DIALOG_NETWORK_DETECTED",
                      reinterpret_cast<INT_PTR>(profile), reinterpret_cast<INT_PTR>(remember)) != kDialogDone ||
       profile == nullptr) {
     return kUserCancelled;
@@ -206,33 +208,34 @@ int OnNetworkDetected(AlertHost& host, ZfwNetworkProfile* profile, int32_t* reme
   return 0;
 }
 
-int OnFirewallProfileChanged(AlertHost& host, const ZfwNetworkProfile* profile) {
+int OnFirewallProfileChanged(AlertTray& tray, FirewallAlertHost& host, const ZfwNetworkProfile* profile) {
   if (profile == nullptr || profile->profile == kProfileModeNone) {
     return 0;
   }
   const UINT modeText = ProfileModeText(profile->profile);
-  const std::u16string mode = modeText != 0 ? host.String(modeText) : std::u16string();
+  const std::u16string mode = modeText != 0 ? tray.String(modeText) : std::u16string();
   const std::u16string name = EscapedForMarkup(ProfileName(*profile).c_str());
   const crt::FormatArg values[] = {crt::FormatArg(mode.c_str()), crt::FormatArg(name.c_str())};
   ToasterRecipe recipe;
-  recipe.title = host.String(400);
-  recipe.body = PoolToasterBody(host, u"fw_profile_change", values);
-  SendToasterRequest(host, recipe);
+  recipe.title = tray.String(400);
+  recipe.body = PoolToasterBody(tray, u"fw_profile_change", values);
+  SendToasterRequest(tray, recipe);
   host.Broadcast(AppEvent::kFirewallChanged);
   return 0;
 }
 
-int OnFirewallStateChanged(AlertHost& host) {
+int OnFirewallStateChanged(FirewallAlertHost& host) {
   host.Broadcast(AppEvent::kFirewallStateChanged);
   return 0;
 }
 
-int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4, int32_t kind) {
+int OnFirewallRuleApplied(AlertTray& tray, FirewallAlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4,
+                          int32_t kind) {
   IZemroFirewall* firewall = host.Firewall();
   if (firewall == nullptr || (kind != 1 && kind != 2)) {
     return 0;
   }
-  const std::u16string action = host.String(kind == 1 ? 443 : 444);
+  const std::u16string action = tray.String(kind == 1 ? 443 : 444);
   ApplicationNames names = OpenApplicationNames(*firewall, word1, word2, word3, word4);
   std::array<char16_t, engine::kGuidTextLength> guidText{};
   FormatGuidString(GuidOfWords(word1, word2, word3, word4), guidText.data());
@@ -245,9 +248,9 @@ int OnFirewallRuleApplied(AlertHost& host, DWORD word1, DWORD word2, DWORD word3
                                    crt::FormatArg(name.c_str()), crt::FormatArg(path.c_str()),
                                    crt::FormatArg(guidText.data())};
   ToasterRecipe recipe;
-  recipe.title = host.String(445);
-  recipe.body = PoolToasterBody(host, u"fw_rule_applied", values);
-  SendToasterRequest(host, recipe);
+  recipe.title = tray.String(445);
+  recipe.body = PoolToasterBody(tray, u"fw_rule_applied", values);
+  SendToasterRequest(tray, recipe);
   return 0;
 }
 

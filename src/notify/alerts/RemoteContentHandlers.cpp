@@ -11,8 +11,9 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
+#include "notify/alerts/RemoteContentAlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/PopupDurations.h"
 #include "notify/core/TrayRequestRecords.h"
@@ -48,24 +49,24 @@ constexpr std::array kSkipfastToasters{
     SkipfastRemoteToaster{7, 191, 16}, SkipfastRemoteToaster{8, 192, 16},
 };
 
-void ShowSkipfastToaster(AlertHost& host, std::u16string body, int32_t messageType) {
+void ShowSkipfastToaster(AlertTray& tray, std::u16string body, int32_t messageType) {
   ToasterRecipe recipe;
   recipe.body = std::move(body);
   recipe.messageType = messageType;
-  SendToasterRequest(host, recipe);
+  SendToasterRequest(tray, recipe);
 }
 
-void ShowSkipfastError(AlertHost& host, int32_t errorCode) {
+void ShowSkipfastError(AlertTray& tray, int32_t errorCode) {
   std::array<char16_t, kLongestErrorText> error{};
   basGetErrorString(static_cast<DWORD>(errorCode), error.data(), kLongestErrorText);
   error.back() = u'\0';
   const std::u16string escaped = EscapedForMarkup(error.data());
   const crt::FormatArg values[] = {crt::FormatArg(escaped.c_str())};
-  ShowSkipfastToaster(host, PoolToasterBody(host, u"popup_skipfast_error", values), kThreatToasterType);
+  ShowSkipfastToaster(tray, PoolToasterBody(tray, u"popup_skipfast_error", values), kThreatToasterType);
 }
 
 // The record and its text belong to the tray window once posted.
-DWORD PostCountDownDialog(AlertHost& host, int32_t dialogId, const std::u16string& html, UINT flags,
+DWORD PostCountDownDialog(AlertTray& tray, int32_t dialogId, const std::u16string& html, UINT flags,
                           int32_t countDownButton, int32_t countDownSeconds) {
   auto record = std::unique_ptr<CountDownDialogRequest>(new (std::nothrow) CountDownDialogRequest);
   auto text = std::unique_ptr<char16_t[]>(new (std::nothrow) char16_t[html.size() + 1]);
@@ -81,7 +82,7 @@ DWORD PostCountDownDialog(AlertHost& host, int32_t dialogId, const std::u16strin
   record->countDownSeconds = countDownSeconds;
   record->freeHtml = 1;
   record->freeRecord = 1;
-  if (!host.PostToTray(WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(record.get()), 0)) {
+  if (!tray.PostToTray(WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(record.get()), 0)) {
     const DWORD error = GetLastError();
     return error != 0 ? error : ERROR_INVALID_WINDOW_HANDLE;
   }
@@ -91,7 +92,7 @@ DWORD PostCountDownDialog(AlertHost& host, int32_t dialogId, const std::u16strin
 }
 
 // Runs on the user-interface thread while the engine's thread waits for it.
-DWORD RunCountDownDialogAndWait(AlertHost& host, int32_t dialogId, const std::u16string& html, LPWSTR answer,
+DWORD RunCountDownDialogAndWait(AlertTray& tray, int32_t dialogId, const std::u16string& html, LPWSTR answer,
                                 DWORD bufferSize, DWORD* answerSize, int32_t countDownButton,
                                 int32_t countDownSeconds) {
   std::u16string resultText;
@@ -103,7 +104,7 @@ DWORD RunCountDownDialogAndWait(AlertHost& host, int32_t dialogId, const std::u1
   record.countDownButton = countDownButton;
   record.countDownSeconds = countDownSeconds;
   record.resultText = &resultText;
-  host.SendToTray(WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(&record), 0);
+  tray.SendToTray(WM_ZM_RUN_COUNT_DOWN_DIALOG, reinterpret_cast<WPARAM>(&record), 0);
   if (answer == nullptr || bufferSize == 0) {
     return 0;
   }
@@ -128,40 +129,41 @@ bool IsPartnerVpnInstalled() {
   return true;
 }
 
-bool SendRemoteContentDialogRequest(AlertHost& host, const RemoteContentDialog& dialog) {
+bool SendRemoteContentDialogRequest(AlertTray& tray, const RemoteContentDialog& dialog) {
   ZmRemoteContentDialogParams request;
   request.url = dialog.page;
   request.visible = dialog.visible ? 1 : 0;
   request.elementId = dialog.element;
   request.urlSuffix = TextOrEmpty(dialog.urlSuffix).c_str();
   request.deferrable = dialog.deferrable ? 1 : 0;
-  host.SendToTray(WM_ZM_SHOW_POPUP, 0, reinterpret_cast<LPARAM>(&request));
+  tray.SendToTray(WM_ZM_SHOW_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   return request.noResult != 0;
 }
 
-int OnShowPageRequest(AlertHost& host, LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) {
-  if (!host.TrayReady()) {
+int OnShowPageRequest(AlertTray& tray, LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  return SendRemoteContentDialogRequest(host, {page, flag != 0, element, urlSuffix, false}) ? 1 : 0;
+  return SendRemoteContentDialogRequest(tray, {page, flag != 0, element, urlSuffix, false}) ? 1 : 0;
 }
 
-int OnShowRemoteContent(AlertHost& host, int32_t element) {
-  SendRemoteContentDialogRequest(host, {kNagScreenPage, false, element, nullptr, true});
+int OnShowRemoteContent(AlertTray& tray, int32_t element) {
+  SendRemoteContentDialogRequest(tray, {kNagScreenPage, false, element, nullptr, true});
   return 0;
 }
 
-int OnUnsecuredWifi(AlertHost& host, LPCWSTR networkName, bool installed) {
+int OnUnsecuredWifi(AlertTray& tray, LPCWSTR networkName, bool installed) {
   std::u16string suffix;
   if (networkName != nullptr) {
     const std::u16string encoded = crt::Utf8ToUtf16(UrlEncodeA(crt::Utf16ToUtf8(networkName)));
     suffix = u"&p_ssd=" + encoded + u"&p_txn=" + (installed ? u"1" : u"0");
   }
-  return OnShowPageRequest(host, kNagScreenPage, 0, kUnsecuredNetworkElement, suffix.c_str());
+  return OnShowPageRequest(tray, kNagScreenPage, 0, kUnsecuredNetworkElement, suffix.c_str());
 }
 
-DWORD OnShowDialogRequest(AlertHost& host, int32_t dialogId, LPCWSTR html, LPWSTR answer, DWORD* answerSize, UINT flags,
-                          int32_t countDownButton, int32_t countDownSeconds, int32_t element, LPCWSTR urlSuffix) {
+DWORD OnShowDialogRequest(AlertTray& tray, RemoteContentAlertHost& host, int32_t dialogId, LPCWSTR html, LPWSTR answer,
+                          DWORD* answerSize, UINT flags, int32_t countDownButton, int32_t countDownSeconds,
+                          int32_t element, LPCWSTR urlSuffix) {
   const DWORD bufferSize = answerSize != nullptr ? *answerSize : 0;
   if (answerSize != nullptr) {
     *answerSize = 0;
@@ -172,10 +174,10 @@ DWORD OnShowDialogRequest(AlertHost& host, int32_t dialogId, LPCWSTR html, LPWST
   const std::u16string text = TextOrEmpty(html);
   if (!text.empty()) {
     if ((flags & kRunsOnCallingThread) != 0) {
-      return RunCountDownDialogAndWait(host, dialogId, text, answer, bufferSize, answerSize, countDownButton,
+      return RunCountDownDialogAndWait(tray, dialogId, text, answer, bufferSize, answerSize, countDownButton,
                                        countDownSeconds);
     }
-    return PostCountDownDialog(host, dialogId, text, flags, countDownButton, countDownSeconds);
+    return PostCountDownDialog(tray, dialogId, text, flags, countDownButton, countDownSeconds);
   }
   if (element == 0) {
     return kNothingToShow;
@@ -194,7 +196,8 @@ std::u16string AppendUrlSuffix(std::u16string address, const std::u16string& suf
   return address + suffix;
 }
 
-void ShowRemoteToasterTask(AlertHost& host, int32_t element, const std::u16string& urlSuffix) {
+void ShowRemoteToasterTask(AlertTray& tray, RemoteContentAlertHost& host, int32_t element,
+                           const std::u16string& urlSuffix) {
   std::u16string address;
   if (host.BuildRemoteContentUrl(element, address) != 0) {
     return;
@@ -203,12 +206,12 @@ void ShowRemoteToasterTask(AlertHost& host, int32_t element, const std::u16strin
   request.templateId = kRemoteToasterTemplate;
   request.contentRef = AppendUrlSuffix(address, urlSuffix).c_str();
   request.factory = GetPopupWithChildFrameFactory();
-  request.lifeTimeSeconds = GetRemotePopupDuration(host.Core(), element);
+  request.lifeTimeSeconds = GetRemotePopupDuration(tray.Core(), element);
   request.deferrable = 0;
   host.ShowOrQueuePopup(request);
 }
 
-DWORD GetRemoteContentUrl(AlertHost& host, LPWSTR address, int32_t element) {
+DWORD GetRemoteContentUrl(RemoteContentAlertHost& host, LPWSTR address, int32_t element) {
   std::u16string url;
   const int built = host.BuildRemoteContentUrl(element, url);
   if (built != 0) {
@@ -222,32 +225,32 @@ DWORD GetRemoteContentUrl(AlertHost& host, LPWSTR address, int32_t element) {
   return 0;
 }
 
-int OnSkipfastResult(AlertHost& host, int32_t kind, int32_t errorCode) {
-  if (!host.TrayReady()) {
+int OnSkipfastResult(AlertTray& tray, RemoteContentAlertHost& host, int32_t kind, int32_t errorCode) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
   if (errorCode != 0) {
-    ShowSkipfastError(host, errorCode);
+    ShowSkipfastError(tray, errorCode);
     return 0;
   }
   const auto toaster = std::find_if(kSkipfastToasters.begin(), kSkipfastToasters.end(),
                                     [kind](const SkipfastRemoteToaster& row) { return row.kind == kind; });
   if (toaster != kSkipfastToasters.end()) {
-    host.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, static_cast<WPARAM>(toaster->element), toaster->remoteKind);
+    tray.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, static_cast<WPARAM>(toaster->element), toaster->remoteKind);
     return 0;
   }
   switch (kind) {
     case 2:
-      SendRemoteContentDialogRequest(host, {kNagScreenPage, false, kSkipfastResultsElement, nullptr, false});
+      SendRemoteContentDialogRequest(tray, {kNagScreenPage, false, kSkipfastResultsElement, nullptr, false});
       break;
     case 3:
       host.OpenSkipfastPage();
       break;
     case 4:
-      ShowSkipfastToaster(host, host.PoolText(u"popup_skipfast_burncd_ok"), 0);
+      ShowSkipfastToaster(tray, tray.PoolText(u"popup_skipfast_burncd_ok"), 0);
       break;
     case 5:
-      ShowSkipfastToaster(host, host.PoolText(u"popup_skipfast_burnusb_ok"), 0);
+      ShowSkipfastToaster(tray, tray.PoolText(u"popup_skipfast_burnusb_ok"), 0);
       break;
     default:
       break;

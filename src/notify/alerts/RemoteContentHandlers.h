@@ -9,7 +9,8 @@
 
 #include "crt/WinTypes.h"
 
-class AlertHost;
+class AlertTray;
+class RemoteContentAlertHost;
 
 // A remote-content screen the tray window shows at once, queues or drops.
 struct RemoteContentDialog {
@@ -27,24 +28,26 @@ inline constexpr int32_t kUnsecuredNetworkElement = 44;
 inline constexpr size_t kLongestRemoteContentUrl = 2084;
 
 // True when the tray window marked the request failed.
-bool SendRemoteContentDialogRequest(AlertHost& host, const RemoteContentDialog& dialog);
+bool SendRemoteContentDialogRequest(AlertTray& tray, const RemoteContentDialog& dialog);
 // 1 when the request failed, else 0; 21 before the tray window exists.
-int OnShowPageRequest(AlertHost& host, LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix);
-int OnShowRemoteContent(AlertHost& host, int32_t element);
+int OnShowPageRequest(AlertTray& tray, LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix);
+int OnShowRemoteContent(AlertTray& tray, int32_t element);
 // The partner's VPN registered its uninstaller.
 bool IsPartnerVpnInstalled();
 // The network name goes percent-encoded into the address; `installed` tells whether the partner's VPN is.
-int OnUnsecuredWifi(AlertHost& host, LPCWSTR networkName, bool installed);
+int OnUnsecuredWifi(AlertTray& tray, LPCWSTR networkName, bool installed);
 // 0; 160 without HTML text and element; 8 when the record cannot be made; the system's error when the post fails.
-DWORD OnShowDialogRequest(AlertHost& host, int32_t dialogId, LPCWSTR html, LPWSTR answer, DWORD* answerSize, UINT flags,
-                          int32_t countDownButton, int32_t countDownSeconds, int32_t element, LPCWSTR urlSuffix);
+DWORD OnShowDialogRequest(AlertTray& tray, RemoteContentAlertHost& host, int32_t dialogId, LPCWSTR html, LPWSTR answer,
+                          DWORD* answerSize, UINT flags, int32_t countDownButton, int32_t countDownSeconds,
+                          int32_t element, LPCWSTR urlSuffix);
 // On the user-interface thread: the element's remote toaster, shown or queued; nothing when its address cannot be
 // built.
-void ShowRemoteToasterTask(AlertHost& host, int32_t element, const std::u16string& urlSuffix);
+void ShowRemoteToasterTask(AlertTray& tray, RemoteContentAlertHost& host, int32_t element,
+                           const std::u16string& urlSuffix);
 // The element's address into `address` (at most kLongestRemoteContentUrl units); the builder's error, or 122 when
 // it is longer.
-DWORD GetRemoteContentUrl(AlertHost& host, LPWSTR address, int32_t element);
+DWORD GetRemoteContentUrl(RemoteContentAlertHost& host, LPWSTR address, int32_t element);
 // 21 before the tray window exists.
-int OnSkipfastResult(AlertHost& host, int32_t kind, int32_t errorCode);
+int OnSkipfastResult(AlertTray& tray, RemoteContentAlertHost& host, int32_t kind, int32_t errorCode);
 // The address with the suffix appended, joined by "&" unless the suffix begins with one.
 std::u16string AppendUrlSuffix(std::u16string address, const std::u16string& suffix);

@@ -8,9 +8,10 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
+#include "notify/alerts/SandboxAlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "sandbox/ToasterSnxScan.h"
@@ -27,9 +28,9 @@ constexpr UINT kBlockedAction = 323;
 
 std::u16string Decimal(int64_t value) { return crt::Utf8ToUtf16(std::to_string(value)); }
 
-bool ShowsScanProgress(AlertHost& host) {
+bool ShowsScanProgress(AlertTray& tray) {
   int32_t show = 0;
-  IZemroCore* core = host.Core();
+  IZemroCore* core = tray.Core();
   return core != nullptr && core->GetPropertyInt(settings_keys::kAutoSandboxShowProgress, &show) == 0 && show != 0;
 }
 
@@ -42,12 +43,12 @@ UINT MalwareResultText(int32_t result) {
 
 }  // namespace
 
-int OnAutoSandboxQuestion(AlertHost& host, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value, int32_t* answer,
+int OnAutoSandboxQuestion(AlertTray& tray, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value, int32_t* answer,
                           BOOL toasterFlag) {
   if (text1 == nullptr || text2 == nullptr || text3 == nullptr) {
     return kNothingToShow;
   }
-  if (!host.TrayReady()) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
   if (toasterFlag == FALSE) {
@@ -57,22 +58,22 @@ int OnAutoSandboxQuestion(AlertHost& host, LPCWSTR text1, LPCWSTR text2, LPCWSTR
     texts.actionText = text3;
     texts.firstValue = value;
     StripAngleBrackets(texts);
-    host.ShowAlertDialog(AlertDialogRequest{u"IDR_HTM_DIALOG_ALERT_SNX", kSandboxQuestionAlert, answer, &texts});
+    tray.ShowAlertDialog(AlertDialogRequest{u"IDR_HTM_DIALOG_ALERT_SNX", kSandboxQuestionAlert, answer, &texts});
     return 0;
   }
   const std::u16string body =
-      FormatCheckedW(host.PoolText(u"popup_auto_snx"), HtmlEscape(text1).c_str(), HtmlEscape(text2).c_str());
-  SendToasterRequest(host, {.body = body,
-                            .title = host.String(kSandboxQuestionTitle),
+      FormatCheckedW(tray.PoolText(u"popup_auto_snx"), HtmlEscape(text1).c_str(), HtmlEscape(text2).c_str());
+  SendToasterRequest(tray, {.body = body,
+                            .title = tray.String(kSandboxQuestionTitle),
                             .upperCaseTitle = true,
                             .messageType = kQuestionToasterType,
                             .trackingLabel = u"autosnx_question"});
   return 0;
 }
 
-int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD ownerId,
+int OnAutoSandboxScanStarted(AlertTray& tray, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD ownerId,
                              DWORD value6, DWORD value7, LPCWSTR fileName, DWORD value9) {
-  if (!ShowsScanProgress(host) || !host.TrayReady()) {
+  if (!ShowsScanProgress(tray) || !tray.TrayReady()) {
     return 0;
   }
   AutoSandboxScanRecord record;
@@ -86,12 +87,12 @@ int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD 
   request.templateId = u"IDR_HTM_TASKBAR_POPUP_SNX_SCAN";
   request.SetFactory(std::make_shared<ToasterSnxScan>(record));
   request.ownerId = static_cast<int32_t>(ownerId);
-  host.ShowToaster(request);
-  host.TrackPopup(u"autosnx_scan");
+  tray.ShowToaster(request);
+  tray.TrackPopup(u"autosnx_scan");
   return 0;
 }
 
-int OnAutoSandboxScanProgress(AlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2) {
+int OnAutoSandboxScanProgress(SandboxAlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2) {
   if (ZmToasterManager* toasters = host.Toasters()) {
     host.PostGuiTask([toasters, ownerId, progress1, progress2] {
       FeedSnxScanProgress(*toasters, static_cast<int32_t>(ownerId), static_cast<int32_t>(progress1),
@@ -101,36 +102,36 @@ int OnAutoSandboxScanProgress(AlertHost& host, DWORD ownerId, DWORD progress1, D
   return 0;
 }
 
-int OnSandboxInfo(AlertHost& host, DWORD count) {
+int OnSandboxInfo(AlertTray& tray, DWORD count) {
   if (count == 0) {
     return kNothingToShow;
   }
-  if (!host.TrayReady()) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  const std::u16string body = FormatCheckedW(host.PoolText(u"popup_snx_infopopup"), count);
-  SendToasterRequest(host, {.body = body,
-                            .title = host.String(kSandboxInfoTitle),
+  const std::u16string body = FormatCheckedW(tray.PoolText(u"popup_snx_infopopup"), count);
+  SendToasterRequest(tray, {.body = body,
+                            .title = tray.String(kSandboxInfoTitle),
                             .upperCaseTitle = true,
                             .messageType = kSandboxInfoToasterType});
   return 0;
 }
 
-int ShowAutoSandboxMalwareBlocked(AlertHost& host, LPCWSTR filePath, int32_t result) {
+int ShowAutoSandboxMalwareBlocked(AlertTray& tray, SandboxAlertHost& host, LPCWSTR filePath, int32_t result) {
   AlertTexts texts;
-  texts.kindText = host.String(kOtherKindText);
+  texts.kindText = tray.String(kOtherKindText);
   texts.object = filePath != nullptr ? filePath : u"";
-  texts.actionText = host.String(kBlockedAction);
+  texts.actionText = tray.String(kBlockedAction);
   texts.shieldName = host.ShieldDisplayName(u"AutoSandbox");
-  texts.result = host.String(MalwareResultText(result));
-  FillShieldLine(host, texts);
-  const std::u16string title = ThreatTitle(host, texts.kindText);
+  texts.result = tray.String(MalwareResultText(result));
+  FillShieldLine(tray, texts);
+  const std::u16string title = ThreatTitle(tray, texts.kindText);
   StripAngleBrackets(texts);
   const std::u16string object = HtmlEscape(texts.object);
   const std::u16string body =
-      FormatCheckedW(host.PoolText(u"popup_autosnx_malware_blocked"), texts.shieldLine.c_str(),
+      FormatCheckedW(tray.PoolText(u"popup_autosnx_malware_blocked"), texts.shieldLine.c_str(),
                      texts.shieldNote.c_str(), object.c_str(), texts.result.c_str(), texts.actionText.c_str());
-  SendToasterRequest(host, {.body = body,
+  SendToasterRequest(tray, {.body = body,
                             .title = title,
                             .upperCaseTitle = true,
                             .messageType = kThreatToasterType,

@@ -7,15 +7,16 @@
 
 #include "crt/WinTypes.h"
 
-class AlertHost;
+class AlertTray;
+class SandboxAlertHost;
 
 // 160 when a text is missing; 21 when the tray is not up.
-int OnAutoSandboxQuestion(AlertHost& host, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value, int32_t* answer,
+int OnAutoSandboxQuestion(AlertTray& tray, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3, int32_t value, int32_t* answer,
                           BOOL toasterFlag);
-int OnAutoSandboxScanStarted(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD ownerId,
+int OnAutoSandboxScanStarted(AlertTray& tray, DWORD value1, DWORD value2, DWORD value3, DWORD value4, DWORD ownerId,
                              DWORD value6, DWORD value7, LPCWSTR fileName, DWORD value9);
 // Hands the values to the user-interface thread, which feeds the open scan toaster of that owner.
-int OnAutoSandboxScanProgress(AlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2);
+int OnAutoSandboxScanProgress(SandboxAlertHost& host, DWORD ownerId, DWORD progress1, DWORD progress2);
 // 160 for count 0; 21 when the tray is not up.
-int OnSandboxInfo(AlertHost& host, DWORD count);
-int ShowAutoSandboxMalwareBlocked(AlertHost& host, LPCWSTR filePath, int32_t result);
+int OnSandboxInfo(AlertTray& tray, DWORD count);
+int ShowAutoSandboxMalwareBlocked(AlertTray& tray, SandboxAlertHost& host, LPCWSTR filePath, int32_t result);

@@ -11,9 +11,10 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/alerts/AlertHost.h"
 #include "notify/alerts/AlertTexts.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
+#include "notify/alerts/ThreatAlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/ToasterWait.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -61,8 +62,8 @@ void EraseAll(std::u16string& text, std::u16string_view part) {
 uint32_t OutcomeOf(const ZmFoundItem& item) { return item.typeWord >> kFoundItemOutcomeShift; }
 
 // The offer the engine wants made once the toaster closes.
-int32_t RecordItemActions(AlertHost& host, const ZmDetectionEvent& event, const AlertTexts& texts) {
-  IZemroCore* core = host.Core();
+int32_t RecordItemActions(AlertTray& tray, const ZmDetectionEvent& event, const AlertTexts& texts) {
+  IZemroCore* core = tray.Core();
   if (core == nullptr) {
     return 0;
   }
@@ -80,9 +81,9 @@ int32_t RecordItemActions(AlertHost& host, const ZmDetectionEvent& event, const 
   return (answer & kAnswerBootScan) != 0 ? kOfferBootScan : 0;
 }
 
-bool NetworkPopupsOff(AlertHost& host) {
+bool NetworkPopupsOff(AlertTray& tray) {
   int32_t show = 1;
-  IZemroCore* core = host.Core();
+  IZemroCore* core = tray.Core();
   return core != nullptr &&
          core->GetProviderPropertyInt(u"NetworkShield", settings_keys::kNetworkShieldShowPopup, &show) == 0 &&
          show == 0;
@@ -94,17 +95,17 @@ struct ShieldButtons {
   LPCWSTR trackingLabel = nullptr;
 };
 
-ShieldButtons ButtonsOfShield(AlertHost& host, std::u16string_view shield, uint32_t kindFlags) {
+ShieldButtons ButtonsOfShield(AlertTray& tray, ThreatAlertHost& host, std::u16string_view shield, uint32_t kindFlags) {
   ShieldButtons buttons;
   if (shield == u"FileSystemShield") {
-    if (IsGuestAccessAllowed(host.Core(), host.Util()) && (kindFlags & kKindsExcludable) != 0) {
+    if (IsGuestAccessAllowed(tray.Core(), host.Util()) && (kindFlags & kKindsExcludable) != 0) {
       buttons.flags = kExcludeButton;
     }
     buttons.trackingLabel = u"fs_virus";
   } else if (shield == u"NetworkShield") {
     if ((kindFlags & kKindNetworkAttack) == 0) {
       buttons.flags = kMoreInfoButton;
-    } else if (NetworkPopupsOff(host)) {
+    } else if (NetworkPopupsOff(tray)) {
       buttons.show = false;
     } else {
       buttons.flags = kMoreInfoButton | kShowPopupButton;
@@ -118,10 +119,11 @@ ShieldButtons ButtonsOfShield(AlertHost& host, std::u16string_view shield, uint3
   return buttons;
 }
 
-int ShowThreatToaster(AlertHost& host, const ZmDetectionEvent& event, AlertTexts& texts, LPCWSTR callerText) {
+int ShowThreatToaster(AlertTray& tray, ThreatAlertHost& host, const ZmDetectionEvent& event, AlertTexts& texts,
+                      LPCWSTR callerText) {
   const ZmFoundItem& item = *event.item;
-  const std::u16string format = host.PoolText(u"popup_virus_blocked");
-  const std::u16string title = ThreatTitle(host, texts.kindText);
+  const std::u16string format = tray.PoolText(u"popup_virus_blocked");
+  const std::u16string title = ThreatTitle(tray, texts.kindText);
   StripAngleBrackets(texts);
   const std::u16string object = HtmlEscape(texts.object);
   const std::u16string detection = HtmlEscape(texts.detectionName);
@@ -131,15 +133,15 @@ int ShowThreatToaster(AlertHost& host, const ZmDetectionEvent& event, AlertTexts
                      texts.result.c_str(), path.c_str(), texts.actionText.c_str());
   const bool chestItem = OutcomeOf(item) == kFoundItemMovedToChest;
   int32_t flags = chestItem || (item.kindFlags & kKindPotentiallyUnwanted) != 0 ? kSubmitButton : 0;
-  flags |= RecordItemActions(host, event, texts);
-  const ShieldButtons buttons = ButtonsOfShield(host, Text(event.shield), item.kindFlags);
+  flags |= RecordItemActions(tray, event, texts);
+  const ShieldButtons buttons = ButtonsOfShield(tray, host, Text(event.shield), item.kindFlags);
   if (!buttons.show) {
     return 0;
   }
   flags |= buttons.flags;
   const std::u16string initParam =
       chestItem ? crt::Utf8ToUtf16(std::to_string(item.chestId)) : ReportTextOf(texts, callerText);
-  SendToasterRequest(host, {.body = body,
+  SendToasterRequest(tray, {.body = body,
                             .title = title,
                             .upperCaseTitle = true,
                             .messageType = kThreatToasterType,
@@ -150,8 +152,8 @@ int ShowThreatToaster(AlertHost& host, const ZmDetectionEvent& event, AlertTexts
   return 0;
 }
 
-LRESULT ShowAlert(AlertHost& host, LPCWSTR page, int32_t kind, void* answer, const AlertTexts* texts = nullptr) {
-  return host.ShowAlertDialog(AlertDialogRequest{page, kind, answer, texts});
+LRESULT ShowAlert(AlertTray& tray, LPCWSTR page, int32_t kind, void* answer, const AlertTexts* texts = nullptr) {
+  return tray.ShowAlertDialog(AlertDialogRequest{page, kind, answer, texts});
 }
 
 UINT BehaviorActionText(int32_t answer) {
@@ -195,58 +197,59 @@ void NameHardenedModeTexts(ZmPopupMessageParams& request, int32_t kind, LPCWSTR 
 
 }  // namespace
 
-int OnVirusBlocked(AlertHost& host, ZmDetectionEvent* event, BOOL toasterFlag, LPCWSTR callerText) {
+int OnVirusBlocked(AlertTray& tray, ThreatAlertHost& host, ZmDetectionEvent* event, BOOL toasterFlag,
+                   LPCWSTR callerText) {
   if (event == nullptr || event->item == nullptr) {
     return kNothingToShow;
   }
   AlertTexts texts;
-  FillAlertTexts(host, event, texts);
+  FillAlertTexts(tray, host, event, texts);
   if (toasterFlag == FALSE) {
     event->flags |= kDetectionShownAsDialog;
     texts.reportText = ReportTextOf(texts, callerText);
-    ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND", kVirusFoundAlert, event, &texts);
+    ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND", kVirusFoundAlert, event, &texts);
     return 0;
   }
-  return ShowThreatToaster(host, *event, texts, callerText);
+  return ShowThreatToaster(tray, host, *event, texts, callerText);
 }
 
-int OnRootkitOrSuspiciousFound(AlertHost& host, ZmFoundItemsRecord* record) {
+int OnRootkitOrSuspiciousFound(AlertTray& tray, ZmFoundItemsRecord* record) {
   if (record == nullptr || record->items == nullptr || record->count == 0) {
     return 0;
   }
   if ((record->items[0].typeWord & kFoundItemRootkitMask) == 0) {
-    ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND", kSuspiciousAlert, record);
+    ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND", kSuspiciousAlert, record);
     return 0;
   }
-  ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_RK_FOUND", kRootkitAlert, record);
+  ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_RK_FOUND", kRootkitAlert, record);
   IncrementUiCounter(UiCounter::kBootTimeScanOffered);
-  const std::u16string question = host.String(kBootScanQuestion);
-  if (ShowMessageBoxViaTray(host, question.c_str(), kYesNoQuestion, kYes, false) == static_cast<int>(kYes)) {
+  const std::u16string question = tray.String(kBootScanQuestion);
+  if (ShowMessageBoxViaTray(tray, question.c_str(), kYesNoQuestion, kYes, false) == static_cast<int>(kYes)) {
     IncrementUiCounter(UiCounter::kBootTimeScanAccepted);
     record->bootScan = 1;
   }
   return 0;
 }
 
-int OnThreatDetected(AlertHost& host, ZmThreatDetectedRequest* request) {
-  ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_THREAT_DETECTED", kThreatDetectedAlert, request);
+int OnThreatDetected(AlertTray& tray, ZmThreatDetectedRequest* request) {
+  ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_THREAT_DETECTED", kThreatDetectedAlert, request);
   return 0;
 }
 
-int OnFileReputationOnDownload(AlertHost& host, DWORD value1, DWORD value2, DWORD value3, DWORD value4,
+int OnFileReputationOnDownload(AlertTray& tray, DWORD value1, DWORD value2, DWORD value3, DWORD value4,
                                int32_t* answer) {
   struct {
     int32_t answer;
     DWORD values[4];
   } block{answer != nullptr ? *answer : 0, {value1, value2, value3, value4}};
-  const LRESULT result = ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_FILEREP_ONDOWNLOAD", kFileReputationAlert, &block);
+  const LRESULT result = ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_FILEREP_ONDOWNLOAD", kFileReputationAlert, &block);
   if (answer != nullptr) {
     *answer = result == 1 ? block.answer : 0;
   }
   return 0;
 }
 
-int OnBehaviorShieldAlert(AlertHost& host, BOOL toasterFlag, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3,
+int OnBehaviorShieldAlert(AlertTray& tray, BOOL toasterFlag, LPCWSTR text1, LPCWSTR text2, LPCWSTR text3,
                           int32_t value6, int32_t value7, int32_t* answer) {
   if (toasterFlag == FALSE) {
     AlertTexts texts;
@@ -257,30 +260,31 @@ int OnBehaviorShieldAlert(AlertHost& host, BOOL toasterFlag, LPCWSTR text1, LPCW
     texts.thirdValue = value6;
     StripAngleBrackets(texts);
     int32_t cell = 4;
-    ShowAlert(host, u"IDR_HTM_DIALOG_ALERT_BEHAVIOR_SH", kBehaviorShieldAlert, &cell, &texts);
+    ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_BEHAVIOR_SH", kBehaviorShieldAlert, &cell, &texts);
     if (answer != nullptr) {
       *answer = cell;
     }
     return 0;
   }
   const UINT actionId = BehaviorActionText(answer != nullptr ? *answer : 0);
-  const std::u16string action = actionId != 0 ? host.String(actionId) : std::u16string();
-  const std::u16string body = FormatCheckedW(host.PoolText(u"popup_behavior_sh"), HtmlEscape(Text(text2)).c_str(),
+  const std::u16string action = actionId != 0 ? tray.String(actionId) : std::u16string();
+  const std::u16string body = FormatCheckedW(tray.PoolText(u"popup_behavior_sh"), HtmlEscape(Text(text2)).c_str(),
                                              action.c_str(), HtmlEscape(Text(text1)).c_str());
-  SendToasterRequest(host,
-                     {.body = body, .title = host.String(kBehaviorShieldTitle), .messageType = kQuestionToasterType});
+  SendToasterRequest(tray,
+                     {.body = body, .title = tray.String(kBehaviorShieldTitle), .messageType = kQuestionToasterType});
   return 0;
 }
 
-int OnHardenedModeAlert(AlertHost& host, LPCWSTR file, int32_t* answer, LPCWSTR source, int32_t kind) {
-  if (!host.TrayReady()) {
+int OnHardenedModeAlert(AlertTray& tray, ThreatAlertHost& host, LPCWSTR file, int32_t* answer, LPCWSTR source,
+                        int32_t kind) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
   ZmPopupMessageParams request =
-      MakeToasterRequest({.body = host.PoolText(HardenedModePoolElement(kind)), .messageType = kNoPopupMessageType});
+      MakeToasterRequest({.body = tray.PoolText(HardenedModePoolElement(kind)), .messageType = kNoPopupMessageType});
   NameHardenedModeTexts(request, kind, file, source);
   const auto wait = ToasterWait::Make();
-  int32_t result = wait->ShowAndWait(host, request, kHardenedModeWaitMs) == ToasterWait::Outcome::kExclusion ? 1 : 0;
+  int32_t result = wait->ShowAndWait(tray, request, kHardenedModeWaitMs) == ToasterWait::Outcome::kExclusion ? 1 : 0;
   if (result == 1 && host.AskSettingsPassword(kHardenedModeArea) != 1) {
     result = 0;
   }
@@ -290,20 +294,20 @@ int OnHardenedModeAlert(AlertHost& host, LPCWSTR file, int32_t* answer, LPCWSTR 
   return 0;
 }
 
-int OnShowThreatToast(AlertHost& host, LPCWSTR shield) {
+int OnShowThreatToast(AlertTray& tray, ThreatAlertHost& host, LPCWSTR shield) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::u16string modulePath = host.ModulePath();
   KDWToastCreateAppShortcutIfNecessary(u"zemro! antivirus", kToastApplicationId, modulePath.c_str(), 0);
-  std::u16string title = ThreatTitle(host, host.String(kOtherKindText));
+  std::u16string title = ThreatTitle(tray, tray.String(kOtherKindText));
   MakeUpperLinguistic(title);
-  std::u16string text = host.String(kShieldNamedLine);
+  std::u16string text = tray.String(kShieldNamedLine);
   if (host.BaseLanguage() == kEnglish) {
     const std::u16string shieldName = shield != nullptr ? host.ShieldDisplayName(shield) : std::u16string();
     text = FormatCheckedW(text, shieldName.c_str());
   } else {
     EraseAll(text, u"%s ");
   }
-  text += u" " + host.String(kShieldNote);
+  text += u" " + tray.String(kShieldNote);
   const KDWToastRecord toast{1, 1, title.c_str(), text.c_str(), nullptr, nullptr};
   KDWToastShowToast(kToastApplicationId, &toast);
   if (SUCCEEDED(com)) {
@@ -312,10 +316,10 @@ int OnShowThreatToast(AlertHost& host, LPCWSTR shield) {
   return 0;
 }
 
-int ShowMessageBoxViaTray(AlertHost& host, LPCWSTR text, UINT type, UINT countDownButton, bool countDown) {
-  if (!host.TrayReady()) {
+int ShowMessageBoxViaTray(AlertTray& tray, LPCWSTR text, UINT type, UINT countDownButton, bool countDown) {
+  if (!tray.TrayReady()) {
     return 0;
   }
   const MessageBoxRequest request{text, type, countDownButton, static_cast<BYTE>(countDown ? 1 : 0), nullptr};
-  return static_cast<int>(host.ShowMessageBox(request));
+  return static_cast<int>(tray.ShowMessageBox(request));
 }

@@ -4,12 +4,12 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "htmlui/elements/HtmlEscape.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "utilities/LinguisticCase.h"
 
-std::u16string PoolToasterBody(AlertHost& host, const char16_t* elementId, std::span<const crt::FormatArg> values) {
-  const std::u16string format = host.PoolText(elementId);
+std::u16string PoolToasterBody(AlertTray& tray, const char16_t* elementId, std::span<const crt::FormatArg> values) {
+  const std::u16string format = tray.PoolText(elementId);
   return format.empty() ? std::u16string() : FormatChecked(format, values);
 }
 
@@ -29,13 +29,13 @@ ZmPopupMessageParams MakeToasterRequest(const ToasterRecipe& recipe) {
   return request;
 }
 
-LRESULT SendToasterRequest(AlertHost& host, const ToasterRecipe& recipe) {
-  if (!host.TrayReady()) {
+LRESULT SendToasterRequest(AlertTray& tray, const ToasterRecipe& recipe) {
+  if (!tray.TrayReady()) {
     return 0;
   }
-  const LRESULT answer = host.ShowToaster(MakeToasterRequest(recipe));
+  const LRESULT answer = tray.ShowToaster(MakeToasterRequest(recipe));
   if (!recipe.trackingLabel.empty()) {
-    host.TrackPopup(recipe.trackingLabel.c_str());
+    tray.TrackPopup(recipe.trackingLabel.c_str());
   }
   return answer;
 }

@@ -12,7 +12,7 @@
 #include "crt/Format.h"
 #include "crt/WinTypes.h"
 
-class AlertHost;
+class AlertTray;
 class ZmPopupMessageParams;
 class ZmToasterFactory;
 
@@ -48,7 +48,7 @@ struct ToasterRecipe {
 
 // The pool element's text filled with the values by the checked formatter; outside texts among the values
 // must come escaped (EscapedForMarkup). Empty when the pool has no such element.
-std::u16string PoolToasterBody(AlertHost& host, const char16_t* elementId, std::span<const crt::FormatArg> values);
+std::u16string PoolToasterBody(AlertTray& tray, const char16_t* elementId, std::span<const crt::FormatArg> values);
 
 // An outside text (file, detection, path) as it may go into a toaster's markup; null counts as empty.
 std::u16string EscapedForMarkup(LPCWSTR text);
@@ -58,4 +58,4 @@ ZmPopupMessageParams MakeToasterRequest(const ToasterRecipe& recipe);
 
 // Hands the request to the tray window and answers its result; while the tray window is not up nothing is
 // sent or tracked and 0 answered.
-LRESULT SendToasterRequest(AlertHost& host, const ToasterRecipe& recipe);
+LRESULT SendToasterRequest(AlertTray& tray, const ToasterRecipe& recipe);

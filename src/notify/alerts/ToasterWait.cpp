@@ -1,7 +1,7 @@
 #include "notify/alerts/ToasterWait.h"
 
 #include "crt/Lock.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/ZmBlockingToasterPopup.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -49,7 +49,7 @@ ToasterWait::ToasterWait()
 
 ToasterWait::~ToasterWait() { Disconnect(); }
 
-ToasterWait::Outcome ToasterWait::ShowAndWait(AlertHost& host, ZmPopupMessageParams& request, DWORD milliseconds) {
+ToasterWait::Outcome ToasterWait::ShowAndWait(AlertTray& tray, ZmPopupMessageParams& request, DWORD milliseconds) {
   const std::weak_ptr<ToasterWait> self = weak_from_this();
   const auto closed = [self] {
     if (const auto wait = self.lock()) {
@@ -66,7 +66,7 @@ ToasterWait::Outcome ToasterWait::ShowAndWait(AlertHost& host, ZmPopupMessagePar
   {
     crt::MutexLock sending(DropRelay::Instance().SendLock());
     DropRelay::Instance().SetSending(this);
-    host.ShowToaster(request);
+    tray.ShowToaster(request);
     DropRelay::Instance().SetSending(nullptr);
   }
   const HANDLE events[] = {exclusion_, closed_};

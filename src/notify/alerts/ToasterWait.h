@@ -10,7 +10,7 @@
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
 
-class AlertHost;
+class AlertTray;
 class ZmPopupMessageParams;
 
 class ToasterWait : public std::enable_shared_from_this<ToasterWait> {
@@ -23,7 +23,7 @@ class ToasterWait : public std::enable_shared_from_this<ToasterWait> {
   ToasterWait& operator=(const ToasterWait&) = delete;
 
   // Gives the request a blocking toaster tied to this wait, sends it and waits at most `milliseconds`.
-  Outcome ShowAndWait(AlertHost& host, ZmPopupMessageParams& request, DWORD milliseconds);
+  Outcome ShowAndWait(AlertTray& tray, ZmPopupMessageParams& request, DWORD milliseconds);
   void SignalClosed();
   void SignalExclusion();
 

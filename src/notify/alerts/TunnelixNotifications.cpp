@@ -8,7 +8,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/SettingNames.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/TunnelixSsidFilter.h"
@@ -78,23 +78,23 @@ std::optional<RemoteShow> RemoteShowOf(int32_t type) {
 
 bool IsNetworkFiltered(int32_t type) { return type == 10 || type == 11; }
 
-int32_t RemoteToasterSeconds(AlertHost& alerts) {
+int32_t RemoteToasterSeconds(AlertTray& tray) {
   int32_t seconds = kDefaultRemoteToasterSeconds;
-  IZemroCore* core = alerts.Core();
+  IZemroCore* core = tray.Core();
   if (core == nullptr || core->GetPropertyInt(settings_keys::kPopupDurationBlue, &seconds) != 0) {
     seconds = kDefaultRemoteToasterSeconds;
   }
   return seconds;
 }
 
-DWORD ShowRemoteToaster(TunnelixNotificationHost& host, AlertHost& alerts, int32_t element, LPCWSTR networkName,
+DWORD ShowRemoteToaster(TunnelixNotificationHost& host, AlertTray& tray, int32_t element, LPCWSTR networkName,
                         bool deferrable) {
   std::u16string address;
   if (const int code = host.BuildRemoteAddress(element, address); code != 0) {
     return static_cast<DWORD>(code);
   }
   ZmPopupMessageParams request;
-  request.lifeTimeSeconds = RemoteToasterSeconds(alerts);
+  request.lifeTimeSeconds = RemoteToasterSeconds(tray);
   request.templateId = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
   request.contentRef = address.c_str();
   request.SetFactory(GetPopupWithChildFrameFactory());
@@ -102,24 +102,24 @@ DWORD ShowRemoteToaster(TunnelixNotificationHost& host, AlertHost& alerts, int32
     request.namedTexts[u"wifiSSID"] = EscapedForMarkup(networkName);
   }
   request.deferrable = deferrable ? 1 : 0;
-  alerts.ShowToaster(request);
+  tray.ShowToaster(request);
   return 0;
 }
 
-DWORD ShowLocalToaster(AlertHost& alerts, const LocalToaster& toaster) {
+DWORD ShowLocalToaster(AlertTray& tray, const LocalToaster& toaster) {
   ToasterRecipe recipe;
-  recipe.body = PoolToasterBody(alerts, toaster.poolKey, {});
-  recipe.title = alerts.String(toaster.title);
+  recipe.body = PoolToasterBody(tray, toaster.poolKey, {});
+  recipe.title = tray.String(toaster.title);
   recipe.upperCaseTitle = true;
   recipe.messageType = toaster.messageType;
-  SendToasterRequest(alerts, recipe);
+  SendToasterRequest(tray, recipe);
   return 0;
 }
 
-DWORD ShowAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& alerts, int32_t type, LPCWSTR networkName) {
+DWORD ShowAutoConnectEvent(TunnelixNotificationHost& host, AlertTray& tray, int32_t type, LPCWSTR networkName) {
   for (const LocalToaster& toaster : kLocalToasters) {
     if (toaster.type == type) {
-      return ShowLocalToaster(alerts, toaster);
+      return ShowLocalToaster(tray, toaster);
     }
   }
   const std::optional<RemoteShow> remote = RemoteShowOf(type);
@@ -131,7 +131,7 @@ DWORD ShowAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& alerts, in
     static_cast<void>(host.ShowRemoteDialog(remote->element));
     return 0;
   }
-  return ShowRemoteToaster(host, alerts, remote->element, networkName, type == kDeferrableRemoteType);
+  return ShowRemoteToaster(host, tray, remote->element, networkName, type == kDeferrableRemoteType);
 }
 
 // The string whose text an error's toaster shows.
@@ -150,17 +150,17 @@ UINT ErrorTextId(int32_t code) {
   }
 }
 
-void ShowErrorToaster(AlertHost& alerts, int32_t code) {
-  const std::u16string format = alerts.String(ErrorTextId(code));
+void ShowErrorToaster(AlertTray& tray, int32_t code) {
+  const std::u16string format = tray.String(ErrorTextId(code));
   const std::u16string text = format.empty() ? format : FormatChecked(format, std::span<const crt::FormatArg>());
   ToasterRecipe recipe;
   recipe.body = text;
-  recipe.title = alerts.String(kErrorTitle);
+  recipe.title = tray.String(kErrorTitle);
   recipe.upperCaseTitle = true;
   recipe.messageType = kErrorToasterType;
   ZmPopupMessageParams request = MakeToasterRequest(recipe);
   request.namedTexts[u"reason"] = text;
-  alerts.ShowToaster(request);
+  tray.ShowToaster(request);
 }
 
 }  // namespace
@@ -207,21 +207,21 @@ DWORD OnTunnelixStatusChanged(TunnelixNotificationHost& host, const engine::_vpn
   return 0;
 }
 
-DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& alerts, int32_t type, LPCWSTR networkName) {
-  if (!alerts.TrayReady()) {
+DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertTray& tray, int32_t type, LPCWSTR networkName) {
+  if (!tray.TrayReady()) {
     return kNotificationNotReady;
   }
   if (IsNetworkFiltered(type) && networkName != nullptr && IsSsidExcludedFromTunnelixToasters(networkName)) {
     return 0;
   }
-  return ShowAutoConnectEvent(host, alerts, type, networkName);
+  return ShowAutoConnectEvent(host, tray, type, networkName);
 }
 
-DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertHost& alerts, int32_t noToaster, int32_t errorCode) {
+DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertTray& tray, int32_t noToaster, int32_t errorCode) {
   if (const HWND window = host.MainWindow()) {
     host.PostQueued(window, AppEvent::kTunnelixError, std::any(errorCode));
   }
-  if (noToaster != 0 || !alerts.TrayReady()) {
+  if (noToaster != 0 || !tray.TrayReady()) {
     return 0;
   }
   switch (errorCode) {
@@ -231,11 +231,11 @@ DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertHost& alerts, int32_t
       return 0;
     case 15:
     case 16:
-      return ShowRemoteToaster(host, alerts, kErrorRemoteToasterElement, nullptr, false);
+      return ShowRemoteToaster(host, tray, kErrorRemoteToasterElement, nullptr, false);
     case 20:
-      return ShowAutoConnectEvent(host, alerts, kErrorShownAsDialogType, nullptr);
+      return ShowAutoConnectEvent(host, tray, kErrorShownAsDialogType, nullptr);
     default:
-      ShowErrorToaster(alerts, errorCode);
+      ShowErrorToaster(tray, errorCode);
       return 0;
   }
 }

@@ -13,9 +13,9 @@
 #include "engine/interfaces/TunnelixRecords.h"
 #include "notify/core/AppEvent.h"
 
-class AlertHost;
+class AlertTray;
 
-// What the VPN's handlers need of the application beyond the alert host.
+// What the VPN's handlers need of the application beyond the alert tray.
 class TunnelixNotificationHost {
  public:
   virtual ~TunnelixNotificationHost() = default;
@@ -47,5 +47,5 @@ DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state);
 DWORD OnTunnelixStatusChanged(TunnelixNotificationHost& host, const engine::_vpnStatus* status);
 // 21 before the user interface is ready, 160 for a type it does not know, a remote address's own code when the
 // address cannot be built.
-DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertHost& alerts, int32_t type, LPCWSTR networkName);
-DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertHost& alerts, int32_t noToaster, int32_t errorCode);
+DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertTray& tray, int32_t type, LPCWSTR networkName);
+DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertTray& tray, int32_t noToaster, int32_t errorCode);

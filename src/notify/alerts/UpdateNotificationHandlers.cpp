@@ -12,11 +12,12 @@
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/RemoteContentHandlers.h"
 #include "notify/alerts/ThreatAlertHandlers.h"
 #include "notify/alerts/ToasterRequest.h"
+#include "notify/alerts/UpdateAlertHost.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "settings/ZmConsentRequest.h"
 
@@ -55,8 +56,8 @@ constexpr std::array kUpdateToasters{
     UpdateToaster{kWrongTime, u"popup_wrong_system_time", 3, u"wrong_time", false},
 };
 
-int32_t ReadInt(AlertHost& host, const char16_t* url, int32_t fallback) {
-  IZemroCore* core = host.Core();
+int32_t ReadInt(AlertTray& tray, const char16_t* url, int32_t fallback) {
+  IZemroCore* core = tray.Core();
   int32_t value = fallback;
   if (core == nullptr || core->GetPropertyInt(url, &value) != 0) {
     return fallback;
@@ -64,50 +65,50 @@ int32_t ReadInt(AlertHost& host, const char16_t* url, int32_t fallback) {
   return value;
 }
 
-int32_t AskConsent(AlertHost& host, const ZmAuthorizationRequest& request) {
+int32_t AskConsent(AlertTray& tray, const ZmAuthorizationRequest& request) {
   ZmConsentRequest consent;
   consent.kind = request.kind;
   consent.resource = request.page;
-  host.SendToTray(WM_ZM_ASK_CONSENT, 0, reinterpret_cast<LPARAM>(&consent));
+  tray.SendToTray(WM_ZM_ASK_CONSENT, 0, reinterpret_cast<LPARAM>(&consent));
   return consent.result;
 }
 
-bool IsWrongTimeToasterOff(AlertHost& host) { return ReadInt(host, settings_keys::kDontShowWrongTimeToaster, 0) != 0; }
+bool IsWrongTimeToasterOff(AlertTray& tray) { return ReadInt(tray, settings_keys::kDontShowWrongTimeToaster, 0) != 0; }
 
-int ShowUpdateToaster(AlertHost& host, const UpdateToaster& toaster) {
-  if (toaster.kind == kWrongTime && IsWrongTimeToasterOff(host)) {
+int ShowUpdateToaster(AlertTray& tray, const UpdateToaster& toaster) {
+  if (toaster.kind == kWrongTime && IsWrongTimeToasterOff(tray)) {
     return 0;
   }
   ToasterRecipe recipe;
-  recipe.body = host.PoolText(toaster.poolElement);
-  recipe.title = host.String(kUpdateTitle);
+  recipe.body = tray.PoolText(toaster.poolElement);
+  recipe.title = tray.String(kUpdateTitle);
   recipe.messageType = toaster.messageType;
   recipe.trackingLabel = toaster.trackingLabel;
   recipe.showInSilentMode = toaster.inSilentMode;
-  SendToasterRequest(host, recipe);
+  SendToasterRequest(tray, recipe);
   return 0;
 }
 
-int OnDefinitionsUpdated(AlertHost& host) {
-  IZemroCore* core = host.Core();
+int OnDefinitionsUpdated(AlertTray& tray, UpdateAlertHost& host) {
+  IZemroCore* core = tray.Core();
   if (core != nullptr && core->ReloadUiExtensions(0) == 0) {
     host.WakeUiExtensions();
   }
-  host.TrackPopup(u"vps_updated");
-  host.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, kDefinitionsUpdatedElement, kDefinitionsUpdatedToaster);
+  tray.TrackPopup(u"vps_updated");
+  tray.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, kDefinitionsUpdatedElement, kDefinitionsUpdatedToaster);
   return 1;
 }
 
-int ShowMessage(AlertHost& host, const std::u16string& text, UINT type) {
-  return host.HtmlReady() ? ShowMessageBoxViaTray(host, text.c_str(), type, 0, false)
+int ShowMessage(AlertTray& tray, UpdateAlertHost& host, const std::u16string& text, UINT type) {
+  return host.HtmlReady() ? ShowMessageBoxViaTray(tray, text.c_str(), type, 0, false)
                           : host.SystemMessageBox(text.c_str(), type);
 }
 
-int RunTrayCommand(AlertHost& host, const char16_t* command) {
-  if (!host.TrayReady()) {
+int RunTrayCommand(AlertTray& tray, const char16_t* command) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  host.SendToTray(WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(command));
+  tray.SendToTray(WM_ZM_RUN_COMMAND_TEXT, 0, reinterpret_cast<LPARAM>(command));
   return 0;
 }
 
@@ -132,7 +133,7 @@ UINT StateTextId(DWORD state) {
 }
 
 // The sandbox's installation leaves its marker beside the program until the computer restarts.
-bool IsSandmoorWaitingForRestart(AlertHost& host) {
+bool IsSandmoorWaitingForRestart(UpdateAlertHost& host) {
   const std::u16string program = host.ModulePath();
   const std::u16string marker = program.substr(0, program.rfind(u'\\') + 1) + u"Setup\\snxreboot.txt";
   return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -140,11 +141,11 @@ bool IsSandmoorWaitingForRestart(AlertHost& host) {
 
 }  // namespace
 
-int OnAuthorizationRequest(AlertHost& host, ZmAuthorizationRequest* request) {
+int OnAuthorizationRequest(AlertTray& tray, UpdateAlertHost& host, ZmAuthorizationRequest* request) {
   if (request == nullptr) {
     return 0;
   }
-  const bool selfDefense = ReadInt(host, settings_keys::kSelfDefense, 1) != 0;
+  const bool selfDefense = ReadInt(tray, settings_keys::kSelfDefense, 1) != 0;
   const int32_t kind = request->kind;
   bool allowed = false;
   if (kind != kAuthorizationUninstall && host.IsPasswordProtected(kShieldsOffArea)) {
@@ -152,7 +153,7 @@ int OnAuthorizationRequest(AlertHost& host, ZmAuthorizationRequest* request) {
   } else if (kind == kAuthorizationAlwaysAllowed || (!selfDefense && kind != kAuthorizationUninstall)) {
     allowed = true;
   } else {
-    allowed = AskConsent(host, *request) == kAuthorizationAllowed;
+    allowed = AskConsent(tray, *request) == kAuthorizationAllowed;
   }
   if (!allowed && (kind == kAuthorizationShieldsOff || kind == kAuthorizationUninstall)) {
     host.Broadcast(AppEvent::kProtectionChanged);
@@ -161,72 +162,72 @@ int OnAuthorizationRequest(AlertHost& host, ZmAuthorizationRequest* request) {
   return request->answer;
 }
 
-int OnUpdateResult(AlertHost& host, int32_t kind) {
+int OnUpdateResult(AlertTray& tray, UpdateAlertHost& host, int32_t kind) {
   if (kind == kDefinitionsUpdated) {
-    return OnDefinitionsUpdated(host);
+    return OnDefinitionsUpdated(tray, host);
   }
   if (kind == kUpdateOffer) {
-    SendRemoteContentDialogRequest(host, {kNagScreenPage, false, kUpdateOfferElement, nullptr, false});
+    SendRemoteContentDialogRequest(tray, {kNagScreenPage, false, kUpdateOfferElement, nullptr, false});
     return 0;
   }
   const auto toaster = std::find_if(kUpdateToasters.begin(), kUpdateToasters.end(),
                                     [kind](const UpdateToaster& row) { return row.kind == kind; });
-  return toaster != kUpdateToasters.end() ? ShowUpdateToaster(host, *toaster) : 0;
+  return toaster != kUpdateToasters.end() ? ShowUpdateToaster(tray, *toaster) : 0;
 }
 
-int OnShowTaskbarPopup(AlertHost& host, int32_t messageType, int32_t buttonFlags, LPCWSTR title, LPCWSTR body) {
+int OnShowTaskbarPopup(AlertTray& tray, int32_t messageType, int32_t buttonFlags, LPCWSTR title, LPCWSTR body) {
   ToasterRecipe recipe;
   recipe.body = body != nullptr ? body : u"";
   recipe.title = title != nullptr ? title : u"";
   recipe.messageType = messageType;
   recipe.buttonFlags = buttonFlags;
-  SendToasterRequest(host, recipe);
+  SendToasterRequest(tray, recipe);
   return 0;
 }
 
-int OnLanguageChanged(AlertHost& host, int32_t languageId) {
-  if (!host.TrayReady()) {
+int OnLanguageChanged(AlertTray& tray, int32_t languageId) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  if (IZemroCore* core = host.Core()) {
+  if (IZemroCore* core = tray.Core()) {
     core->SetPropertyInt(settings_keys::kUiLanguage, languageId);
   }
-  host.SendToTray(WM_ZM_LOAD_LANGUAGE, 0, languageId);
+  tray.SendToTray(WM_ZM_LOAD_LANGUAGE, 0, languageId);
   return 0;
 }
 
-int OnShowStringMessage(AlertHost& host, UINT boxType, UINT stringId, DWORD argument) {
-  const std::u16string text = host.String(stringId);
+int OnShowStringMessage(AlertTray& tray, UpdateAlertHost& host, UINT boxType, UINT stringId, DWORD argument) {
+  const std::u16string text = tray.String(stringId);
   if (stringId == kCountDownMessage) {
-    return ShowMessageBoxViaTray(host, text.c_str(), boxType, kCountDownButton, true);
+    return ShowMessageBoxViaTray(tray, text.c_str(), boxType, kCountDownButton, true);
   }
-  return ShowMessage(host, argument != 0 ? FormatCheckedW(text, argument) : text, boxType);
+  return ShowMessage(tray, host, argument != 0 ? FormatCheckedW(text, argument) : text, boxType);
 }
 
-int OnShowStringMessages(AlertHost& host, const DWORD (&values)[4]) {
+int OnShowStringMessages(AlertTray& tray, UpdateAlertHost& host, const DWORD (&values)[4]) {
   const auto first = std::find_if(std::begin(values), std::end(values), [](DWORD value) { return value != 0; });
   if (first != std::end(values)) {
-    ShowMessage(host, FormatCheckedW(host.String(kStringMessage), *first), kMessageBoxOk);
+    ShowMessage(tray, host, FormatCheckedW(tray.String(kStringMessage), *first), kMessageBoxOk);
   }
   return 0;
 }
 
-int OnShowFixedMessage(AlertHost& host) {
-  ShowMessageBoxViaTray(host, host.String(kFixedMessage).c_str(), kMessageBoxOk, 0, false);
+int OnShowFixedMessage(AlertTray& tray) {
+  ShowMessageBoxViaTray(tray, tray.String(kFixedMessage).c_str(), kMessageBoxOk, 0, false);
   return 0;
 }
 
-int OnRefreshUi(AlertHost& host) {
+int OnRefreshUi(UpdateAlertHost& host) {
   host.ReloadMainWindow();
   return 0;
 }
 
-int OnRebootRequest(AlertHost& host, int32_t flag) {
+int OnRebootRequest(UpdateAlertHost& host, int32_t flag) {
   host.AskReboot(flag != 0);
   return 0;
 }
 
-int OnTasksChanged(AlertHost& host) {
+int OnTasksChanged(UpdateAlertHost& host) {
   if (host.HtmlReady()) {
     host.Broadcast(AppEvent::kTasksChanged);
     host.RefreshRunningScan();
@@ -234,38 +235,38 @@ int OnTasksChanged(AlertHost& host) {
   return 0;
 }
 
-int OnComponentsChanged(AlertHost& host) {
+int OnComponentsChanged(UpdateAlertHost& host) {
   host.RefreshComponents();
   host.Broadcast(AppEvent::kStatusChanged);
   return 0;
 }
 
-int OnShowHomePage(AlertHost& host) { return RunTrayCommand(host, u"{load_page:page_home}"); }
+int OnShowHomePage(AlertTray& tray) { return RunTrayCommand(tray, u"{load_page:page_home}"); }
 
-int OnShowScanPage(AlertHost& host) { return RunTrayCommand(host, u"{load_page:page_scan}"); }
+int OnShowScanPage(AlertTray& tray) { return RunTrayCommand(tray, u"{load_page:page_scan}"); }
 
-int OnUpdateDefinitionsRequest(AlertHost& host) {
-  return RunTrayCommand(host, u"{load_page:page_update}{click_button:#update_definitions}");
+int OnUpdateDefinitionsRequest(AlertTray& tray) {
+  return RunTrayCommand(tray, u"{load_page:page_update}{click_button:#update_definitions}");
 }
 
-int OnFixUnprotectedRequest(AlertHost& host) {
-  if (!host.TrayReady()) {
+int OnFixUnprotectedRequest(AlertTray& tray) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  host.SendToTray(WM_ZM_FIX_UNPROTECTED, 0, 0);
+  tray.SendToTray(WM_ZM_FIX_UNPROTECTED, 0, 0);
   return 0;
 }
 
-int OnExplorerScanRequest(AlertHost& host, LPCWSTR pathList) {
-  if (!host.TrayReady()) {
+int OnExplorerScanRequest(AlertTray& tray, LPCWSTR pathList) {
+  if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  return static_cast<int>(host.SendToTray(WM_ZM_EXPLORER_SCAN, 0, reinterpret_cast<LPARAM>(pathList)));
+  return static_cast<int>(tray.SendToTray(WM_ZM_EXPLORER_SCAN, 0, reinterpret_cast<LPARAM>(pathList)));
 }
 
-DWORD GetStatusSummary(AlertHost& host, int32_t* isProtected, LPWSTR text, LPWSTR stateText, int32_t* state,
-                       int32_t* flag, LPWSTR text6, LPWSTR text7, LPWSTR text8) {
-  IZemroCore* core = host.Core();
+DWORD GetStatusSummary(AlertTray& tray, UpdateAlertHost& host, int32_t* isProtected, LPWSTR text, LPWSTR stateText,
+                       int32_t* state, int32_t* flag, LPWSTR text6, LPWSTR text7, LPWSTR text8) {
+  IZemroCore* core = tray.Core();
   if (core == nullptr) {
     return kCoreInterfaceMissing;
   }
@@ -280,19 +281,19 @@ DWORD GetStatusSummary(AlertHost& host, int32_t* isProtected, LPWSTR text, LPWST
   if (state != nullptr) {
     *state = static_cast<int32_t>(record.state);
   }
-  CopyCut(text, host.String(6146));
-  CopyCut(stateText, host.String(StateTextId(record.state)));
-  CopyCut(text7, host.String(7320));
-  CopyCut(text8, host.String(2160));
-  CopyCut(text6, host.String(739));
+  CopyCut(text, tray.String(6146));
+  CopyCut(stateText, tray.String(StateTextId(record.state)));
+  CopyCut(text7, tray.String(7320));
+  CopyCut(text8, tray.String(2160));
+  CopyCut(text6, tray.String(739));
   if (flag != nullptr) {
     *flag = host.IsComponentInstalled(u"zis_cmp_sdmoor") && !IsSandmoorWaitingForRestart(host) ? 1 : 0;
   }
   return 0;
 }
 
-DWORD IsRefreshNeeded(AlertHost& host, DWORD& previousQuery, int32_t* needed) {
-  IZemroCore* core = host.Core();
+DWORD IsRefreshNeeded(AlertTray& tray, UpdateAlertHost& host, DWORD& previousQuery, int32_t* needed) {
+  IZemroCore* core = tray.Core();
   const bool refresh = host.IsScanRunning() || (core != nullptr && core->GetStateChangeTick() >= previousQuery);
   if (needed != nullptr) {
     *needed = refresh ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "chest/ui/LabSubmissions.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
@@ -16,18 +17,6 @@ constexpr char16_t kFileSystemShield[] = u"FileSystemShield";
 constexpr char16_t kNetworkShield[] = u"NetworkShield";
 constexpr std::u16string_view kUrlPrefix = u"URL:";
 constexpr std::u16string_view kReportEnd = u"|>";
-
-// The number the text begins with, as the chest ids are written; 0 without one.
-DWORD LeadingNumber(std::u16string_view text) {
-  DWORD number = 0;
-  for (const char16_t c : text) {
-    if (c < u'0' || c > u'9') {
-      break;
-    }
-    number = number * 10 + static_cast<DWORD>(c - u'0');
-  }
-  return number;
-}
 
 void AddExclusion(HELEMENT element, IZemroCore* core) {
   const htmlayout::dom::element file = GetElementByIdInSameWindowOf(element, u"file_name");
@@ -100,5 +89,5 @@ void ReportFalsePositive(std::u16string_view initParam) {
     ReportUrlFalsePositive(report.substr(0, report.find(kReportEnd)));
     return;
   }
-  SubmitChestEntryToLab(LeadingNumber(initParam));
+  SubmitChestEntryToLab(crt::LeadingInt32(initParam));
 }

@@ -20,12 +20,12 @@
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "notify/core/AppEvent.h"
-#include "notify/core/DesktopPipeServer.h"
 #include "notify/core/RemoteControlSessionNotice.h"
-#include "notify/core/SecureDesktopRequests.h"
 #include "notify/core/ShutdownGuardedWnd.h"
 #include "notify/core/TrayCopyData.h"
-#include "notify/core/TrayDesktopHost.h"
+#include "sandbox/securedesktop/tray/DesktopPipeServer.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
+#include "sandbox/securedesktop/tray/TrayDesktopHost.h"
 #include "shell/NotificationArea.h"
 
 // What the tray's commands do in the program.

@@ -8,7 +8,7 @@
 
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 #include "suite/log/LogModule.h"
 #include "utilities/WebAddress.h"
 
@@ -34,7 +34,7 @@ std::u16string RouterAdminUrl(const Json::Value& root) {
 HomeNetworkResults ParseHomeNetworkResults(std::span<const BYTE> json) {
   HomeNetworkResults results;
   const std::optional<Json::Value> parsed =
-      suite::json::ParseOutsideJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
+      outsidejson::ParseOutsideJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
   if (!parsed || !parsed->isObject()) {
     return results;
   }

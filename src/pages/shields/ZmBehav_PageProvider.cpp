@@ -9,7 +9,7 @@
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/IZemroProvider.h"
 #include "engine/interfaces/SettingNames.h"
-#include "firewall/ui/ZfwDlg_Settings.h"
+#include "firewall/ui/settings/ZfwDlg_Settings.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"

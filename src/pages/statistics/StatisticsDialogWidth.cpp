@@ -1,10 +1,9 @@
 #include "pages/statistics/StatisticsDialogWidth.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "crt/Format.h"
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "win32/Display.h"
 
 namespace {
@@ -13,7 +12,7 @@ constexpr int kScrollBarAllowance = 8;
 
 int AttributeNumber(const htmlayout::dom::element& body, const char* name) {
   const char16_t* value = body.get_attribute(name);
-  return value != nullptr ? static_cast<int>(std::strtol(crt::Utf16ToUtf8(value).c_str(), nullptr, 10)) : 0;
+  return _wtoi(value);
 }
 
 }  // namespace

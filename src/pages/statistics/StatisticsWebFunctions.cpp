@@ -9,6 +9,7 @@
 #include "browser/render/ListJsonText.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/ProviderActivity.h"
 #include "engine/interfaces/ProviderStateRecord.h"
@@ -167,8 +168,7 @@ void GetCounter(const StatisticsSources& sources, const CefRefPtr<CefListValue>&
   }
   const std::u16string name = TextArgument(arguments, 0, u"");
   const std::u16string periodText = TextArgument(arguments, 1, u"");
-  const DWORD period =
-      periodText == u"ever" ? 0 : static_cast<DWORD>(std::strtol(crt::Utf16ToUtf8(periodText).c_str(), nullptr, 10));
+  const DWORD period = periodText == u"ever" ? 0 : static_cast<DWORD>(crt::LeadingInt32(periodText));
   const DWORD your = sources.counter ? sources.counter(name.c_str(), period) : 0;
   const DWORD average = name == u"Sandmoor" ? 8 : 9;
   const double ratio = your < average ? static_cast<double>(your) / average : static_cast<double>(average) / your;

@@ -1,9 +1,9 @@
 #include "pages/statistics/ZmBehav_RealTimeTraficChart.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "behaviors/pushchart/CKdwPushChart.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/IZemroLog.h"
@@ -43,15 +43,6 @@ std::u16string LanguageString(UINT id) {
   std::u16string text;
   LoadResString(text, id);
   return text;
-}
-
-// Leading decimal digits; 0 without any.
-UINT DecimalOf(const char16_t* text) {
-  UINT value = 0;
-  for (; text != nullptr && *text >= u'0' && *text <= u'9'; ++text) {
-    value = value * 10 + static_cast<UINT>(*text - u'0');
-  }
-  return value;
 }
 
 int64_t LowWord(uint64_t value) { return static_cast<uint32_t>(value); }
@@ -154,7 +145,7 @@ void ZmBehav_RealTimeTraficChart::OnChannelNotify(HELEMENT element, AppEvent eve
 void ZmBehav_RealTimeTraficChart::RenameLines(HELEMENT element, CKdwPushChart& chart) const {
   for (size_t line = 0; line < 2; ++line) {
     const htmlayout::dom::element name = htmlayout::dom::element(element).root().find_first(kLineNames[line]);
-    const UINT id = name.is_valid() ? DecimalOf(name.get_attribute("IDS")) : 0;
+    const UINT id = name.is_valid() ? _wtoi(name.get_attribute("IDS")) : 0;
     if (id != 0) {
       chart.SetLineName(line, LanguageString(id).c_str());
     }

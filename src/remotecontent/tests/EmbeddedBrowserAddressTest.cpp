@@ -11,8 +11,8 @@
 #include "crt/Utf.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/log/LogModule.h"
 #include "win32/Recorders.h"
 

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmFirstRequestValues.h"
+#include "remotecontent/requests/IpmFirstRequestValues.h"
 
 #include <atomic>
 #include <latch>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/TemporaryPrefix.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 
 namespace {
 

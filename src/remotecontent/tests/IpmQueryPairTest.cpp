@@ -1,4 +1,4 @@
-#include "remotecontent/IpmQueryPair.h"
+#include "remotecontent/requests/IpmQueryPair.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +16,7 @@
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 #include "suite/settings/Settings.h"
 
 namespace {

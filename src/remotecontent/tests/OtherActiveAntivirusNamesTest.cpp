@@ -1,7 +1,7 @@
 // The other active anti-virus products' names: which products are listed, and when Security Center is asked
 // again, on the manual clock.
 
-#include "remotecontent/OtherActiveAntivirusNames.h"
+#include "remotecontent/requests/OtherActiveAntivirusNames.h"
 
 #include <algorithm>
 #include <fstream>

@@ -15,11 +15,11 @@
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"
-#include "remotecontent/DropboxStatus.h"
-#include "remotecontent/IpmProbeParameters.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/ProductRegistryString.h"
-#include "remotecontent/TemplatePageName.h"
+#include "remotecontent/requests/DropboxStatus.h"
+#include "remotecontent/requests/IpmProbeParameters.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/ProductRegistryString.h"
+#include "remotecontent/requests/TemplatePageName.h"
 
 namespace {
 

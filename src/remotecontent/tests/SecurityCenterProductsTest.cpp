@@ -2,7 +2,7 @@
 // properties that are missing or of another type, the failures that end the query, and the caller's COM
 // apartment left as it was.
 
-#include "remotecontent/SecurityCenterProducts.h"
+#include "remotecontent/requests/SecurityCenterProducts.h"
 
 #include <fstream>
 #include <list>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,12 +14,12 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
 #include "crt/LastError.h"
+#include "crt/LeadingNumber.h"
 #include "fs/Directories.h"
 #include "fs/Environment.h"
 #include "gdi/GammaRamp.h"
 #include "gdi/Gdi.h"
 #include "gdi/Images.h"
-#include "notify/core/DesktopPipeServer.h"
 #include "registry/Registry.h"
 #include "sandbox/securedesktop/BrowserCommandLine.h"
 #include "sandbox/securedesktop/ClipboardPolicy.h"
@@ -28,6 +27,7 @@
 #include "sandbox/securedesktop/SandboxDriver.h"
 #include "sandbox/securedesktop/ShellEntryPoints.h"
 #include "sandbox/securedesktop/Zm5_Taskbar.h"
+#include "sandbox/securedesktop/tray/DesktopPipeServer.h"
 #include "shell/ExtractIcon.h"
 #include "shell/Processes.h"
 #include "shell/ShellFolder.h"
@@ -104,24 +104,6 @@ std::optional<std::u16string> Expanded(const std::u16string& text) {
   return std::u16string(expanded.data());
 }
 
-// The number an icon index's text starts with, as the C library reads one: an optional sign, then digits; a number
-// too large for an int is held at the int's limit.
-int LeadingIndex(std::u16string_view text) {
-  const bool negative = !text.empty() && text.front() == u'-';
-  if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-    text.remove_prefix(1);
-  }
-  constexpr long long kLimit = std::numeric_limits<int>::max();
-  long long number = 0;
-  for (const char16_t digit : text) {
-    if (digit < u'0' || digit > u'9') {
-      break;
-    }
-    number = std::min(number * 10 + (digit - u'0'), kLimit + 1);
-  }
-  return static_cast<int>(negative ? -number : std::min(number, kLimit));
-}
-
 // An icon text "file,index": the file, and the index when anything follows the comma (up to a line break).
 struct IconText {
   std::u16string file;
@@ -135,7 +117,7 @@ IconText SplitIconText(std::u16string_view text) {
     std::u16string_view rest = text.substr(comma + 1);
     rest = rest.substr(0, rest.find_first_of(u"\r\n"));
     if (!rest.empty()) {
-      split.index = LeadingIndex(rest);
+      split.index = crt::LeadingInt32(rest);
     }
   }
   return split;

@@ -13,9 +13,9 @@
 
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
-#include "notify/core/SecureDesktopPipeMessage.h"
-#include "notify/core/SecureDesktopRequests.h"
 #include "sandbox/securedesktop/ShellEmulation.h"
+#include "sandbox/securedesktop/tray/SecureDesktopPipeMessage.h"
+#include "sandbox/securedesktop/tray/SecureDesktopRequests.h"
 #include "win32/ProcessSettings.h"
 
 namespace sandbox {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "crt/WinTypes.h"
-#include "notify/core/SecureDesktopPipeMessage.h"
 #include "sandbox/securedesktop/CAppBar.h"
+#include "sandbox/securedesktop/tray/SecureDesktopPipeMessage.h"
 
 namespace sandbox {
 

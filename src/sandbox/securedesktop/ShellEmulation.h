@@ -14,8 +14,8 @@
 #include "com/ComPtr.h"
 #include "com/OleCommandTarget.h"
 #include "crt/WinTypes.h"
-#include "notify/core/SecureDesktopPipeMessage.h"
 #include "sandbox/securedesktop/ShellAppBars.h"
+#include "sandbox/securedesktop/tray/SecureDesktopPipeMessage.h"
 #include "win32/Messages.h"
 #include "win32/Window.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sandbox/securedesktop/TaskbarAppRecord.h"
+#include "sandbox/securedesktop/records/TaskbarAppRecord.h"
 
 class IZemroCore;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "gdi/Gdi.h"
@@ -68,19 +69,7 @@ std::u16string Attribute(const element& item, const char* name) {
   return value != nullptr ? std::u16string(value) : std::u16string();
 }
 
-// The digits a text begins with ("120px": 120); 0 without any.
-int LeadingNumber(std::u16string_view text) {
-  int number = 0;
-  for (const char16_t digit : text) {
-    if (digit < u'0' || digit > u'9') {
-      break;
-    }
-    number = number * 10 + (digit - u'0');
-  }
-  return number;
-}
-
-int AttributeNumber(const element& item, const char* name) { return LeadingNumber(Attribute(item, name)); }
+int AttributeNumber(const element& item, const char* name) { return crt::LeadingInt32(Attribute(item, name)); }
 
 HWND HandleFromText(const std::u16string& text) {
   uintptr_t handle = 0;
@@ -318,8 +307,7 @@ void ZmBehav_SnxTaskBar::RefreshTitles(HELEMENT element) {
 
 void ZmBehav_SnxTaskBar::SetItemTitle(HELEMENT item, HWND window, HDC dc) {
   const htmlayout::dom::element shown(item);
-  const char16_t* width = shown.get_style_attribute("width");
-  const int itemWidth = width != nullptr ? LeadingNumber(width) : 0;
+  const int itemWidth = _wtoi(shown.get_style_attribute("width"));
   const int textWidth = static_cast<int>(std::max(itemWidth - kItemChrome, kLeastTextWidth) * kTextWidthFactor);
   const std::u16string title = FitTextWithEllipsis(dc, textWidth, WindowTitle(window));
   htmlayout::dom::element text = shown.find_first(".taskbar_item_txt");

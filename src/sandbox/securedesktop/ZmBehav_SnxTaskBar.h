@@ -13,7 +13,7 @@
 #include "behaviors/ZmBehav.h"
 #include "crt/WinTypes.h"
 #include "hlengine/DomElement.h"
-#include "sandbox/securedesktop/TaskbarAppRecord.h"
+#include "sandbox/securedesktop/records/TaskbarAppRecord.h"
 
 class CFileDialog;
 class ZmAppContext;

@@ -7,6 +7,7 @@
 
 #include "app/base/runtime/TaskPool.h"
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
@@ -42,16 +43,6 @@ constexpr UINT kContextMenuKey = 93;
 constexpr size_t kLongestShieldName = 260;
 constexpr std::u16string_view kNoAction = u"nothing";
 constexpr std::u16string_view kWebLikeShields[] = {u"EmailShield", u"WebShield", u"NetworkShield", u"ScriptShield"};
-
-// The number the text begins with, as the C library reads one; 0 when it begins with none.
-int32_t LeadingNumber(std::u16string_view text) {
-  const bool negative = !text.empty() && text.front() == u'-';
-  int64_t value = 0;
-  for (size_t i = negative ? 1 : 0; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - u'0'), INT32_MAX);
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 element ById(HELEMENT he, std::u16string_view id) { return GetElementByIdInSameWindowOf(he, id); }
 
@@ -178,7 +169,7 @@ struct ResultsSession {
 ResultsSession FindResultsSession(IZemroLog* log, const ZmHtm_Base& window) {
   ResultsSession session;
   if (window.InitPageParam2() != u"zm_provider") {
-    session.id = LeadingNumber(window.ContextId());
+    session.id = crt::LeadingInt32(window.ContextId());
     return session;
   }
   session.provider = window.ContextId();

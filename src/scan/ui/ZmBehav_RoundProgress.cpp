@@ -1,11 +1,10 @@
 #include "scan/ui/ZmBehav_RoundProgress.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "hlrender/Geometry.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
@@ -35,7 +34,7 @@ void Fill(htmlayout::graphics& gx, Colour colour) { gx.fill_color(colour.red, co
 
 int IntegerAttribute(const htmlayout::dom::element& element, const char* name) {
   const char16_t* value = element.get_attribute(name);
-  return value != nullptr ? std::atoi(crt::Utf16ToUtf8(value).c_str()) : 0;
+  return _wtoi(value);
 }
 
 // The element itself when it carries `percent`, else its nearest ancestor that does; invalid when none.

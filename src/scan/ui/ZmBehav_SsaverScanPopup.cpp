@@ -1,9 +1,8 @@
 #include "scan/ui/ZmBehav_SsaverScanPopup.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -35,7 +34,7 @@ void ZmBehav_SsaverScanPopup::attached(HELEMENT element) {
   if (session.empty() || log == nullptr) {
     return;
   }
-  const SessionVerdict verdict = GetSessionVerdict(*log, std::atoi(crt::Utf16ToUtf8(session).c_str()));
+  const SessionVerdict verdict = GetSessionVerdict(*log, crt::LeadingInt32(session));
   if (verdict == kSessionNothingFound) {
     return;
   }

@@ -1,9 +1,9 @@
 #include "settings/adapters/AdapterValues.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 
 namespace settings {
 
@@ -25,19 +25,7 @@ int32_t ValueAsInteger(const json::value& value) {
   const std::u16string text = value.is_string() ? value.get_string() : std::u16string();
   const bool decimal = !text.empty() && std::all_of(text.begin() + (text[0] == u'-' ? 1 : 0), text.end(),
                                                     [](char16_t unit) { return unit >= u'0' && unit <= u'9'; });
-  return decimal && text != u"-" ? LeadingInteger(text) : 0;
-}
-
-int32_t LeadingInteger(std::u16string_view text) {
-  std::string digits;
-  size_t at = 0;
-  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
-    digits += static_cast<char>(text[at++]);
-  }
-  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
-    digits += static_cast<char>(text[at++]);
-  }
-  return static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+  return decimal && text != u"-" ? crt::LeadingInt32(text) : 0;
 }
 
 }  // namespace settings

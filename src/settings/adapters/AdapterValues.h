@@ -14,7 +14,5 @@ namespace settings {
 std::u16string ValueAsText(const json::value& value);
 // The integer a value holds, also as the text of a whole decimal number; 0 when it holds none.
 int32_t ValueAsInteger(const json::value& value);
-// The decimal number at the start of the text, with an optional sign; 0 when there is none.
-int32_t LeadingInteger(std::u16string_view text);
 
 }  // namespace settings

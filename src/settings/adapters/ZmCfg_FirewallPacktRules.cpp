@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -67,7 +68,7 @@ void AppendCells(const zfw::PacketRule& rule, ZmCfg_ListView::Cells& cells) {
 }
 
 uint16_t IcmpTypeOfCell(const std::u16string& cell) {
-  const int32_t type = settings::LeadingInteger(cell);
+  const int32_t type = crt::LeadingInt32(cell);
   return cell.empty() || type > kHighestIcmpType ? zfw::kAnyIcmpType : static_cast<uint16_t>(type);
 }
 
@@ -102,17 +103,17 @@ class RuleRecords {
     rule.enabled = cell[0] == u"1" ? 1 : 0;
     rule.name = Keep(cell[1]);
     rule.action = ActionOfWord(cell[2]);
-    rule.protocol = static_cast<uint16_t>(settings::LeadingInteger(cell[3]));
-    rule.numberA = settings::LeadingInteger(cell[4]);
+    rule.protocol = static_cast<uint16_t>(crt::LeadingInt32(cell[3]));
+    rule.numberA = crt::LeadingInt32(cell[4]);
     rule.textB = Keep(cell[5]);
     rule.textD = Keep(cell[6]);
     rule.textE = Keep(cell[7]);
     rule.icmpType = IcmpTypeOfCell(cell[8]);
-    rule.byteA = static_cast<uint8_t>(settings::LeadingInteger(cell[9]));
-    rule.byteB = static_cast<uint8_t>(settings::LeadingInteger(cell[10]));
-    rule.byteC = static_cast<uint8_t>(settings::LeadingInteger(cell[11]));
-    rule.byteD = static_cast<uint8_t>(settings::LeadingInteger(cell[12]));
-    rule.numberB = static_cast<uint16_t>(settings::LeadingInteger(cell[13]));
+    rule.byteA = static_cast<uint8_t>(crt::LeadingInt32(cell[9]));
+    rule.byteB = static_cast<uint8_t>(crt::LeadingInt32(cell[10]));
+    rule.byteC = static_cast<uint8_t>(crt::LeadingInt32(cell[11]));
+    rule.byteD = static_cast<uint8_t>(crt::LeadingInt32(cell[12]));
+    rule.numberB = static_cast<uint16_t>(crt::LeadingInt32(cell[13]));
     rule.textA = Keep(cell[14]);
     rule.textC = Keep(cell[15]);
     rule.textF = Keep(cell[16]);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
@@ -34,7 +35,7 @@ DWORD ZmCfg_HardenedMode::ReadWidget(HELEMENT element) {
     return kHardenedModePartMissing;
   }
   const bool on = parts.box.get_state(STATE_CHECKED);
-  SetValue(json::value(on ? settings::LeadingInteger(htmlui::ValueText(parts.levels.get_value().raw())) : 0));
+  SetValue(json::value(on ? crt::LeadingInt32(htmlui::ValueText(parts.levels.get_value().raw())) : 0));
   return 0;
 }
 

@@ -1,11 +1,11 @@
 #include "settings/adapters/ZmCfg_Property.h"
 
-#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "app/base/texts/ScanAreaNames.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
@@ -30,18 +30,6 @@ std::u16string StoredText(const json::value& value) {
     return crt::FormatW(u"%d", value.get(0));
   }
   return value.get_string();
-}
-
-int32_t LeadingInteger(LPCWSTR text) {
-  std::u16string digits;
-  const char16_t* at = text;
-  if (*at == u'-' || *at == u'+') {
-    digits += *at++;
-  }
-  while (*at >= u'0' && *at <= u'9') {
-    digits += *at++;
-  }
-  return static_cast<int32_t>(std::strtol(std::string(digits.begin(), digits.end()).c_str(), nullptr, 10));
 }
 
 // The buffer the path's text is read into; the large one falls back to the ordinary size when it cannot be had.
@@ -138,7 +126,7 @@ DWORD ZmCfg_Property::Set(const std::u16string& path, LPCWSTR text) {
   }
   const std::u16string url = PropertyUrl(path);
   if (isCheckbox_ && text != nullptr) {
-    return core->SetPropertyInt(url.c_str(), LeadingInteger(text));
+    return core->SetPropertyInt(url.c_str(), _wtoi(text));
   }
   return core->SetPropertyString(url.c_str(), text);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/ZmCfg_Property.h"
@@ -49,7 +50,7 @@ std::vector<WipedText> Fields(const std::u16string& text) {
 std::u16string EmptyWhenZero(const std::u16string& text) { return text == u"0" ? u"" : text; }
 std::u16string ZeroWhenEmpty(const char16_t* text) { return *text == u'\0' ? u"0" : text; }
 
-DWORD FieldNumber(const WipedText& field) { return static_cast<DWORD>(settings::LeadingInteger(field.Text())); }
+DWORD FieldNumber(const WipedText& field) { return static_cast<DWORD>(crt::LeadingInt32(field.Text())); }
 
 }  // namespace
 

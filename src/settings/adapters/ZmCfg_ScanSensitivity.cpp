@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/ZmAppContext.h"
@@ -111,7 +112,7 @@ std::u16string LevelOf(CZemroUtil& util, const TaskSettings& task) {
 std::u16string ZmCfg_ScanSensitivity::GetKey() const { return u"RW_SCAN_SENSITIVITY"; }
 
 DWORD ZmCfg_ScanSensitivity::Save() {
-  const int32_t level = settings::LeadingInteger(settings::ValueAsText(Value()));
+  const int32_t level = crt::LeadingInt32(settings::ValueAsText(Value()));
   if (level < 1 || level > static_cast<int32_t>(kLevels.size())) {
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include "crt/CaseFold.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "fs/DeviceIo.h"
 #include "fs/Drives.h"
 #include "fs/Files.h"
@@ -65,15 +66,6 @@ void SetHidden(element item, bool hidden) {
   item.update();
 }
 
-// The option values are drive indexes, 0 to 25.
-int DecimalOf(const std::u16string& text) {
-  int number = 0;
-  for (size_t at = 0; at < text.size() && text[at] >= u'0' && text[at] <= u'9' && number < 26; ++at) {
-    number = number * 10 + (text[at] - u'0');
-  }
-  return number;
-}
-
 }  // namespace
 
 ZmDlg_CreateRescueUSB::ZmDlg_CreateRescueUSB(CWnd* parent) : ZmHtm_Dialog(kUsbWindowFlags, parent) {}
@@ -124,7 +116,7 @@ void ZmDlg_CreateRescueUSB::OnCommandOk(ZmHtm_Command& command) {
     drives::ShowWarning(GetElementW(u"message"));
     return;
   }
-  driveIndex = DecimalOf(chosen);
+  driveIndex = crt::LeadingInt32(chosen);
   ZmHtm_Dialog::OnCommandOk(command);
 }
 

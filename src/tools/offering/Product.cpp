@@ -3,28 +3,11 @@
 #include <optional>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "tools/offering/ProductManager.h"
 
 namespace kdw::offering {
 namespace {
-
-// Read as the standard wide conversion reads decimal text: leading blanks, an optional sign, the digits up to
-// the first other character; no digit reads as 0.
-int64_t Decimal(std::u16string_view text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) {
-    ++at;
-  }
-  const bool negative = at < text.size() && text[at] == u'-';
-  if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
-    ++at;
-  }
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9' && value <= 0xFFFFFFFFll; ++at) {
-    value = value * 10 + (text[at] - u'0');
-  }
-  return negative ? -value : value;
-}
 
 std::optional<std::u16string_view> Find(const IniSection::Values& values, std::u16string_view key) {
   const auto found = values.find(key);
@@ -36,11 +19,11 @@ std::optional<std::u16string_view> Find(const IniSection::Values& values, std::u
 
 // The tool writes 32-bit numbers; unsigned ones keep their bits in the signed fields.
 int32_t Signed(const IniSection::Values& values, std::u16string_view key) {
-  return static_cast<int32_t>(Decimal(Find(values, key).value_or(u"")));
+  return static_cast<int32_t>(crt::LeadingInt64(Find(values, key).value_or(u"")));
 }
 
 uint32_t Unsigned(const IniSection::Values& values, std::u16string_view key) {
-  return static_cast<uint32_t>(Decimal(Find(values, key).value_or(u"")));
+  return static_cast<uint32_t>(crt::LeadingInt64(Find(values, key).value_or(u"")));
 }
 
 }  // namespace

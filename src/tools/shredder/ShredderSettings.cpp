@@ -62,6 +62,11 @@ DWORD ReadPathsList(IZemroCore& core, std::u16string& paths) {
       paths = buffer.data();
       return status;
     }
+    // A list never written is the empty one, which the user is told about, not a silent failure.
+    if (status == ERROR_FILE_NOT_FOUND) {
+      paths.clear();
+      return ERROR_SUCCESS;
+    }
     if (status != ERROR_INSUFFICIENT_BUFFER || room >= kLargestPathsRoom) {
       return status;
     }

@@ -23,7 +23,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/ChildWindowObject.h"
 #include "mfc/CWnd.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"
 #include "tools/patchmgmt/ReadTaskSessionRecord.h"
 

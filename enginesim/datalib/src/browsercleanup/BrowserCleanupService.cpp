@@ -16,7 +16,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace enginesim::browsercleanup {
 namespace {
@@ -47,7 +47,7 @@ std::optional<AddOnToken> ReadToken(const std::string& token) {
 }
 
 std::optional<Json::Value> ReadRequest(const std::string& text) {
-  std::optional<Json::Value> request = suite::json::ParseOutsideJson(text);
+  std::optional<Json::Value> request = outsidejson::ParseOutsideJson(text);
   if (!request || !request->isObject() || TextOf(Member(*request, "path")) != "BrowserCleanup" ||
       !Member(*request, "args").isObject()) {
     return std::nullopt;
@@ -341,7 +341,7 @@ void BrowserCleanupService::Log(const Json::Value& args, const std::string& line
 }
 
 std::string DescribeRequest(const std::string& request) {
-  const std::optional<Json::Value> read = suite::json::ParseOutsideJson(request);
+  const std::optional<Json::Value> read = outsidejson::ParseOutsideJson(request);
   const Json::Value none;
   const Json::Value& args = read ? Member(*read, "args") : none;
   return TextOf(Member(args, "command")) + ", bcuclient=" + TextOf(Member(Member(args, "clientdata"), "bcuclient"));

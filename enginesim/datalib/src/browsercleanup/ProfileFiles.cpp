@@ -7,7 +7,7 @@
 #include "fs/WholeFiles.h"
 #include "machine/Prefix.h"
 #include "machine/WindowsPath.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 #include "suite/log/LogModule.h"
 
 namespace enginesim::browsercleanup {
@@ -144,7 +144,7 @@ std::optional<Json::Value> ReadJsonFile(const stdfs::path& host, uint64_t maxByt
   if (!text) {
     return std::nullopt;
   }
-  return suite::json::ParseOutsideJson(*text);
+  return outsidejson::ParseOutsideJson(*text);
 }
 
 bool ReplaceTextFile(const stdfs::path& host, const std::string& text) {

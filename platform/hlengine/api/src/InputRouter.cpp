@@ -140,7 +140,13 @@ bool InputRouter::RouteMouse(Element& target, UINT command, POINT point, UINT bu
 
 namespace {
 
-Element* ContextMenuOf(Document& document, Element& target) {
+struct ContextMenu {
+  Element* menu = nullptr;
+  // The element whose style names the menu: it owns the menu while it is open, as commands find it by.
+  Element* owner = nullptr;
+};
+
+ContextMenu ContextMenuOf(Document& document, Element& target) {
   for (Element* at = &target; at; at = at->Parent()) {
     std::optional<std::string> named = document.Resolver(*at).Cascade(*at, "context-menu");
     if (!named || named->empty() || *named == "none") {
@@ -150,9 +156,12 @@ Element* ContextMenuOf(Document& document, Element& target) {
     if (selector.rfind("selector(", 0) == 0 && selector.back() == ')') {
       selector = selector.substr(9, selector.size() - 10);
     }
-    return document.Root() ? FirstMatch(*document.Root(), *SelectorList::Compile(crt::Utf8ToUtf16(selector))) : nullptr;
+    if (!document.Root()) {
+      return {};
+    }
+    return {FirstMatch(*document.Root(), *SelectorList::Compile(crt::Utf8ToUtf16(selector))), at};
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace
@@ -172,13 +181,15 @@ void InputRouter::OpenContextMenu(Element& target, POINT point) {
   if (RouteBehaviorEventNow(target, CONTEXT_MENU_REQUEST, target) || IsPassive(target)) {
     return;
   }
-  const ElementRef menu(ContextMenuOf(host_.Doc(), target));
+  const ContextMenu found = ContextMenuOf(host_.Doc(), target);
+  const ElementRef menu(found.menu);
+  const ElementRef owner(found.owner);
   if (!menu) {
     return;
   }
   RouteBehaviorEventNow(*menu, CONTEXT_MENU_SETUP, target);
   if (!IsPassive(*menu)) {
-    host_.PopupList().Show(*menu, nullptr, point);
+    host_.PopupList().Show(*menu, owner.Get(), point);
   }
 }
 

@@ -341,6 +341,8 @@ TEST(ContextMenuTest, RightClickSetsUpAndShowsTheNamedMenu) {
   RightClick(window.Find(u"#inner"));
   EXPECT_THAT(events, ElementsAre(CONTEXT_MENU_REQUEST, CONTEXT_MENU_SETUP, POPUP_REQUEST, POPUP_READY));
   EXPECT_TRUE(StateOf(window.Find(u"#ctx")) & STATE_POPUP);
+  EXPECT_TRUE(StateOf(window.Find(u"#area")) & STATE_OWNS_POPUP) << "the element whose style names the menu owns it";
+  EXPECT_FALSE(StateOf(window.Find(u"#inner")) & STATE_OWNS_POPUP);
 }
 
 }  // namespace

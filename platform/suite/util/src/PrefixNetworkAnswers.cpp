@@ -9,7 +9,7 @@
 #include "UtilMachine.h"
 #include "crt/Utf.h"
 #include "machine/Prefix.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace suite::util {
 namespace {
@@ -69,7 +69,7 @@ NetworkAnswers ReadPrefixNetworkAnswers() {
   }
   std::ostringstream text;
   text << file.rdbuf();
-  const std::optional<Json::Value> read = suite::json::ParseOutsideJson(text.str());
+  const std::optional<Json::Value> read = outsidejson::ParseOutsideJson(text.str());
   if (!read || !read->isObject()) {
     return answers;
   }

@@ -17,6 +17,7 @@
 #include "chromium/ReservedOrigin.h"
 #include "crt/Clock.h"
 #include "fake/Runtime.h"
+#include "gdi/Gdi.h"
 #include "tests/Pictures.h"
 #include "tests/RecordingClient.h"
 #include "webview/CefApp.h"
@@ -182,6 +183,14 @@ class ChromiumBrowserTest : public ::testing::Test {
     Fire("Network.requestWillBeSent", "S1",
          Object(
              {{"requestId", requestId}, {"frameId", "T1"}, {"type", "Document"}, {"request", Object({{"url", url}})}}));
+  }
+
+  // The main frame commits to the program's address and ends its load: pictures from here on are the page's.
+  void LoadDocument(const std::string& url) {
+    StartDocument("L1", url);
+    Fire("Page.frameNavigated", "S1", Object({{"frame", Object({{"id", "T1"}, {"loaderId", "L1"}, {"url", url}})}}));
+    Fire("Page.lifecycleEvent", "S1", Object({{"frameId", "T1"}, {"loaderId", "L1"}, {"name", "load"}}));
+    Fire("Page.frameStoppedLoading", "S1", Object({{"frameId", "T1"}}));
   }
 
   void FailDocument(const std::string& requestId, const std::string& errorText) {
@@ -557,6 +566,7 @@ TEST_F(ChromiumBrowserTest, APopupTheClientCancelsIsClosedAndOneItAllowsGetsABro
 
 TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPicture) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  LoadDocument("https://www.zemro.com/");
   const HWND window = browser->GetHost()->GetWindowHandle();
   Fire("Page.screencastFrame", "S1",
        Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 7}, {"metadata", Json::Value()}}));
@@ -595,6 +605,7 @@ TEST_F(ChromiumBrowserTest, ScreencastFramesAreAcknowledgedAndShowInTheWindowsPi
 // sends no faster than that, and of the frames that come meanwhile only the newest is shown.
 TEST_F(ChromiumBrowserTest, FramesThatComeWhileOneIsDecodedLeaveOnlyTheNewestToShow) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  LoadDocument("https://www.zemro.com/");
   const HWND window = browser->GetHost()->GetWindowHandle();
   HeldFileThread held;
   FireOnUi("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 0.0, 0.0)}, {"sessionId", 1}}));
@@ -614,6 +625,7 @@ TEST_F(ChromiumBrowserTest, FramesThatComeWhileOneIsDecodedLeaveOnlyTheNewestToS
 // The pictures of a settled page are in place: one asked for, or a frame that came, is waited for until decoded.
 TEST_F(ChromiumBrowserTest, APictureIsWaitedForUntilDecoded) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  LoadDocument("https://www.zemro.com/");
   const std::vector<RecordingConnection::Command> captures = connection_.CommandsOf("Page.captureScreenshot");
   ASSERT_FALSE(captures.empty());
   struct Arrival {
@@ -676,6 +688,7 @@ TEST_F(ChromiumBrowserTest, ABrowserClosedWhileItsFrameIsDecodedGetsNothing) {
 // screencast frame for a page that does not change after its load.
 TEST_F(ChromiumBrowserTest, APageIsSettledOnceLoadedAndPicturedAsItIsNow) {
   CefRefPtr<CefBrowser> browser = Open("https://www.zemro.com/");
+  LoadDocument("https://www.zemro.com/");
   for (const RecordingConnection::Command& capture : connection_.CommandsOf("Page.captureScreenshot")) {
     RecordingConnection::Answer(capture, Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}}));
   }
@@ -698,6 +711,59 @@ TEST_F(ChromiumBrowserTest, APageIsSettledOnceLoadedAndPicturedAsItIsNow) {
   Fire("Page.frameStartedLoading", "S1", Object({{"frameId", "T1"}}));
   fake::RunUntilIdle();
   EXPECT_TRUE(Browser::AllSettled()) << "a hidden window's page is not waited for";
+}
+
+// The host prints a mark at its client point 10,20 (where the browser's window begins) and grey elsewhere.
+LRESULT PrintingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PRINTCLIENT) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  RECT client{};
+  GetClientRect(window, &client);
+  HBRUSH grey = CreateSolidBrush(RGB(242, 242, 242));
+  FillRect(dc, &client, grey);
+  DeleteObject(grey);
+  const RECT mark{10, 20, 14, 24};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &mark, red);
+  DeleteObject(red);
+  return 0;
+}
+
+// While Chromium starts and until a document of the page is pictured, the browser's window is its host's client
+// area, so that what the host shows there (the program's loading face) is seen instead of a white window.
+TEST_F(ChromiumBrowserTest, UntilItsPageIsPicturedTheWindowShowsWhatItsHostPrintsUnderIt) {
+  SetWindowLongPtrW(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PrintingHostProc));
+  CefWindowInfo info;
+  info.SetAsChild(host_, RECT{10, 20, 310, 220});
+  ASSERT_TRUE(
+      CefBrowserHost::CreateBrowser(info, client_.get(), CefString("https://www.zemro.com/"), CefBrowserSettings()));
+  const auto pixel = [this](int x, int y) {
+    for (HWND child = GetWindow(host_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      UpdateWindow(child);
+    }
+    return PixelAt(window::Headless().Paint(host_), 10 + x, 20 + y);
+  };
+  EXPECT_EQ(pixel(1, 1), 0xff0000u) << "Chromium not yet answering: the host's mark at its own place";
+  EXPECT_EQ(pixel(50, 50), 0xf2f2f2u);
+
+  fake::RunUntilIdle();
+  AnswerLast("Target.createTarget", Object({{"targetId", "T1"}}));
+  AnswerLast("Target.attachToTarget", Object({{"sessionId", "S1"}}));
+  AnswerSetUp();
+  Fire("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(1.0, 1.0, 1.0)}, {"sessionId", 1}}));
+  EXPECT_EQ(pixel(1, 1), 0xff0000u) << "the blank page the target began with is not the page";
+
+  LoadDocument("https://www.zemro.com/");
+  Fire("Page.screencastFrame", "S1", Object({{"data", Base64PngOfColour(0.0, 0.0, 1.0)}, {"sessionId", 2}}));
+  EXPECT_EQ(pixel(1, 1), 0x0000ffu) << "the page's picture";
+  EXPECT_EQ(pixel(50, 50), 0xffffffu) << "white beyond it";
+
+  SetActiveConnection(nullptr);
+  Browser::PeerLost();
+  EXPECT_EQ(pixel(1, 1), 0xffffffu) << "a page that went leaves its window blank, not loading";
+  SetWindowLongPtrW(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
 }
 
 TEST_F(ChromiumBrowserTest, ABrowserInAHiddenHostHasItsPicturesReadyForWhenTheHostShows) {

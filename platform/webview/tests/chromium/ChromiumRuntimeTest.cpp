@@ -19,6 +19,7 @@
 #include "chromium/RunningThreads.h"
 #include "chromium/ScopedVariables.h"
 #include "chromium/ScriptedPeer.h"
+#include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
 #include "tests/RecordingClient.h"
 #include "webview/BrowserRuntime.h"
@@ -224,6 +225,69 @@ TEST_F(ChromiumRuntimeTest, NothingStartsBeforeTheFirstCommandAndAStopThenSendsN
   EXPECT_EQ(started_, 0u);
   EXPECT_TRUE(peer_.Unwaited().empty());
   EXPECT_EQ(ActiveConnection(), nullptr);
+}
+
+// Started early, Chromium runs before any web window asks for it, once, and the exit ends it as one a window started.
+TEST_F(ChromiumRuntimeTest, AnEarlyStartRunsChromiumOnceWithoutACommandAndTheStopEndsIt) {
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
+  EXPECT_FALSE(runtime->Started());
+  runtime->StartEarly();
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return runtime->Started(); }));
+  runtime->StartEarly();
+  ActiveConnection()->Send("", "Target.setDiscoverTargets", Json::Value(Json::objectValue));
+  ASSERT_TRUE(peer_.WaitFor("Target.setDiscoverTargets")) << "the first command goes to the Chromium started early";
+  EXPECT_EQ(started_, 1u);
+
+  peer_.CloseOn("Browser.close");
+  runtime->Stop();
+  EXPECT_TRUE(peer_.WaitFor("Browser.close"));
+  EXPECT_TRUE(peer_.WaitForProgramEnd());
+  EXPECT_EQ(started_, 1u);
+}
+
+TEST_F(ChromiumRuntimeTest, AnEarlyStartAfterTheStopStartsNothing) {
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer();
+  runtime->Stop();
+  runtime->StartEarly();
+  runtime.reset();
+  EXPECT_EQ(started_, 0u);
+}
+
+// A web window opened while the Chromium started early has not answered yet waits for it, however long it takes on
+// the process's clock, and gets its page once Chromium answers.
+TEST_F(ChromiumRuntimeTest, AWindowOpenedWhileChromiumIsStillStartingGetsItsPageWhenItIsReady) {
+  crt::ManualClock clock;
+  crt::ScopedClock scopedClock(clock);
+  std::unique_ptr<ChromiumRuntime> runtime = StartOnPeer(kLongestText, {&Browser::ListenTo, &Browser::PeerLost});
+  runtime->StartEarly();
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return runtime->Started(); }));
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"ZmChromiumRuntimeTestEarlyHost";
+  RegisterClassExW(&windowClass);
+  const HWND host = CreateWindowExW(0, u"ZmChromiumRuntimeTestEarlyHost", u"Help", WS_POPUP | WS_VISIBLE, 0, 0, 340,
+                                    240, nullptr, nullptr, nullptr, nullptr);
+  CefRefPtr<RecordingClient> client(new RecordingClient);
+  CefWindowInfo info;
+  info.SetAsChild(host, RECT{0, 0, 340, 240});
+  ASSERT_TRUE(
+      CefBrowserHost::CreateBrowser(info, client.get(), CefString("https://www.zemro.com/help"), CefBrowserSettings()));
+  fake::RunUntilIdle();
+  clock.Advance(Browser::kSetUpMilliseconds - 1);
+  fake::RunUntilIdle();
+  EXPECT_EQ(client->Browser(0), nullptr) << "not yet made while Chromium starts";
+
+  const Json::Value navigation = MakePage(peer_, "T1", "S1");
+  EXPECT_EQ(navigation["params"]["url"], "https://www.zemro.com/help");
+  ASSERT_TRUE(RunningThreads::RunUiUntil([&] { return client->Browser(0) != nullptr; }));
+  EXPECT_EQ(started_, 1u) << "the window was served by the Chromium started early";
+
+  Browser::CloseAll();
+  client->ForgetBrowsers();
+  peer_.CloseOn("Browser.close");
+  runtime->Stop();
+  EXPECT_TRUE(peer_.WaitForProgramEnd());
+  DestroyWindow(host);
 }
 
 // No cookie reaches it: none is there before Chromium starts, and the test answers no read after.

@@ -121,6 +121,9 @@ inline constexpr UINT WM_DPICHANGED = 0x02E0;
 inline constexpr UINT WM_HOTKEY = 0x0312;
 inline constexpr UINT WM_PRINT = 0x0317;
 inline constexpr UINT WM_PRINTCLIENT = 0x0318;
+// What WM_PRINTCLIENT asks a window to draw.
+inline constexpr LPARAM PRF_CLIENT = 0x0004;
+inline constexpr LPARAM PRF_ERASEBKGND = 0x0008;
 inline constexpr UINT WM_APPCOMMAND = 0x0319;
 inline constexpr UINT WM_THEMECHANGED = 0x031A;
 inline constexpr UINT WM_KICKIDLE = 0x036A;

@@ -12,8 +12,13 @@
 
 #include "app/object/NotificationHost.h"
 #include "app/object/PendingSteps.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
+#include "notify/alerts/FirewallAlertHost.h"
+#include "notify/alerts/RemoteContentAlertHost.h"
+#include "notify/alerts/SandboxAlertHost.h"
+#include "notify/alerts/ThreatAlertHost.h"
 #include "notify/alerts/TunnelixNotifications.h"
+#include "notify/alerts/UpdateAlertHost.h"
 
 namespace {
 
@@ -23,7 +28,12 @@ class FakeNotificationHost final : public NotificationHost {
   HWND TrayWindow() const override { return nullptr; }
   bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
   void TrackPopup(LPCWSTR) override { ++tracked; }
-  std::unique_ptr<AlertHost> MakeAlertHost() override { return nullptr; }
+  std::unique_ptr<AlertTray> MakeAlertTray() override { return nullptr; }
+  std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() override { return nullptr; }
+  std::unique_ptr<SandboxAlertHost> MakeSandboxAlertHost() override { return nullptr; }
+  std::unique_ptr<UpdateAlertHost> MakeUpdateAlertHost() override { return nullptr; }
+  std::unique_ptr<FirewallAlertHost> MakeFirewallAlertHost() override { return nullptr; }
+  std::unique_ptr<RemoteContentAlertHost> MakeRemoteContentAlertHost() override { return nullptr; }
   std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override { return nullptr; }
 
   std::atomic<bool> html = false;

@@ -2,7 +2,6 @@
 // call; without them the slots show nothing.
 
 #include <any>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +10,14 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/NotificationHost.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/AlertTray.h"
+#include "notify/alerts/FirewallAlertHost.h"
+#include "notify/alerts/RemoteContentAlertHost.h"
+#include "notify/alerts/SandboxAlertHost.h"
+#include "notify/alerts/ThreatAlertHost.h"
 #include "notify/alerts/TunnelixNotifications.h"
+#include "notify/alerts/UpdateAlertHost.h"
 #include "notify/core/ZmPopupMessageParams.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace {
 
@@ -47,31 +50,25 @@ class CountingVpnHost final : public TunnelixNotificationHost {
 };
 
 // Shows each toaster by noting its message type.
-class NotingAlertHost final : public AlertHost {
+class NotingAlertTray final : public AlertTray {
  public:
-  explicit NotingAlertHost(std::vector<std::string>& calls) : calls_(calls) {}
+  explicit NotingAlertTray(std::vector<std::string>& calls) : calls_(calls) {}
   IZemroCore* Core() override { return nullptr; }
-  CZemroUtil& Util() override { return util_; }
   bool TrayReady() override { return true; }
   std::u16string PoolText(const char16_t*) override { return u"body"; }
   std::u16string String(UINT) override { return u"text"; }
-  std::u16string ShieldDisplayName(LPCWSTR) override { return {}; }
-  DWORD BaseLanguage() override { return 1033; }
-  std::u16string ModulePath() override { return {}; }
   LRESULT ShowToaster(const ZmPopupMessageParams& request) override {
     calls_.push_back("toaster " + std::to_string(request.messageType));
     return 0;
   }
   LRESULT ShowAlertDialog(const AlertDialogRequest&) override { return 0; }
   LRESULT ShowMessageBox(const MessageBoxRequest&) override { return 0; }
+  LRESULT SendToTray(UINT, WPARAM, LPARAM) override { return 0; }
+  bool PostToTray(UINT, WPARAM, LPARAM) override { return false; }
   void TrackPopup(LPCWSTR) override {}
-  int32_t AskSettingsPassword(UINT) override { return 1; }
-  bool PostGuiTask(std::function<void()>) override { return false; }
-  ZmToasterManager* Toasters() override { return nullptr; }
 
  private:
   std::vector<std::string>& calls_;
-  CZemroUtil util_;
 };
 
 class VpnNotificationHost final : public NotificationHost {
@@ -80,9 +77,14 @@ class VpnNotificationHost final : public NotificationHost {
   HWND TrayWindow() const override { return nullptr; }
   bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
   void TrackPopup(LPCWSTR) override {}
-  std::unique_ptr<AlertHost> MakeAlertHost() override {
-    return withHosts ? std::make_unique<NotingAlertHost>(calls) : nullptr;
+  std::unique_ptr<AlertTray> MakeAlertTray() override {
+    return withHosts ? std::make_unique<NotingAlertTray>(calls) : nullptr;
   }
+  std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() override { return nullptr; }
+  std::unique_ptr<SandboxAlertHost> MakeSandboxAlertHost() override { return nullptr; }
+  std::unique_ptr<UpdateAlertHost> MakeUpdateAlertHost() override { return nullptr; }
+  std::unique_ptr<FirewallAlertHost> MakeFirewallAlertHost() override { return nullptr; }
+  std::unique_ptr<RemoteContentAlertHost> MakeRemoteContentAlertHost() override { return nullptr; }
   std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override {
     return withHosts ? std::make_unique<CountingVpnHost>(calls) : nullptr;
   }

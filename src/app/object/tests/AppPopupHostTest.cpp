@@ -19,7 +19,7 @@
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
 #include "notify/toasters/PlainPopupFactory.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/Taskbar.h"
 #include "suite/settings/Settings.h"
 #include "win32/Messages.h"

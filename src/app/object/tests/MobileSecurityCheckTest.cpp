@@ -19,7 +19,7 @@
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "net/WinDns.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/MachineObjects.h"
 #include "shell/Shell.h"
 #include "suite/util/UtilControl.h"

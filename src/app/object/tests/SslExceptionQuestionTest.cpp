@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
-#include "notify/alerts/AlertHost.h"
+#include "notify/alerts/FirewallAlertHost.h"
 #include "notify/core/TrayRequestRecords.h"
 #include "win32/Window.h"
 

@@ -17,7 +17,7 @@
 #include "browser/interfaces/CefWindowParams.h"
 #include "crt/Utf.h"
 #include "pages/statistics/ZmChromiumStatisticsWnd.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "scan/ui/SmartScanSlider.h"
 #include "suite/settings/Settings.h"
 #include "win32/Win32.h"

@@ -34,7 +34,7 @@ using apptest::Zm5_AppTest;
 
 const Zm5_AppTest* g_dyingTest = nullptr;
 
-// The pages' command words, in the application's order.
+// The pages' command words, as the application's single table held them before each subsystem wrote its own.
 constexpr std::u16string_view kCommandWords[] = {
     u"start_service",
     u"reset_settings",
@@ -189,13 +189,18 @@ bool HasOwnHandler(std::u16string_view word) {
          kWindowWords.contains(word) || kSupportWords.contains(word) || kMaintenanceWords.contains(word);
 }
 
-TEST(AppCommandTableTest, HoldsEveryWordOnceInThePagesOrder) {
-  std::vector<std::u16string_view> words;
+// The subsystems' tables and the application's own rows together: every word of the pages, none twice (the
+// dispatcher takes the first row of a word, so a second would never run).
+TEST(AppCommandTableTest, HoldsEveryWordOfThePagesExactlyOnce) {
+  std::multiset<std::u16string_view> words;
   for (const app::AppCommandRow& command : app::AppCommands()) {
-    words.push_back(command.word);
+    words.insert(command.word);
   }
-  EXPECT_EQ(words, std::vector<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
-  EXPECT_EQ(std::set<std::u16string_view>(words.begin(), words.end()).size(), words.size());
+  const std::set<std::u16string_view> distinct(words.begin(), words.end());
+  for (std::u16string_view word : distinct) {
+    EXPECT_EQ(words.count(word), 1u) << crt::Utf16ToUtf8(word);
+  }
+  EXPECT_EQ(distinct, std::set<std::u16string_view>(std::begin(kCommandWords), std::end(kCommandWords)));
 }
 
 TEST(AppCommandTableTest, EveryWordHasAHandlerOfItsOwn) {

@@ -24,7 +24,7 @@
 #include "mfc/DialogInitHook.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/TunnelixTray.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"

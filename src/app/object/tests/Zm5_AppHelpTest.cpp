@@ -16,7 +16,7 @@
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/HtmlHelp.h"
 #include "suite/settings/Settings.h"
 #include "win32/Window.h"

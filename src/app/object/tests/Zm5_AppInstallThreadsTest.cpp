@@ -20,7 +20,7 @@
 #include "net/WinDns.h"
 #include "notify/core/CSystemTray.h"
 #include "registry/Registry.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/MachineObjects.h"
 #include "suite/util/UtilControl.h"
 #include "tools/offering/Dropbox.h"

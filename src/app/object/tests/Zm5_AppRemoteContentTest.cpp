@@ -14,7 +14,7 @@
 #include "crt/Utf.h"
 #include "htmlui/resources/ResourceLoader.h"
 #include "notify/core/AppShutdown.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"
 #include "win32/Win32.h"
 

@@ -25,8 +25,8 @@
 #include "mfc/DialogInitHook.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "remotecontent/services/Loggers.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/MachineObjects.h"
 #include "shell/Shell.h"
 #include "win32/Event.h"

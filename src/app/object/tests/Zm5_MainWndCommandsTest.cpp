@@ -12,7 +12,7 @@
 #include "mfc/DialogInitHook.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/NotificationAreaPlaces.h"
 #include "suite/settings/Settings.h"
 

@@ -6,7 +6,7 @@
 #include "app/base/texts/EditionTexts.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "hlengine/Value.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"
 
 namespace {

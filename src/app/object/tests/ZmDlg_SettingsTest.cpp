@@ -16,7 +16,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/resources/UiResourceModules.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/interfaces/ZmCfg_Item.h"
 #include "shell/Shell.h"
 #include "suite/settings/Settings.h"

@@ -8,7 +8,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/WindowApi.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"
 #include "win32/testing/MessagePump.h"
 

@@ -13,7 +13,7 @@
 #include "app/base/testing/ContextApp.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "pages/testing/PageTest.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 
 namespace remotecontenttest {
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
+#include "RecordingThreatAlertHost.h"
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
+using alerttest::RecordingThreatAlertHost;
 
 ZmFoundItem Item(uint32_t typeWord, const char* name = "") {
   ZmFoundItem item;
@@ -74,7 +76,7 @@ TEST(StripAngleBrackets, TakesBothBracketsFromTheFirstSevenTextsAndOnlyTheOpenin
 class FillAlertTextsTest : public ::testing::Test {
  protected:
   FillAlertTextsTest() {
-    host_.strings[4053] = u"Blocked by %s.";
+    tray_.strings[4053] = u"Blocked by %s.";
     event_.item = &item_;
     event_.path = u"C:\\app.exe";
     event_.shield = u"FileSystemShield";
@@ -82,11 +84,12 @@ class FillAlertTextsTest : public ::testing::Test {
 
   AlertTexts Fill() {
     AlertTexts texts;
-    FillAlertTexts(host_, &event_, texts);
+    FillAlertTexts(tray_, host_, &event_, texts);
     return texts;
   }
 
-  RecordingAlertHost host_{nullptr};
+  RecordingAlertTray tray_{nullptr};
+  RecordingThreatAlertHost host_;
   ZmFoundItem item_ = Item(0x02000000, "Win32:Evil");
   ZmDetectionEvent event_;
 };
@@ -171,8 +174,8 @@ TEST_F(FillAlertTextsTest, AnEventWithoutItemLeavesTheRecordAlone) {
   event_.item = nullptr;
   AlertTexts texts;
   texts.object = u"kept";
-  FillAlertTexts(host_, &event_, texts);
-  FillAlertTexts(host_, nullptr, texts);
+  FillAlertTexts(tray_, host_, &event_, texts);
+  FillAlertTexts(tray_, host_, nullptr, texts);
   EXPECT_EQ(texts.object, u"kept");
 }
 

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
+#include "RecordingFirewallAlertHost.h"
 #include "engine/DataLibrary.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
+using alerttest::RecordingFirewallAlertHost;
 
 constexpr UINT kTrayShowDialog = 0x83F6;
 
@@ -35,11 +37,11 @@ class FirewallNotificationHandlersTest : public ::testing::Test {
   static std::filesystem::path ProgramFolder(const machine::TemporaryPrefix& prefix) {
     return prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
   }
-  std::u16string Text(size_t index) const { return std::u16string(host_.toasters.at(index)->text.Str()); }
+  std::u16string Text(size_t index) const { return std::u16string(tray_.toasters.at(index)->text.Str()); }
   bool JournalHas(const std::string& line) const { return engine_.Journal().find(line) != std::string::npos; }
   // The dialog requests sent, answering `result` for each.
   void AnswerDialogs(LRESULT result, int32_t chosenMode = -1) {
-    host_.onSend = [this, result, chosenMode](UINT message, WPARAM, LPARAM record) -> LRESULT {
+    tray_.onSend = [this, result, chosenMode](UINT message, WPARAM, LPARAM record) -> LRESULT {
       if (message == kTrayShowDialog) {
         const auto* request = reinterpret_cast<const TrayDialogRequest*>(record);
         dialogs_.push_back(*request);
@@ -55,7 +57,8 @@ class FirewallNotificationHandlersTest : public ::testing::Test {
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
   engine::DataLibrary library_;
   IZemroFirewall* firewall_ = nullptr;
-  RecordingAlertHost host_{&engine_.Core()};
+  RecordingAlertTray tray_{&engine_.Core()};
+  RecordingFirewallAlertHost host_;
   std::vector<TrayDialogRequest> dialogs_;
 };
 
@@ -64,31 +67,31 @@ TEST_F(FirewallNotificationHandlersTest, SslWarningsByKind) {
     int32_t kind;
     const char16_t* body;
   };
-  host_.strings[61379] = u"Weak";
-  host_.strings[61382] = u"Old";
-  host_.strings[61385] = u"Protocol %s";
+  tray_.strings[61379] = u"Weak";
+  tray_.strings[61382] = u"Old";
+  tray_.strings[61385] = u"Protocol %s";
   const Case cases[] = {{1, u"Weak <&>"},      {4, u"Old <&>"}, {5, u"Protocol SSL2"},
                         {6, u"Protocol SSL3"}, {7, nullptr},    {0, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    host_.toasters.clear();
-    EXPECT_EQ(OnSslProtocolWarning(host_, u"<&>", c.kind), 0);
+    tray_.toasters.clear();
+    EXPECT_EQ(OnSslProtocolWarning(tray_, u"<&>", c.kind), 0);
     if (c.body == nullptr) {
-      EXPECT_TRUE(host_.toasters.empty());
+      EXPECT_TRUE(tray_.toasters.empty());
       continue;
     }
-    ASSERT_EQ(host_.toasters.size(), 1u);
+    ASSERT_EQ(tray_.toasters.size(), 1u);
     const std::u16string body(c.body);
     EXPECT_EQ(Text(0), c.kind <= 4 ? body.substr(0, body.find(u' ')) + u" &lt;&amp;&gt;" : body);
-    EXPECT_EQ(host_.toasters[0]->messageType, 3);
-    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"");
+    EXPECT_EQ(tray_.toasters[0]->messageType, 3);
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"");
   }
 }
 
 TEST_F(FirewallNotificationHandlersTest, SslWarningTextIsEscaped) {
-  host_.strings[61380] = u"Broken";
-  EXPECT_EQ(OnSslProtocolWarning(host_, u"<script>", 2), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
+  tray_.strings[61380] = u"Broken";
+  EXPECT_EQ(OnSslProtocolWarning(tray_, u"<script>", 2), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(0), u"Broken &lt;script&gt;");
 }
 
@@ -104,7 +107,7 @@ TEST_F(FirewallNotificationHandlersTest, CertificateProblemsAreListedInTheirOrde
                         {0x80 | 0x2, u"S61247\nS61344\n"},
                         {0xFF, u"S61246\nS61247\nS61248\nS61249\nS61250\nS61251\nS61315\nS61344\n"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SslProblemsText(host_, c.flags), c.text) << c.flags;
+    EXPECT_EQ(SslProblemsText(tray_, c.flags), c.text) << c.flags;
   }
 }
 
@@ -122,7 +125,7 @@ TEST_F(FirewallNotificationHandlersTest, TheCertificateQuestionIsAskedEvenWithou
     host_.sslRemember = c.remember;
     int32_t accepted = 9;
     int32_t remember = 9;
-    EXPECT_EQ(OnSslSecurityException(host_, 1, 2, 3, 4, 5, 0, 7, &accepted, &remember), 0);
+    EXPECT_EQ(OnSslSecurityException(tray_, host_, 1, 2, 3, 4, 5, 0, 7, &accepted, &remember), 0);
     ASSERT_EQ(host_.sslQuestions.size(), 1u);
     EXPECT_EQ(host_.sslQuestions[0].problems, u"");
     EXPECT_EQ(host_.sslQuestions[0].value2, 2u);
@@ -133,37 +136,37 @@ TEST_F(FirewallNotificationHandlersTest, TheCertificateQuestionIsAskedEvenWithou
 }
 
 TEST_F(FirewallNotificationHandlersTest, TheMailSignatureToasterSetsItsOutput) {
-  host_.pool[u"mail_signature_toaster"] = u"<p>signed %s</p>";
+  tray_.pool[u"mail_signature_toaster"] = u"<p>signed %s</p>";
   int32_t shown = 0;
-  host_.trayReady = false;
-  EXPECT_EQ(OnMailSignatureToaster(host_, &shown), 21);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnMailSignatureToaster(tray_, &shown), 21);
   EXPECT_EQ(shown, 0);
-  host_.trayReady = true;
-  EXPECT_EQ(OnMailSignatureToaster(host_, &shown), 0);
+  tray_.trayReady = true;
+  EXPECT_EQ(OnMailSignatureToaster(tray_, &shown), 0);
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(host_.toasters.size(), 1u);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(0), u"<p>signed %s</p>");
-  EXPECT_EQ(host_.toasters[0]->messageType, 0);
+  EXPECT_EQ(tray_.toasters[0]->messageType, 0);
 }
 
 TEST_F(FirewallNotificationHandlersTest, TheMailSslQuestionOpensTheSettingsOnlyOnOk) {
   for (const LRESULT answer : {LRESULT{1}, LRESULT{2}}) {
-    host_.messageBoxes.clear();
-    host_.sent.clear();
-    host_.messageBoxAnswer = answer;
+    tray_.messageBoxes.clear();
+    tray_.sent.clear();
+    tray_.messageBoxAnswer = answer;
     std::u16string command;
-    host_.onSend = [&](UINT message, WPARAM, LPARAM text) -> LRESULT {
+    tray_.onSend = [&](UINT message, WPARAM, LPARAM text) -> LRESULT {
       if (message == WM_ZM_RUN_COMMAND_TEXT) {
         command = reinterpret_cast<LPCWSTR>(text);
       }
       return 0;
     };
-    EXPECT_EQ(OnShowMailSslSettings(host_), 0);
-    ASSERT_EQ(host_.messageBoxes.size(), 1u);
-    EXPECT_EQ(host_.messageBoxes[0].text, u"S61331");
-    EXPECT_EQ(host_.messageBoxes[0].type, 1u);
-    EXPECT_EQ(host_.messageBoxes[0].countDownButton, 6u);
-    EXPECT_EQ(host_.messageBoxes[0].countDown, 0);
+    EXPECT_EQ(OnShowMailSslSettings(tray_), 0);
+    ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+    EXPECT_EQ(tray_.messageBoxes[0].text, u"S61331");
+    EXPECT_EQ(tray_.messageBoxes[0].type, 1u);
+    EXPECT_EQ(tray_.messageBoxes[0].countDownButton, 6u);
+    EXPECT_EQ(tray_.messageBoxes[0].countDown, 0);
     EXPECT_EQ(command, answer == 1 ? u"frame:settings:IDR_HTM_DIALOG_SETTINGS_SH_MAIL:settings_sh_mail_ssl" : u"");
   }
 }
@@ -197,7 +200,7 @@ TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
     engine_.ClearJournal();
     ZfwNetworkProfile profile{};
     int32_t remember = 1;
-    EXPECT_EQ(OnNetworkDetected(host_, &profile, &remember), c.answer);
+    EXPECT_EQ(OnNetworkDetected(tray_, host_, &profile, &remember), c.answer);
     ASSERT_EQ(dialogs_.size(), 1u);
     EXPECT_EQ(dialogs_[0].kind, kTrayDialogNetworkDetected);
     EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_NETWORK_DETECTED");
@@ -206,10 +209,10 @@ TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
     EXPECT_EQ(JournalHas("SetMode("), c.modeSet) << engine_.Journal();
     EXPECT_EQ(host_.broadcasts, c.broadcast ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
   }
-  host_.trayReady = false;
+  tray_.trayReady = false;
   ZfwNetworkProfile profile{};
   int32_t remember = 0;
-  EXPECT_EQ(OnNetworkDetected(host_, &profile, &remember), 21);
+  EXPECT_EQ(OnNetworkDetected(tray_, host_, &profile, &remember), 21);
 }
 
 TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscapedProfile) {
@@ -217,9 +220,9 @@ TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscaped
     int32_t mode;
     const char16_t* body;
   };
-  host_.pool[u"fw_profile_change"] = u"%s|%s";
-  host_.strings[825] = u"private";
-  host_.strings[826] = u"public";
+  tray_.pool[u"fw_profile_change"] = u"%s|%s";
+  tray_.strings[825] = u"private";
+  tray_.strings[826] = u"public";
   const Case cases[] = {{0, nullptr},
                         {1, u"private|&lt;i&gt;Cafe&lt;/i&gt;"},
                         {2, u"private|&lt;i&gt;Cafe&lt;/i&gt;"},
@@ -227,20 +230,20 @@ TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscaped
                         {4, u"|&lt;i&gt;Cafe&lt;/i&gt;"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    host_.toasters.clear();
+    tray_.toasters.clear();
     host_.broadcasts.clear();
     ZfwNetworkProfile profile{};
     std::u16string(u"<i>Cafe</i>").copy(profile.name, 11);
     profile.profile = c.mode;
-    EXPECT_EQ(OnFirewallProfileChanged(host_, &profile), 0);
+    EXPECT_EQ(OnFirewallProfileChanged(tray_, host_, &profile), 0);
     if (c.body == nullptr) {
-      EXPECT_TRUE(host_.toasters.empty());
+      EXPECT_TRUE(tray_.toasters.empty());
       EXPECT_TRUE(host_.broadcasts.empty());
       continue;
     }
-    ASSERT_EQ(host_.toasters.size(), 1u);
+    ASSERT_EQ(tray_.toasters.size(), 1u);
     EXPECT_EQ(Text(0), c.body);
-    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S400");
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"S400");
     EXPECT_EQ(host_.broadcasts, std::vector<WPARAM>{8});
   }
 }
@@ -255,16 +258,16 @@ TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRe
   AnswerDialogs(1);
   ZfwQuestion record{};
   const ZfwAppInfo application{};
-  EXPECT_EQ(OnFirewallQuestion(host_, &record, &application), 0);
+  EXPECT_EQ(OnFirewallQuestion(tray_, &record, &application), 0);
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_EQ(dialogs_[0].kind, kTrayDialogFirewallQuestion);
   EXPECT_EQ(std::u16string(dialogs_[0].page), u"IDR_HTM_DIALOG_ALERT_FIREWALL");
   EXPECT_EQ(dialogs_[0].first, reinterpret_cast<INT_PTR>(&record));
   EXPECT_EQ(dialogs_[0].second, reinterpret_cast<INT_PTR>(&application));
 
-  host_.trayReady = false;
+  tray_.trayReady = false;
   record.answer = 5;
-  EXPECT_EQ(OnFirewallQuestion(host_, &record, nullptr), 0);
+  EXPECT_EQ(OnFirewallQuestion(tray_, &record, nullptr), 0);
   EXPECT_EQ(dialogs_.size(), 1u) << "no dialog without the tray window";
   EXPECT_EQ(record.answer, 5);
 }
@@ -272,7 +275,7 @@ TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRe
 TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGuid) {
   ASSERT_NE(firewall_, nullptr);
   host_.firewall = firewall_;
-  host_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
+  tray_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
   ASSERT_EQ(firewall_->SetPropertyString(u"zemrocfg://Firewall/Applications/{04030201-0605-0807-090a-0b0c0d0e0f10}",
                                          u"C:\\Apps\\<Chat>.exe", 0),
             0u);
@@ -290,33 +293,33 @@ TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGui
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    host_.toasters.clear();
+    tray_.toasters.clear();
     engine_.ClearJournal();
-    EXPECT_EQ(OnFirewallRuleApplied(host_, c.word1, 0x08070605, 0x0c0b0a09, 0x100f0e0d, c.kind), 0);
+    EXPECT_EQ(OnFirewallRuleApplied(tray_, host_, c.word1, 0x08070605, 0x0c0b0a09, 0x100f0e0d, c.kind), 0);
     if (c.body == nullptr) {
-      EXPECT_TRUE(host_.toasters.empty());
+      EXPECT_TRUE(tray_.toasters.empty());
       continue;
     }
-    ASSERT_EQ(host_.toasters.size(), 1u);
-    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S445");
+    ASSERT_EQ(tray_.toasters.size(), 1u);
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"S445");
     EXPECT_EQ(Text(0), c.body);
     EXPECT_EQ(JournalHas("Firewall::ReleaseApplication"), c.kind == 1) << "an opened application is given back";
   }
   host_.firewall = nullptr;
-  host_.toasters.clear();
-  EXPECT_EQ(OnFirewallRuleApplied(host_, 1, 2, 3, 4, 1), 0);
-  EXPECT_TRUE(host_.toasters.empty()) << "no toaster without the firewall";
+  tray_.toasters.clear();
+  EXPECT_EQ(OnFirewallRuleApplied(tray_, host_, 1, 2, 3, 4, 1), 0);
+  EXPECT_TRUE(tray_.toasters.empty()) << "no toaster without the firewall";
 }
 
 TEST_F(FirewallNotificationHandlersTest, TheWordsOfAGuidNameTheSameApplication) {
   ASSERT_NE(firewall_, nullptr);
   host_.firewall = firewall_;
-  host_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
+  tray_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
   const GUID guid{0x79b58fbf, 0xa58e, 0x4ea3, {0x85, 0xbe, 0x3a, 0x86, 0xeb, 0x7c, 0x63, 0xbd}};
   const std::array<DWORD, 4> words = WordsOfGuid(guid);
   EXPECT_EQ(words, (std::array<DWORD, 4>{0x79b58fbf, 0x4ea3a58e, 0x863abe85, 0xbd637ceb}));
-  EXPECT_EQ(OnFirewallRuleApplied(host_, words[0], words[1], words[2], words[3], 1), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(OnFirewallRuleApplied(tray_, host_, words[0], words[1], words[2], words[3], 1), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(0), u"S443||{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}||{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}");
 }
 

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
+#include "RecordingRemoteContentAlertHost.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
+using alerttest::RecordingRemoteContentAlertHost;
 
 struct SeenRequest {
   std::u16string page;
@@ -30,7 +32,7 @@ struct SeenRequest {
 class RemoteContentHandlersTest : public ::testing::Test {
  protected:
   RemoteContentHandlersTest() {
-    host_.onSend = [this](UINT message, WPARAM wParam, LPARAM record) -> LRESULT {
+    tray_.onSend = [this](UINT message, WPARAM wParam, LPARAM record) -> LRESULT {
       if (message == WM_ZM_SHOW_POPUP) {
         auto* request = reinterpret_cast<ZmRemoteContentDialogParams*>(record);
         requests_.push_back(
@@ -51,24 +53,25 @@ class RemoteContentHandlersTest : public ::testing::Test {
   static std::filesystem::path ProgramFolder(const machine::TemporaryPrefix& prefix) {
     return prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
   }
-  std::u16string Text(size_t index) const { return std::u16string(host_.toasters.at(index)->text.Str()); }
+  std::u16string Text(size_t index) const { return std::u16string(tray_.toasters.at(index)->text.Str()); }
 
   machine::TemporaryPrefix prefix_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
-  RecordingAlertHost host_{&engine_.Core()};
+  RecordingAlertTray tray_{&engine_.Core()};
+  RecordingRemoteContentAlertHost host_;
   std::vector<SeenRequest> requests_;
   bool markFailed_ = false;
   std::u16string countDownHtml_;
 };
 
 TEST_F(RemoteContentHandlersTest, APageRequestAnswersWhetherItFailed) {
-  host_.trayReady = false;
-  EXPECT_EQ(OnShowPageRequest(host_, u"IDR_X", 1, 9, u"&a=1"), 21);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnShowPageRequest(tray_, u"IDR_X", 1, 9, u"&a=1"), 21);
   EXPECT_TRUE(requests_.empty());
-  host_.trayReady = true;
-  EXPECT_EQ(OnShowPageRequest(host_, u"IDR_X", 5, 9, nullptr), 0);
+  tray_.trayReady = true;
+  EXPECT_EQ(OnShowPageRequest(tray_, u"IDR_X", 5, 9, nullptr), 0);
   markFailed_ = true;
-  EXPECT_EQ(OnShowPageRequest(host_, u"IDR_X", 0, 9, u"&a=1"), 1);
+  EXPECT_EQ(OnShowPageRequest(tray_, u"IDR_X", 0, 9, u"&a=1"), 1);
   ASSERT_EQ(requests_.size(), 2u);
   EXPECT_EQ(requests_[0].page, u"IDR_X");
   EXPECT_EQ(requests_[0].visible, 1) << "any non-zero flag shows";
@@ -79,7 +82,7 @@ TEST_F(RemoteContentHandlersTest, APageRequestAnswersWhetherItFailed) {
 }
 
 TEST_F(RemoteContentHandlersTest, DeferrableRemoteContentMayWait) {
-  EXPECT_EQ(OnShowRemoteContent(host_, 33), 0);
+  EXPECT_EQ(OnShowRemoteContent(tray_, 33), 0);
   ASSERT_EQ(requests_.size(), 1u);
   EXPECT_EQ(requests_[0].page, u"IDR_HTM_DIALOG_NAG_SCREEN");
   EXPECT_EQ(requests_[0].element, 33);
@@ -98,7 +101,7 @@ TEST_F(RemoteContentHandlersTest, AnUnsecuredNetworkNamesTheEncodedNetworkAndThe
                         {nullptr, true, u""}};
   for (const Case& c : cases) {
     requests_.clear();
-    EXPECT_EQ(OnUnsecuredWifi(host_, c.network, c.installed), 0);
+    EXPECT_EQ(OnUnsecuredWifi(tray_, c.network, c.installed), 0);
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].page, u"IDR_HTM_DIALOG_NAG_SCREEN");
     EXPECT_EQ(requests_[0].element, 44);
@@ -121,15 +124,15 @@ TEST_F(RemoteContentHandlersTest, ThePartnersInstallationIsItsUninstallKey) {
 TEST_F(RemoteContentHandlersTest, WithoutHtmlAnElementIsNeeded) {
   char16_t answer[8] = u"old";
   DWORD size = 8;
-  EXPECT_EQ(OnShowDialogRequest(host_, 1, u"", answer, &size, 0, 0, 0, 0, nullptr), 160u);
+  EXPECT_EQ(OnShowDialogRequest(tray_, host_, 1, u"", answer, &size, 0, 0, 0, 0, nullptr), 160u);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(answer[0], u'\0');
-  EXPECT_EQ(OnShowDialogRequest(host_, 1, nullptr, nullptr, nullptr, 0, 0, 0, 12, u"&s=1"), 0u);
-  EXPECT_EQ(OnShowDialogRequest(host_, 1, nullptr, nullptr, nullptr, 0, 0, 0, 13, nullptr), 0u);
+  EXPECT_EQ(OnShowDialogRequest(tray_, host_, 1, nullptr, nullptr, nullptr, 0, 0, 0, 12, u"&s=1"), 0u);
+  EXPECT_EQ(OnShowDialogRequest(tray_, host_, 1, nullptr, nullptr, nullptr, 0, 0, 0, 13, nullptr), 0u);
   ASSERT_EQ(host_.remoteToasterTasks.size(), 2u);
   EXPECT_EQ(host_.remoteToasterTasks[0], std::make_pair(12, std::u16string(u"&s=1")));
   EXPECT_EQ(host_.remoteToasterTasks[1], std::make_pair(13, std::u16string()));
-  EXPECT_TRUE(host_.posted.empty());
+  EXPECT_TRUE(tray_.posted.empty());
 }
 
 TEST_F(RemoteContentHandlersTest, AModalCountDownWaitsForTheUserInterfaceAndFillsTheBufferWithinItsSize) {
@@ -141,20 +144,20 @@ TEST_F(RemoteContentHandlersTest, AModalCountDownWaitsForTheUserInterfaceAndFill
     char16_t answer[80];
     std::fill(std::begin(answer), std::end(answer), u'#');
     DWORD size = c.size;
-    EXPECT_EQ(OnShowDialogRequest(host_, 3, u"<p>go</p>", answer, &size, 0x1, 6, 10, 0, nullptr), 0u);
+    EXPECT_EQ(OnShowDialogRequest(tray_, host_, 3, u"<p>go</p>", answer, &size, 0x1, 6, 10, 0, nullptr), 0u);
     EXPECT_EQ(std::u16string(answer), c.answer);
     EXPECT_EQ(size, std::u16string(c.answer).size());
     EXPECT_EQ(answer[c.size], u'#') << "nothing is written past the buffer";
   }
   EXPECT_EQ(countDownHtml_, u"<p>go</p>");
-  EXPECT_TRUE(host_.posted.empty()) << "the modal dialog is sent and waited for, not posted";
+  EXPECT_TRUE(tray_.posted.empty()) << "the modal dialog is sent and waited for, not posted";
 }
 
 TEST_F(RemoteContentHandlersTest, AModelessCountDownIsPostedAndBelongsToTheTray) {
-  EXPECT_EQ(OnShowDialogRequest(host_, 3, u"<p>go</p>", nullptr, nullptr, 0x4, 6, 10, 0, nullptr), 0u);
-  ASSERT_EQ(host_.posted.size(), 1u);
-  EXPECT_EQ(host_.posted[0].message, WM_ZM_RUN_COUNT_DOWN_DIALOG);
-  std::unique_ptr<CountDownDialogRequest> record(reinterpret_cast<CountDownDialogRequest*>(host_.posted[0].wParam));
+  EXPECT_EQ(OnShowDialogRequest(tray_, host_, 3, u"<p>go</p>", nullptr, nullptr, 0x4, 6, 10, 0, nullptr), 0u);
+  ASSERT_EQ(tray_.posted.size(), 1u);
+  EXPECT_EQ(tray_.posted[0].message, WM_ZM_RUN_COUNT_DOWN_DIALOG);
+  std::unique_ptr<CountDownDialogRequest> record(reinterpret_cast<CountDownDialogRequest*>(tray_.posted[0].wParam));
   std::unique_ptr<char16_t[]> html(record->html);
   EXPECT_EQ(std::u16string(record->html), u"<p>go</p>");
   EXPECT_EQ(record->dialogId, 3);
@@ -165,8 +168,8 @@ TEST_F(RemoteContentHandlersTest, AModelessCountDownIsPostedAndBelongsToTheTray)
 }
 
 TEST_F(RemoteContentHandlersTest, AFailedPostAnswersAnError) {
-  host_.postSucceeds = false;
-  EXPECT_NE(OnShowDialogRequest(host_, 3, u"<p>go</p>", nullptr, nullptr, 0, 6, 10, 0, nullptr), 0u);
+  tray_.postSucceeds = false;
+  EXPECT_NE(OnShowDialogRequest(tray_, host_, 3, u"<p>go</p>", nullptr, nullptr, 0, 6, 10, 0, nullptr), 0u);
 }
 
 TEST_F(RemoteContentHandlersTest, TheSuffixJoinsWithOneAmpersand) {
@@ -180,7 +183,7 @@ TEST_F(RemoteContentHandlersTest, TheSuffixJoinsWithOneAmpersand) {
 }
 
 TEST_F(RemoteContentHandlersTest, TheRemoteToasterTaskShowsTheElementsAddress) {
-  ShowRemoteToasterTask(host_, 80, u"x=1");
+  ShowRemoteToasterTask(tray_, host_, 80, u"x=1");
   ASSERT_EQ(host_.shownPopups.size(), 1u);
   const auto& request = dynamic_cast<const ZmPopupMessageParams&>(*host_.shownPopups[0]);
   EXPECT_EQ(std::u16string(request.contentRef.Str()), u"https://ipm.example/?e=80&x=1");
@@ -189,7 +192,7 @@ TEST_F(RemoteContentHandlersTest, TheRemoteToasterTaskShowsTheElementsAddress) {
   EXPECT_EQ(request.deferrable, 0);
   EXPECT_GT(request.lifeTimeSeconds, 0);
   host_.urlError = 1610;
-  ShowRemoteToasterTask(host_, 80, u"");
+  ShowRemoteToasterTask(tray_, host_, 80, u"");
   EXPECT_EQ(host_.shownPopups.size(), 1u) << "an address that cannot be built shows nothing";
 }
 
@@ -209,24 +212,24 @@ TEST_F(RemoteContentHandlersTest, CleanUpResults) {
     int32_t dialogElement;
     const char16_t* toaster;
   };
-  host_.pool[u"popup_skipfast_burncd_ok"] = u"cd %s";
-  host_.pool[u"popup_skipfast_burnusb_ok"] = u"usb";
+  tray_.pool[u"popup_skipfast_burncd_ok"] = u"cd %s";
+  tray_.pool[u"popup_skipfast_burnusb_ok"] = u"usb";
   const Case cases[] = {{0, 140, 16, 0, nullptr}, {1, 145, 17, 0, nullptr}, {2, 0, 0, 146, nullptr},
                         {4, 0, 0, 0, u"cd %s"},   {5, 0, 0, 0, u"usb"},     {6, 185, 16, 0, nullptr},
                         {7, 191, 16, 0, nullptr}, {8, 192, 16, 0, nullptr}, {9, 0, 0, 0, nullptr},
                         {3, 0, 0, 0, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    host_.sent.clear();
-    host_.toasters.clear();
+    tray_.sent.clear();
+    tray_.toasters.clear();
     host_.skipfastPageOpenings = 0;
     requests_.clear();
-    EXPECT_EQ(OnSkipfastResult(host_, c.kind, 0), 0);
+    EXPECT_EQ(OnSkipfastResult(tray_, host_, c.kind, 0), 0);
     if (c.element != 0) {
-      ASSERT_EQ(host_.sent.size(), 1u);
-      EXPECT_EQ(host_.sent[0].message, WM_ZM_SHOW_REMOTE_TOASTER);
-      EXPECT_EQ(host_.sent[0].wParam, c.element);
-      EXPECT_EQ(host_.sent[0].lParam, c.remoteKind);
+      ASSERT_EQ(tray_.sent.size(), 1u);
+      EXPECT_EQ(tray_.sent[0].message, WM_ZM_SHOW_REMOTE_TOASTER);
+      EXPECT_EQ(tray_.sent[0].wParam, c.element);
+      EXPECT_EQ(tray_.sent[0].lParam, c.remoteKind);
     }
     EXPECT_EQ(requests_.size(), c.dialogElement != 0 ? 1u : 0u);
     EXPECT_EQ(host_.skipfastPageOpenings, c.kind == 3 ? 1 : 0);
@@ -234,23 +237,23 @@ TEST_F(RemoteContentHandlersTest, CleanUpResults) {
       EXPECT_EQ(requests_[0].element, c.dialogElement);
       EXPECT_EQ(requests_[0].deferrable, 0);
     }
-    ASSERT_EQ(host_.toasters.size(), c.toaster != nullptr ? 1u : 0u);
+    ASSERT_EQ(tray_.toasters.size(), c.toaster != nullptr ? 1u : 0u);
     if (c.toaster != nullptr) {
       EXPECT_EQ(Text(0), c.toaster);
-      EXPECT_EQ(host_.toasters[0]->messageType, 0);
+      EXPECT_EQ(tray_.toasters[0]->messageType, 0);
     }
   }
-  host_.trayReady = false;
-  EXPECT_EQ(OnSkipfastResult(host_, 0, 0), 21);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnSkipfastResult(tray_, host_, 0, 0), 21);
 }
 
 TEST_F(RemoteContentHandlersTest, ACleanUpErrorShowsItsText) {
-  host_.pool[u"popup_skipfast_error"] = u"<p>%s</p>";
-  EXPECT_EQ(OnSkipfastResult(host_, 0, 5), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
+  tray_.pool[u"popup_skipfast_error"] = u"<p>%s</p>";
+  EXPECT_EQ(OnSkipfastResult(tray_, host_, 0, 5), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_NE(Text(0), u"<p>%s</p>") << "the error text is filled in";
-  EXPECT_EQ(host_.toasters[0]->messageType, 3);
-  EXPECT_TRUE(host_.sent.empty()) << "an error shows no remote toaster";
+  EXPECT_EQ(tray_.toasters[0]->messageType, 3);
+  EXPECT_TRUE(tray_.sent.empty()) << "an error shows no remote toaster";
 }
 
 }  // namespace

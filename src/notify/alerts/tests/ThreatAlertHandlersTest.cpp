@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
+#include "RecordingThreatAlertHost.h"
 #include "app/base/runtime/UiStats.h"
 #include "crt/Clock.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -24,16 +25,17 @@
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
+using alerttest::RecordingThreatAlertHost;
 
 constexpr char16_t kNetworkShieldPopupUrl[] = u"zemrocfg://NetworkShield/NetworkShield/ShowPopup";
 
 class ThreatAlertHandlersTest : public ::testing::Test {
  protected:
   ThreatAlertHandlersTest() {
-    host_.pool[u"popup_virus_blocked"] = u"%s|%s|%s|%s|%s|%s|%s";
-    host_.strings[152] = u"Threat: %s";
-    host_.strings[4053] = u"Blocked by %s.";
+    tray_.pool[u"popup_virus_blocked"] = u"%s|%s|%s|%s|%s|%s|%s";
+    tray_.strings[152] = u"Threat: %s";
+    tray_.strings[4053] = u"Blocked by %s.";
     item_.typeWord = 0x02000000;
     std::strcpy(item_.detectionName, "Win32:Evil");
     item_.object = u"C:\\a&b<x>.exe";
@@ -56,16 +58,17 @@ class ThreatAlertHandlersTest : public ::testing::Test {
 
   machine::TemporaryPrefix prefix_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
-  RecordingAlertHost host_{&engine_.Core()};
+  RecordingAlertTray tray_{&engine_.Core()};
+  RecordingThreatAlertHost host_;
   ZmFoundItem item_;
   ZmDetectionEvent event_;
 };
 
 TEST_F(ThreatAlertHandlersTest, AThreatToasterHasItsBodyInOrderWithOutsideTextsStrippedAndEscaped) {
-  ASSERT_EQ(OnVirusBlocked(host_, &event_, TRUE, u"caller"), 0);
+  ASSERT_EQ(OnVirusBlocked(tray_, host_, &event_, TRUE, u"caller"), 0);
 
-  ASSERT_EQ(host_.toasters.size(), 1u);
-  const ZmPopupMessageParams& toaster = *host_.toasters[0];
+  ASSERT_EQ(tray_.toasters.size(), 1u);
+  const ZmPopupMessageParams& toaster = *tray_.toasters[0];
   EXPECT_EQ(std::u16string(toaster.text.Str()),
             u"Blocked by Shield(FileSystemShield).|S6169|C:\\a&amp;bx.exe|Win32:Evil|S340|C:\\app.exe|S323");
   EXPECT_EQ(std::u16string(toaster.secondText.Str()), u"THREAT: S337");
@@ -77,7 +80,7 @@ TEST_F(ThreatAlertHandlersTest, AThreatToasterHasItsBodyInOrderWithOutsideTextsS
 
 TEST_F(ThreatAlertHandlersTest, TheItemActionsAreRecordedWithTheEngineInOneBatch) {
   item_.kindFlags = 0x20000;
-  ASSERT_EQ(OnVirusBlocked(host_, &event_, TRUE, u""), 0);
+  ASSERT_EQ(OnVirusBlocked(tray_, host_, &event_, TRUE, u""), 0);
 
   const std::string journal = engine_.Journal();
   const size_t begin = journal.find("BeginItemActions() -> 0");
@@ -119,14 +122,14 @@ TEST_P(ThreatBlockedTableTest, ChoosesTheButtonsTheInitialParameterAndTheTrackin
   ASSERT_EQ(engine_.Core().SetProviderPropertyInt(u"NetworkShield", kNetworkShieldPopupUrl, c.networkPopups), 0u);
   SetEngineState(u"ItemActionFlags", c.answerFlags);
 
-  ASSERT_EQ(OnVirusBlocked(host_, &event_, TRUE, u"p"), 0);
+  ASSERT_EQ(OnVirusBlocked(tray_, host_, &event_, TRUE, u"p"), 0);
 
-  ASSERT_EQ(host_.toasters.size(), c.toaster ? 1u : 0u);
+  ASSERT_EQ(tray_.toasters.size(), c.toaster ? 1u : 0u);
   if (c.toaster) {
-    EXPECT_EQ(host_.toasters[0]->flags, c.flags);
-    EXPECT_EQ(std::u16string(host_.toasters[0]->initParam.Str()), c.initParam);
+    EXPECT_EQ(tray_.toasters[0]->flags, c.flags);
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->initParam.Str()), c.initParam);
   }
-  EXPECT_EQ(host_.trackingLabels,
+  EXPECT_EQ(tray_.trackingLabels,
             c.label != nullptr ? std::vector<std::u16string>{c.label} : std::vector<std::u16string>{});
 }
 
@@ -158,24 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ThreatAlertHandlersTest, AnEventWithoutItemShowsNothing) {
   event_.item = nullptr;
-  EXPECT_EQ(OnVirusBlocked(host_, &event_, TRUE, u""), 160);
-  EXPECT_EQ(OnVirusBlocked(host_, nullptr, FALSE, u""), 160);
-  EXPECT_TRUE(host_.toasters.empty());
-  EXPECT_TRUE(host_.dialogs.empty());
+  EXPECT_EQ(OnVirusBlocked(tray_, host_, &event_, TRUE, u""), 160);
+  EXPECT_EQ(OnVirusBlocked(tray_, host_, nullptr, FALSE, u""), 160);
+  EXPECT_TRUE(tray_.toasters.empty());
+  EXPECT_TRUE(tray_.dialogs.empty());
   EXPECT_EQ(engine_.Journal().find("ItemAction"), std::string::npos);
 }
 
 TEST_F(ThreatAlertHandlersTest, WithoutTheToasterFlagTheAlertDialogIsAskedForAndTheEventMarked) {
   event_.flags = 0x1;
-  ASSERT_EQ(OnVirusBlocked(host_, &event_, FALSE, u"caller"), 0);
+  ASSERT_EQ(OnVirusBlocked(tray_, host_, &event_, FALSE, u"caller"), 0);
 
   EXPECT_EQ(event_.flags, 0x11u);
-  ASSERT_EQ(host_.dialogs.size(), 1u);
-  EXPECT_EQ(host_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND");
-  EXPECT_EQ(host_.dialogs[0].alertKind, 0);
-  EXPECT_EQ(host_.dialogs[0].answer, &event_);
-  EXPECT_EQ(host_.dialogs[0].texts.reportText, u"URL:C:\\a&b<x>.exe Win32:Evil Props caller");
-  EXPECT_TRUE(host_.toasters.empty());
+  ASSERT_EQ(tray_.dialogs.size(), 1u);
+  EXPECT_EQ(tray_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND");
+  EXPECT_EQ(tray_.dialogs[0].alertKind, 0);
+  EXPECT_EQ(tray_.dialogs[0].answer, &event_);
+  EXPECT_EQ(tray_.dialogs[0].texts.reportText, u"URL:C:\\a&b<x>.exe Win32:Evil Props caller");
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 TEST_F(ThreatAlertHandlersTest, YesToTheBootScanQuestionSetsTheRecordsByteAndCountsBoth) {
@@ -184,19 +187,19 @@ TEST_F(ThreatAlertHandlersTest, YesToTheBootScanQuestionSetsTheRecordsByteAndCou
   ZmFoundItemsRecord record{&rootkit, 1, 0};
   const uint32_t offered = PendingUiCount(UiCounter::kBootTimeScanOffered);
   const uint32_t accepted = PendingUiCount(UiCounter::kBootTimeScanAccepted);
-  host_.messageBoxAnswer = 6;
+  tray_.messageBoxAnswer = 6;
 
-  ASSERT_EQ(OnRootkitOrSuspiciousFound(host_, &record), 0);
+  ASSERT_EQ(OnRootkitOrSuspiciousFound(tray_, &record), 0);
 
   EXPECT_EQ(record.bootScan, 1);
-  ASSERT_EQ(host_.dialogs.size(), 1u);
-  EXPECT_EQ(host_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_RK_FOUND");
-  EXPECT_EQ(host_.dialogs[0].alertKind, 1);
-  ASSERT_EQ(host_.messageBoxes.size(), 1u);
-  EXPECT_EQ(host_.messageBoxes[0].text, u"S14431");
-  EXPECT_EQ(host_.messageBoxes[0].type, 36u);
-  EXPECT_EQ(host_.messageBoxes[0].countDownButton, 6u);
-  EXPECT_EQ(host_.messageBoxes[0].countDown, 0);
+  ASSERT_EQ(tray_.dialogs.size(), 1u);
+  EXPECT_EQ(tray_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_RK_FOUND");
+  EXPECT_EQ(tray_.dialogs[0].alertKind, 1);
+  ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+  EXPECT_EQ(tray_.messageBoxes[0].text, u"S14431");
+  EXPECT_EQ(tray_.messageBoxes[0].type, 36u);
+  EXPECT_EQ(tray_.messageBoxes[0].countDownButton, 6u);
+  EXPECT_EQ(tray_.messageBoxes[0].countDown, 0);
   EXPECT_EQ(PendingUiCount(UiCounter::kBootTimeScanOffered), offered + 1);
   EXPECT_EQ(PendingUiCount(UiCounter::kBootTimeScanAccepted), accepted + 1);
 }
@@ -206,9 +209,9 @@ TEST_F(ThreatAlertHandlersTest, NoToTheBootScanQuestionCountsOnlyTheOffer) {
   rootkit.typeWord = 0x70;
   ZmFoundItemsRecord record{&rootkit, 1, 0};
   const uint32_t accepted = PendingUiCount(UiCounter::kBootTimeScanAccepted);
-  host_.messageBoxAnswer = 7;
+  tray_.messageBoxAnswer = 7;
 
-  ASSERT_EQ(OnRootkitOrSuspiciousFound(host_, &record), 0);
+  ASSERT_EQ(OnRootkitOrSuspiciousFound(tray_, &record), 0);
 
   EXPECT_EQ(record.bootScan, 0);
   EXPECT_EQ(PendingUiCount(UiCounter::kBootTimeScanAccepted), accepted);
@@ -217,74 +220,74 @@ TEST_F(ThreatAlertHandlersTest, NoToTheBootScanQuestionCountsOnlyTheOffer) {
 TEST_F(ThreatAlertHandlersTest, SuspiciousItemsGetTheirDialogAndNoQuestion) {
   ZmFoundItem item;
   ZmFoundItemsRecord record{&item, 1, 0};
-  ASSERT_EQ(OnRootkitOrSuspiciousFound(host_, &record), 0);
-  ASSERT_EQ(host_.dialogs.size(), 1u);
-  EXPECT_EQ(host_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND");
-  EXPECT_EQ(host_.dialogs[0].alertKind, 2);
-  EXPECT_TRUE(host_.messageBoxes.empty());
+  ASSERT_EQ(OnRootkitOrSuspiciousFound(tray_, &record), 0);
+  ASSERT_EQ(tray_.dialogs.size(), 1u);
+  EXPECT_EQ(tray_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_SUSP_FOUND");
+  EXPECT_EQ(tray_.dialogs[0].alertKind, 2);
+  EXPECT_TRUE(tray_.messageBoxes.empty());
 
   ZmFoundItemsRecord empty{&item, 0, 0};
-  ASSERT_EQ(OnRootkitOrSuspiciousFound(host_, &empty), 0);
-  EXPECT_EQ(host_.dialogs.size(), 1u);
+  ASSERT_EQ(OnRootkitOrSuspiciousFound(tray_, &empty), 0);
+  EXPECT_EQ(tray_.dialogs.size(), 1u);
 }
 
 TEST_F(ThreatAlertHandlersTest, WithoutTheTrayTheMessageBoxAnswersZeroAndShowsNothing) {
-  host_.trayReady = false;
-  host_.messageBoxAnswer = 6;
-  EXPECT_EQ(ShowMessageBoxViaTray(host_, u"q", 36, 6, true), 0);
-  EXPECT_TRUE(host_.messageBoxes.empty());
-  host_.trayReady = true;
-  EXPECT_EQ(ShowMessageBoxViaTray(host_, u"q", 36, 6, true), 6);
-  ASSERT_EQ(host_.messageBoxes.size(), 1u);
-  EXPECT_EQ(host_.messageBoxes[0].countDown, 1);
+  tray_.trayReady = false;
+  tray_.messageBoxAnswer = 6;
+  EXPECT_EQ(ShowMessageBoxViaTray(tray_, u"q", 36, 6, true), 0);
+  EXPECT_TRUE(tray_.messageBoxes.empty());
+  tray_.trayReady = true;
+  EXPECT_EQ(ShowMessageBoxViaTray(tray_, u"q", 36, 6, true), 6);
+  ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+  EXPECT_EQ(tray_.messageBoxes[0].countDown, 1);
 }
 
 TEST_F(ThreatAlertHandlersTest, TheFileReputationAnswerIsTakenOnlyWhenTheDialogSaysOne) {
   int32_t answer = 5;
-  host_.dialogResult = 1;
-  ASSERT_EQ(OnFileReputationOnDownload(host_, 1, 2, 3, 4, &answer), 0);
+  tray_.dialogResult = 1;
+  ASSERT_EQ(OnFileReputationOnDownload(tray_, 1, 2, 3, 4, &answer), 0);
   EXPECT_EQ(answer, 5);
-  EXPECT_EQ(host_.dialogs.back().alertKind, 5);
-  host_.dialogResult = 2;
-  ASSERT_EQ(OnFileReputationOnDownload(host_, 1, 2, 3, 4, &answer), 0);
+  EXPECT_EQ(tray_.dialogs.back().alertKind, 5);
+  tray_.dialogResult = 2;
+  ASSERT_EQ(OnFileReputationOnDownload(tray_, 1, 2, 3, 4, &answer), 0);
   EXPECT_EQ(answer, 0);
 }
 
 TEST_F(ThreatAlertHandlersTest, TheBehaviorShieldQuestionHandsBackTheAnswerCell) {
   int32_t answer = 0;
-  ASSERT_EQ(OnBehaviorShieldAlert(host_, FALSE, u"<obj>", u"path", u"<d>", 6, 7, &answer), 0);
+  ASSERT_EQ(OnBehaviorShieldAlert(tray_, FALSE, u"<obj>", u"path", u"<d>", 6, 7, &answer), 0);
   EXPECT_EQ(answer, 4);
-  ASSERT_EQ(host_.dialogs.size(), 1u);
-  EXPECT_EQ(host_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_BEHAVIOR_SH");
-  EXPECT_EQ(host_.dialogs[0].texts.object, u"obj");
-  EXPECT_EQ(host_.dialogs[0].texts.detail, u"d>");
-  EXPECT_EQ(host_.dialogs[0].texts.secondValue, 7);
-  EXPECT_EQ(host_.dialogs[0].texts.thirdValue, 6);
+  ASSERT_EQ(tray_.dialogs.size(), 1u);
+  EXPECT_EQ(tray_.dialogs[0].page, u"IDR_HTM_DIALOG_ALERT_BEHAVIOR_SH");
+  EXPECT_EQ(tray_.dialogs[0].texts.object, u"obj");
+  EXPECT_EQ(tray_.dialogs[0].texts.detail, u"d>");
+  EXPECT_EQ(tray_.dialogs[0].texts.secondValue, 7);
+  EXPECT_EQ(tray_.dialogs[0].texts.thirdValue, 6);
 }
 
 TEST_F(ThreatAlertHandlersTest, TheBehaviorShieldToasterNamesTheActionOfTheAnswer) {
-  host_.pool[u"popup_behavior_sh"] = u"%s/%s/%s";
+  tray_.pool[u"popup_behavior_sh"] = u"%s/%s/%s";
   int32_t answer = 8;
-  ASSERT_EQ(OnBehaviorShieldAlert(host_, TRUE, u"a&b", u"p", nullptr, 0, 0, &answer), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
-  EXPECT_EQ(std::u16string(host_.toasters[0]->text.Str()), u"p/S7237/a&amp;b");
-  EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"S4035");
-  EXPECT_EQ(host_.toasters[0]->messageType, 5);
+  ASSERT_EQ(OnBehaviorShieldAlert(tray_, TRUE, u"a&b", u"p", nullptr, 0, 0, &answer), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
+  EXPECT_EQ(std::u16string(tray_.toasters[0]->text.Str()), u"p/S7237/a&amp;b");
+  EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"S4035");
+  EXPECT_EQ(tray_.toasters[0]->messageType, 5);
 }
 
 TEST_F(ThreatAlertHandlersTest, TheBehaviorShieldToasterKeepsItsTitlesCase) {
-  host_.strings[4035] = u"Behavior Shield";
+  tray_.strings[4035] = u"Behavior Shield";
   int32_t answer = 1;
-  ASSERT_EQ(OnBehaviorShieldAlert(host_, TRUE, u"a", u"p", nullptr, 0, 0, &answer), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
-  EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"Behavior Shield");
+  ASSERT_EQ(OnBehaviorShieldAlert(tray_, TRUE, u"a", u"p", nullptr, 0, 0, &answer), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
+  EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"Behavior Shield");
 }
 
 TEST_F(ThreatAlertHandlersTest, TheSystemToastsTitleTakesTheLanguagesCapitals) {
   suite::toast::ClearRecordedToasts();
-  host_.strings[152] = u"%s: überall";
-  host_.strings[337] = u"őr";
-  ASSERT_EQ(OnShowThreatToast(host_, u"WebShield"), 0);
+  tray_.strings[152] = u"%s: überall";
+  tray_.strings[337] = u"őr";
+  ASSERT_EQ(OnShowThreatToast(tray_, host_, u"WebShield"), 0);
   const auto toasts = suite::toast::RecordedToasts();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].title, u"ŐR: ÜBERALL");
@@ -293,10 +296,10 @@ TEST_F(ThreatAlertHandlersTest, TheSystemToastsTitleTakesTheLanguagesCapitals) {
 
 TEST_F(ThreatAlertHandlersTest, TheSystemToastNamesTheShieldInEnglish) {
   suite::toast::ClearRecordedToasts();
-  host_.strings[4053] = u"Blocked by %s now.";
-  ASSERT_EQ(OnShowThreatToast(host_, u"WebShield"), 0);
+  tray_.strings[4053] = u"Blocked by %s now.";
+  ASSERT_EQ(OnShowThreatToast(tray_, host_, u"WebShield"), 0);
   host_.baseLanguage = 1031;
-  ASSERT_EQ(OnShowThreatToast(host_, u"WebShield"), 0);
+  ASSERT_EQ(OnShowThreatToast(tray_, host_, u"WebShield"), 0);
 
   const auto toasts = suite::toast::RecordedToasts();
   ASSERT_EQ(toasts.size(), 2u);
@@ -313,8 +316,8 @@ TEST_F(ThreatAlertHandlersTest, TheSystemToastNamesTheShieldInEnglish) {
 class HardenedModeTest : public ThreatAlertHandlersTest {
  protected:
   HardenedModeTest() {
-    host_.pool[u"hardened_mode_alert"] = u"<p>blocked</p>";
-    host_.onToaster = [this](const ZmPopupMessageParams& request) {
+    tray_.pool[u"hardened_mode_alert"] = u"<p>blocked</p>";
+    tray_.onToaster = [this](const ZmPopupMessageParams& request) {
       const std::lock_guard guard(mutex_);
       factory_ = request.factory;
     };
@@ -327,7 +330,7 @@ class HardenedModeTest : public ThreatAlertHandlersTest {
 
   void Start(LPCWSTR file, int32_t kind) {
     handler_ = std::thread([this, file, kind] {
-      result_ = OnHardenedModeAlert(host_, file, &answer_, u"src", kind);
+      result_ = OnHardenedModeAlert(tray_, host_, file, &answer_, u"src", kind);
       finished_ = true;
     });
     clock_.WaitForWaiters(1);
@@ -365,11 +368,11 @@ TEST_F(HardenedModeTest, CreateExclusionAnswersOneAfterThePasswordGate) {
   EXPECT_EQ(Finish(), 1);
   EXPECT_EQ(result_, 0);
   EXPECT_EQ(host_.passwordAreas, (std::vector<UINT>{405}));
-  ASSERT_EQ(host_.toasters.size(), 1u);
-  EXPECT_EQ(std::u16string(host_.toasters[0]->text.Str()), u"<p>blocked</p>");
-  EXPECT_EQ(host_.toasters[0]->namedTexts.at(u"file"), u"C:\\a.exe");
-  EXPECT_EQ(host_.toasters[0]->messageType, -1);
-  EXPECT_EQ(host_.toasters[0]->lifeTimeSeconds, -1);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
+  EXPECT_EQ(std::u16string(tray_.toasters[0]->text.Str()), u"<p>blocked</p>");
+  EXPECT_EQ(tray_.toasters[0]->namedTexts.at(u"file"), u"C:\\a.exe");
+  EXPECT_EQ(tray_.toasters[0]->messageType, -1);
+  EXPECT_EQ(tray_.toasters[0]->lifeTimeSeconds, -1);
 }
 
 TEST_F(HardenedModeTest, APasswordRefusedTurnsTheExclusionIntoZero) {
@@ -386,7 +389,7 @@ TEST_F(HardenedModeTest, ClosingTheToasterAnswersZeroWithoutAskingThePassword) {
   toaster->Close();
   EXPECT_EQ(Finish(), 0);
   EXPECT_TRUE(host_.passwordAreas.empty());
-  EXPECT_EQ(host_.toasters[0]->namedTexts.at(u"program"), u"C:\\a.exe");
+  EXPECT_EQ(tray_.toasters[0]->namedTexts.at(u"program"), u"C:\\a.exe");
 }
 
 TEST_F(HardenedModeTest, NobodyReactingWithinTheWaitAnswersZeroAndALaterCloseTouchesNothing) {
@@ -397,8 +400,8 @@ TEST_F(HardenedModeTest, NobodyReactingWithinTheWaitAnswersZeroAndALaterCloseTou
   EXPECT_FALSE(finished_);
   clock_.Advance(1);
   EXPECT_EQ(Finish(), 0);
-  EXPECT_EQ(host_.toasters[0]->namedTexts.at(u"program"), u"src");
-  EXPECT_EQ(host_.toasters[0]->namedTexts.at(u"source"), u"C:\\a&amp;b.exe");
+  EXPECT_EQ(tray_.toasters[0]->namedTexts.at(u"program"), u"src");
+  EXPECT_EQ(tray_.toasters[0]->namedTexts.at(u"source"), u"C:\\a&amp;b.exe");
 
   Press(*toaster, u"popup:create_exclusion");
   toaster->Close();
@@ -406,22 +409,22 @@ TEST_F(HardenedModeTest, NobodyReactingWithinTheWaitAnswersZeroAndALaterCloseTou
 }
 
 TEST_F(HardenedModeTest, ARequestThePopupRulesDropEndsTheWaitAtOnceWithZero) {
-  host_.onToaster = [](const ZmPopupMessageParams& request) {
+  tray_.onToaster = [](const ZmPopupMessageParams& request) {
     ASSERT_NE(request.eventHandler, nullptr);
     request.eventHandler->OnClosed(1);
   };
   int32_t answer = 7;
-  EXPECT_EQ(OnHardenedModeAlert(host_, u"f", &answer, u"s", 0), 0);
+  EXPECT_EQ(OnHardenedModeAlert(tray_, host_, u"f", &answer, u"s", 0), 0);
   EXPECT_EQ(answer, 0);
   EXPECT_TRUE(host_.passwordAreas.empty());
 }
 
 TEST_F(HardenedModeTest, WithoutTheTrayItAnswers21AndShowsNothing) {
-  host_.trayReady = false;
+  tray_.trayReady = false;
   int32_t answer = 7;
-  EXPECT_EQ(OnHardenedModeAlert(host_, u"f", &answer, u"s", 0), 21);
+  EXPECT_EQ(OnHardenedModeAlert(tray_, host_, u"f", &answer, u"s", 0), 21);
   EXPECT_EQ(answer, 7);
-  EXPECT_TRUE(host_.toasters.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
 #include "notify/core/ZmPopupMessageParams.h"
 #include "notify/core/ZmToaster.h"
 #include "notify/core/ZmToasterFactory.h"
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
 
 class NoToaster final : public ZmToasterFactory {
  public:
@@ -23,19 +23,19 @@ class NoToaster final : public ZmToasterFactory {
 class ToasterRequestTest : public ::testing::Test {
  protected:
   ToasterRequestTest() {
-    host_.pool[u"popup_threat"] = u"<p>%s was blocked (%d)</p>";
-    host_.toasterAnswer = 1;
+    tray_.pool[u"popup_threat"] = u"<p>%s was blocked (%d)</p>";
+    tray_.toasterAnswer = 1;
   }
-  std::u16string SentTitle(size_t index) const { return host_.toasters.at(index)->secondText.Str(); }
+  std::u16string SentTitle(size_t index) const { return tray_.toasters.at(index)->secondText.Str(); }
 
-  RecordingAlertHost host_{nullptr};
+  RecordingAlertTray tray_{nullptr};
 };
 
 TEST_F(ToasterRequestTest, TheBodyIsThePoolTextFilledWithEscapedOutsideValues) {
   const std::u16string file = EscapedForMarkup(u"<b>evil</b>.exe");
   const crt::FormatArg values[] = {crt::FormatArg(std::u16string_view(file)), crt::FormatArg(3)};
-  EXPECT_EQ(PoolToasterBody(host_, u"popup_threat", values), u"<p>&lt;b&gt;evil&lt;/b&gt;.exe was blocked (3)</p>");
-  EXPECT_EQ(PoolToasterBody(host_, u"no_such_element", values), u"");
+  EXPECT_EQ(PoolToasterBody(tray_, u"popup_threat", values), u"<p>&lt;b&gt;evil&lt;/b&gt;.exe was blocked (3)</p>");
+  EXPECT_EQ(PoolToasterBody(tray_, u"no_such_element", values), u"");
   EXPECT_EQ(EscapedForMarkup(nullptr), u"");
 }
 
@@ -49,9 +49,9 @@ TEST_F(ToasterRequestTest, TheRequestCarriesTheRecipeWithTheTypesLifeTimeAndAnUp
   recipe.initParam = u"42";
   recipe.templateName = u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND";
   recipe.trackingLabel = u"virus_found";
-  EXPECT_EQ(SendToasterRequest(host_, recipe), 1);
-  ASSERT_EQ(host_.toasters.size(), 1u);
-  const ZmPopupMessageParams& sent = *host_.toasters[0];
+  EXPECT_EQ(SendToasterRequest(tray_, recipe), 1);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
+  const ZmPopupMessageParams& sent = *tray_.toasters[0];
   EXPECT_EQ(std::u16string(sent.text.Str()), u"<p>body</p>");
   EXPECT_EQ(SentTitle(0), u"THREAT BLOCKED");
   EXPECT_EQ(sent.messageType, 3);
@@ -61,14 +61,14 @@ TEST_F(ToasterRequestTest, TheRequestCarriesTheRecipeWithTheTypesLifeTimeAndAnUp
   EXPECT_EQ(std::u16string(sent.templateId.Str()), u"IDR_HTM_TASKBAR_POPUP_VIR_FOUND");
   EXPECT_EQ(sent.ownerId, 0);
   EXPECT_EQ(sent.factory, nullptr);
-  EXPECT_EQ(host_.trackingLabels, std::vector<std::u16string>{u"virus_found"});
+  EXPECT_EQ(tray_.trackingLabels, std::vector<std::u16string>{u"virus_found"});
 
   recipe.upperCaseTitle = false;
   recipe.trackingLabel.clear();
-  SendToasterRequest(host_, recipe);
-  ASSERT_EQ(host_.toasters.size(), 2u);
+  SendToasterRequest(tray_, recipe);
+  ASSERT_EQ(tray_.toasters.size(), 2u);
   EXPECT_EQ(SentTitle(1), u"Threat blocked");
-  EXPECT_EQ(host_.trackingLabels.size(), 1u);
+  EXPECT_EQ(tray_.trackingLabels.size(), 1u);
 }
 
 TEST_F(ToasterRequestTest, APlainRecipeGivesThePlainTemplateAndKeepsItsFactory) {
@@ -82,12 +82,12 @@ TEST_F(ToasterRequestTest, APlainRecipeGivesThePlainTemplateAndKeepsItsFactory) 
 }
 
 TEST_F(ToasterRequestTest, WithoutTheTrayWindowNothingIsSentOrTracked) {
-  host_.trayReady = false;
+  tray_.trayReady = false;
   ToasterRecipe recipe;
   recipe.trackingLabel = u"virus_found";
-  EXPECT_EQ(SendToasterRequest(host_, recipe), 0);
-  EXPECT_TRUE(host_.toasters.empty());
-  EXPECT_TRUE(host_.trackingLabels.empty());
+  EXPECT_EQ(SendToasterRequest(tray_, recipe), 0);
+  EXPECT_TRUE(tray_.toasters.empty());
+  EXPECT_TRUE(tray_.trackingLabels.empty());
 }
 
 struct TitleCase {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
 #include "engine/interfaces/SettingNames.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
 
 const HWND kMainWindow = reinterpret_cast<HWND>(0x1001);
 const HWND kVpnTrayWindow = reinterpret_cast<HWND>(0x1002);
@@ -85,12 +85,12 @@ class TunnelixNotificationsTest : public ::testing::Test {
   static std::filesystem::path ProgramFolder(const machine::TemporaryPrefix& prefix) {
     return prefix.Root() / "drive_c" / "Program Files" / "ZEMRO Software" / "Zemro";
   }
-  const ZmPopupMessageParams& Toaster(size_t index) const { return *alerts_.toasters.at(index); }
+  const ZmPopupMessageParams& Toaster(size_t index) const { return *tray_.toasters.at(index); }
   static std::u16string Text(const CString& text) { return text.Str(); }
 
   machine::TemporaryPrefix prefix_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
-  RecordingAlertHost alerts_{&engine_.Core()};
+  RecordingAlertTray tray_{&engine_.Core()};
   RecordingVpnHost vpn_;
 };
 
@@ -125,7 +125,7 @@ TEST_F(TunnelixNotificationsTest, WithoutTheMainWindowsHandleNothingIsQueued) {
   engine::_vpnTunnelixServer server;
   EXPECT_EQ(OnTunnelixStatusChanged(vpn_, &status), 0u);
   EXPECT_EQ(OnTunnelixServerChanged(vpn_, &server), 0u);
-  EXPECT_EQ(OnTunnelixError(vpn_, alerts_, 1, 8), 0u);
+  EXPECT_EQ(OnTunnelixError(vpn_, tray_, 1, 8), 0u);
   EXPECT_TRUE(vpn_.queued.empty());
 }
 
@@ -156,9 +156,9 @@ TEST_F(TunnelixNotificationsTest, AnAccountChangeShowsTheIconConnectedOrHidesItA
 }
 
 TEST_F(TunnelixNotificationsTest, BeforeTheUserInterfaceIsReadyAnAutoConnectEventAnswersTwentyOne) {
-  alerts_.trayReady = false;
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 1, u"home"), 21u);
-  EXPECT_TRUE(alerts_.toasters.empty());
+  tray_.trayReady = false;
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 1, u"home"), 21u);
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 struct LocalCase {
@@ -172,9 +172,9 @@ class LocalToasterTest : public TunnelixNotificationsTest, public ::testing::Wit
 
 TEST_P(LocalToasterTest, TheEventShowsItsPoolTextWithItsTitleAndType) {
   const LocalCase& c = GetParam();
-  alerts_.pool[c.key] = u"body of " + std::u16string(c.key) + u" 100%%";
-  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, c.type, u"net"), 0u);
-  ASSERT_EQ(alerts_.toasters.size(), 1u);
+  tray_.pool[c.key] = u"body of " + std::u16string(c.key) + u" 100%%";
+  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, c.type, u"net"), 0u);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(Toaster(0).text), u"body of " + std::u16string(c.key) + u" 100%");
   EXPECT_EQ(Text(Toaster(0).secondText), u"S" + RecordingVpnHost::Decimal(static_cast<int32_t>(c.title)));
   EXPECT_EQ(Toaster(0).messageType, c.messageType);
@@ -201,14 +201,14 @@ class RemoteEventTest : public TunnelixNotificationsTest, public ::testing::With
 
 TEST_P(RemoteEventTest, TheEventShowsItsRemoteElement) {
   const RemoteCase& c = GetParam();
-  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, c.type, u"cafe"), 0u);
+  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, c.type, u"cafe"), 0u);
   if (c.dialog) {
     EXPECT_EQ(vpn_.dialogs, std::vector<int32_t>{c.element});
-    EXPECT_TRUE(alerts_.toasters.empty());
+    EXPECT_TRUE(tray_.toasters.empty());
     return;
   }
   EXPECT_EQ(vpn_.addressesAsked, std::vector<int32_t>{c.element});
-  ASSERT_EQ(alerts_.toasters.size(), 1u);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(Toaster(0).templateId), u"IDR_HTM_TASKBAR_POPUP_REMOTE");
   EXPECT_EQ(Text(Toaster(0).contentRef), u"https://ipm.example/?p_elm=#" + RecordingVpnHost::Decimal(c.element));
   EXPECT_NE(Toaster(0).factory, nullptr);
@@ -228,63 +228,63 @@ INSTANTIATE_TEST_SUITE_P(Types, RemoteEventTest,
 
 TEST_F(TunnelixNotificationsTest, UnknownTypesAnswerOneHundredSixtyAndShowNothing) {
   for (const int32_t type : {4, 5, 6, 7, 8, 9, 19, 26, 100, -1}) {
-    EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, type, u"net"), 160u) << type;
+    EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, type, u"net"), 160u) << type;
   }
-  EXPECT_TRUE(alerts_.toasters.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
   EXPECT_TRUE(vpn_.dialogs.empty());
 }
 
 TEST_F(TunnelixNotificationsTest, AnAddressThatCannotBeBuiltAnswersItsCodeAndShowsNothing) {
   vpn_.addressAnswer = 1168;
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 12, u"net"), 1168u);
-  EXPECT_TRUE(alerts_.toasters.empty());
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 12, u"net"), 1168u);
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 TEST_F(TunnelixNotificationsTest, TheBluePopupsTimeIsTheRemoteToastersLife) {
   ASSERT_EQ(engine_.Core().SetPropertyInt(u"zemrocfg://zemro5/Common/PopupDurationBlue", 7), 0u);
-  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 13, u"net"), 0u);
+  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 13, u"net"), 0u);
   EXPECT_EQ(Toaster(0).lifeTimeSeconds, 7);
 }
 
 TEST_F(TunnelixNotificationsTest, AnExcludedNetworkDropsOnlyItsNetworkToasters) {
   ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, u"home$office"), 0u);
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 11, u"office"), 0u);
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 10, u"home"), 0u);
-  EXPECT_TRUE(alerts_.toasters.empty());
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 11, u"Office"), 0u);
-  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 12, u"office"), 0u) << "type 12 is not filtered";
-  EXPECT_EQ(alerts_.toasters.size(), 2u);
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 11, u"office"), 0u);
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 10, u"home"), 0u);
+  EXPECT_TRUE(tray_.toasters.empty());
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 11, u"Office"), 0u);
+  EXPECT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 12, u"office"), 0u) << "type 12 is not filtered";
+  EXPECT_EQ(tray_.toasters.size(), 2u);
 }
 
 TEST_F(TunnelixNotificationsTest, TheNetworkNameIsShownAsText) {
   ASSERT_EQ(kdw::settings::SetProperty(settings_keys::kTunnelixToasterExcludedSsids, u"x"), 0u);
-  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, alerts_, 10, u"<b>x</b>"), 0u);
+  ASSERT_EQ(OnTunnelixAutoConnectEvent(vpn_, tray_, 10, u"<b>x</b>"), 0u);
   EXPECT_EQ(Toaster(0).namedTexts.at(u"wifiSSID"), u"&lt;b&gt;x&lt;/b&gt;");
 }
 
 TEST_F(TunnelixNotificationsTest, AnErrorIsQueuedFirstAndTheFlagOrAnUnreadyUserInterfaceStopsThere) {
-  EXPECT_EQ(OnTunnelixError(vpn_, alerts_, 1, 8), 0u);
-  alerts_.trayReady = false;
-  EXPECT_EQ(OnTunnelixError(vpn_, alerts_, 0, 8), 0u);
+  EXPECT_EQ(OnTunnelixError(vpn_, tray_, 1, 8), 0u);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnTunnelixError(vpn_, tray_, 0, 8), 0u);
   ASSERT_EQ(vpn_.queued.size(), 2u);
   EXPECT_EQ(vpn_.queued[0].window, kMainWindow);
   EXPECT_EQ(vpn_.queued[0].type, 38);
   EXPECT_EQ(std::any_cast<int32_t>(vpn_.queued[0].payload), 8);
-  EXPECT_TRUE(alerts_.toasters.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 TEST_F(TunnelixNotificationsTest, ErrorsThatShowNothingOrRemoteContent) {
   for (const int32_t code : {0, 17, 19}) {
-    EXPECT_EQ(OnTunnelixError(vpn_, alerts_, 0, code), 0u) << code;
+    EXPECT_EQ(OnTunnelixError(vpn_, tray_, 0, code), 0u) << code;
   }
-  EXPECT_TRUE(alerts_.toasters.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
   EXPECT_EQ(vpn_.queued.size(), 3u) << "each is queued still";
-  ASSERT_EQ(OnTunnelixError(vpn_, alerts_, 0, 15), 0u);
-  ASSERT_EQ(OnTunnelixError(vpn_, alerts_, 0, 16), 0u);
+  ASSERT_EQ(OnTunnelixError(vpn_, tray_, 0, 15), 0u);
+  ASSERT_EQ(OnTunnelixError(vpn_, tray_, 0, 16), 0u);
   EXPECT_EQ(vpn_.addressesAsked, (std::vector<int32_t>{124, 124}));
-  ASSERT_EQ(alerts_.toasters.size(), 2u);
+  ASSERT_EQ(tray_.toasters.size(), 2u);
   EXPECT_EQ(Toaster(0).namedTexts.count(u"wifiSSID"), 0u);
-  ASSERT_EQ(OnTunnelixError(vpn_, alerts_, 0, 20), 0u);
+  ASSERT_EQ(OnTunnelixError(vpn_, tray_, 0, 20), 0u);
   EXPECT_EQ(vpn_.dialogs, std::vector<int32_t>{113});
 }
 
@@ -297,8 +297,8 @@ class ErrorToasterTest : public TunnelixNotificationsTest, public ::testing::Wit
 
 TEST_P(ErrorToasterTest, TheCodeChoosesItsText) {
   const ErrorCase& c = GetParam();
-  ASSERT_EQ(OnTunnelixError(vpn_, alerts_, 0, c.code), 0u);
-  ASSERT_EQ(alerts_.toasters.size(), 1u);
+  ASSERT_EQ(OnTunnelixError(vpn_, tray_, 0, c.code), 0u);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   const std::u16string text = u"S" + RecordingVpnHost::Decimal(static_cast<int32_t>(c.text));
   EXPECT_EQ(Text(Toaster(0).text), text);
   EXPECT_EQ(Text(Toaster(0).secondText), u"S61295");
@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ErrorToasterTest,
                                            ErrorCase{21, 61301}, ErrorCase{-5, 61301}));
 
 TEST_F(TunnelixNotificationsTest, AnErrorTextIsFilledByTheCheckedFormatter) {
-  alerts_.strings[61301] = u"Failed: %s at 100%%";
-  ASSERT_EQ(OnTunnelixError(vpn_, alerts_, 0, 2), 0u);
+  tray_.strings[61301] = u"Failed: %s at 100%%";
+  ASSERT_EQ(OnTunnelixError(vpn_, tray_, 0, 2), 0u);
   EXPECT_EQ(Text(Toaster(0).text), u"Failed: %s at 100%") << "a text wanting values it is not given stays unfilled";
 }
 

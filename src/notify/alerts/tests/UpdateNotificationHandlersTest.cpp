@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingAlertHost.h"
+#include "RecordingAlertTray.h"
+#include "RecordingUpdateAlertHost.h"
 #include "crt/Clock.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-using alerttest::RecordingAlertHost;
+using alerttest::RecordingAlertTray;
+using alerttest::RecordingUpdateAlertHost;
 
 constexpr char16_t kProgramFolderPath[] = u"C:\\Program Files\\ZEMRO Software\\Zemro";
 
@@ -43,10 +45,10 @@ class UpdateNotificationHandlersTest : public ::testing::Test {
         operation, code);
     FreeLibrary(control);
   }
-  std::u16string Text(size_t index) const { return std::u16string(host_.toasters.at(index)->text.Str()); }
+  std::u16string Text(size_t index) const { return std::u16string(tray_.toasters.at(index)->text.Str()); }
   std::vector<UINT> SentMessages() const {
     std::vector<UINT> messages;
-    for (const alerttest::SentMessage& sent : host_.sent) {
+    for (const alerttest::SentMessage& sent : tray_.sent) {
       messages.push_back(sent.message);
     }
     return messages;
@@ -55,7 +57,8 @@ class UpdateNotificationHandlersTest : public ::testing::Test {
 
   machine::TemporaryPrefix prefix_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
-  RecordingAlertHost host_{&engine_.Core()};
+  RecordingAlertTray tray_{&engine_.Core()};
+  RecordingUpdateAlertHost host_;
 };
 
 TEST_F(UpdateNotificationHandlersTest, AuthorizationAsksWhatTheKindSelfDefenceAndThePasswordSay) {
@@ -80,14 +83,14 @@ TEST_F(UpdateNotificationHandlersTest, AuthorizationAsksWhatTheKindSelfDefenceAn
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " self-defence " << c.selfDefense << " guarded "
                                       << c.guarded);
-    host_.sent.clear();
+    tray_.sent.clear();
     host_.passwordAreas.clear();
     host_.broadcasts.clear();
     SetSetting(u"zemrocfg://zemro5/SelfDefense/SelfDefense", c.selfDefense);
     host_.protectedAreas = c.guarded ? std::set<UINT>{405} : std::set<UINT>{};
     host_.passwordAnswer = c.promptAnswer;
     int32_t consentKind = -1;
-    host_.onSend = [&](UINT message, WPARAM, LPARAM record) -> LRESULT {
+    tray_.onSend = [&](UINT message, WPARAM, LPARAM record) -> LRESULT {
       if (message == WM_ZM_ASK_CONSENT) {
         auto* consent = reinterpret_cast<ZmConsentRequest*>(record);
         consentKind = consent->kind;
@@ -98,7 +101,7 @@ TEST_F(UpdateNotificationHandlersTest, AuthorizationAsksWhatTheKindSelfDefenceAn
     ZmAuthorizationRequest request;
     request.kind = c.kind;
     request.answer = 7;
-    EXPECT_EQ(OnAuthorizationRequest(host_, &request), c.result);
+    EXPECT_EQ(OnAuthorizationRequest(tray_, host_, &request), c.result);
     EXPECT_EQ(request.answer, c.result) << "the result is stored in the request";
     EXPECT_EQ(host_.passwordAreas, c.asks == Ask::password ? std::vector<UINT>{405} : std::vector<UINT>{});
     EXPECT_EQ(SentMessages(), c.asks == Ask::consent ? std::vector<UINT>{WM_ZM_ASK_CONSENT} : std::vector<UINT>{});
@@ -123,46 +126,46 @@ TEST_F(UpdateNotificationHandlersTest, UpdateResultsShowTheirToasters) {
       {6, u"info_fooldvps", 3, u"update_failed", 1},         {8, u"info_fooldvps", 3, u"vps_outdated", 1},
       {22, u"popup_wrong_system_time", 3, u"wrong_time", 0},
   };
-  host_.strings[490] = u"Zemro update";
+  tray_.strings[490] = u"Zemro update";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    host_.toasters.clear();
-    host_.trackingLabels.clear();
-    host_.pool[c.poolElement] = u"<p>%s as is</p>";
-    EXPECT_EQ(OnUpdateResult(host_, c.kind), 0);
-    ASSERT_EQ(host_.toasters.size(), 1u);
+    tray_.toasters.clear();
+    tray_.trackingLabels.clear();
+    tray_.pool[c.poolElement] = u"<p>%s as is</p>";
+    EXPECT_EQ(OnUpdateResult(tray_, host_, c.kind), 0);
+    ASSERT_EQ(tray_.toasters.size(), 1u);
     EXPECT_EQ(Text(0), u"<p>%s as is</p>") << "the pool text is not used as a format";
-    EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"Zemro update") << "the title keeps its case";
-    EXPECT_EQ(host_.toasters[0]->messageType, c.messageType);
-    EXPECT_EQ(std::u16string(host_.toasters[0]->templateId.Str()), u"IDR_HTM_TASKBAR_POPUP");
-    EXPECT_EQ(host_.toasters[0]->showInSilentMode, c.inSilentMode);
-    EXPECT_EQ(host_.trackingLabels, std::vector<std::u16string>{c.label});
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"Zemro update") << "the title keeps its case";
+    EXPECT_EQ(tray_.toasters[0]->messageType, c.messageType);
+    EXPECT_EQ(std::u16string(tray_.toasters[0]->templateId.Str()), u"IDR_HTM_TASKBAR_POPUP");
+    EXPECT_EQ(tray_.toasters[0]->showInSilentMode, c.inSilentMode);
+    EXPECT_EQ(tray_.trackingLabels, std::vector<std::u16string>{c.label});
   }
 }
 
 TEST_F(UpdateNotificationHandlersTest, TheWrongTimeToasterOnlyWhileItIsNotSwitchedOff) {
-  host_.pool[u"popup_wrong_system_time"] = u"time";
+  tray_.pool[u"popup_wrong_system_time"] = u"time";
   SetSetting(u"zemrocfg://zemro5/Common/DontShowWrongTimeToaster", 1);
-  EXPECT_EQ(OnUpdateResult(host_, 22), 0);
-  EXPECT_TRUE(host_.toasters.empty());
+  EXPECT_EQ(OnUpdateResult(tray_, host_, 22), 0);
+  EXPECT_TRUE(tray_.toasters.empty());
   SetSetting(u"zemrocfg://zemro5/Common/DontShowWrongTimeToaster", 0);
-  EXPECT_EQ(OnUpdateResult(host_, 22), 0);
-  EXPECT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(OnUpdateResult(tray_, host_, 22), 0);
+  EXPECT_EQ(tray_.toasters.size(), 1u);
 }
 
 TEST_F(UpdateNotificationHandlersTest, OtherUpdateResultsShowNothing) {
   for (const int32_t kind : {7, 9, 21, 23, -1}) {
-    EXPECT_EQ(OnUpdateResult(host_, kind), 0);
+    EXPECT_EQ(OnUpdateResult(tray_, host_, kind), 0);
   }
-  EXPECT_TRUE(host_.toasters.empty());
-  EXPECT_TRUE(host_.sent.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
+  EXPECT_TRUE(tray_.sent.empty());
 }
 
 TEST_F(UpdateNotificationHandlersTest, AProgramOfferAsksForItsRemoteContentScreen) {
   std::u16string page;
   int32_t element = 0;
   int32_t deferrable = -1;
-  host_.onSend = [&](UINT message, WPARAM, LPARAM record) -> LRESULT {
+  tray_.onSend = [&](UINT message, WPARAM, LPARAM record) -> LRESULT {
     if (message == WM_ZM_SHOW_POPUP) {
       const auto* request = reinterpret_cast<const ZmRemoteContentDialogParams*>(record);
       page = request->url.Str();
@@ -171,41 +174,41 @@ TEST_F(UpdateNotificationHandlersTest, AProgramOfferAsksForItsRemoteContentScree
     }
     return 0;
   };
-  EXPECT_EQ(OnUpdateResult(host_, 1), 0);
+  EXPECT_EQ(OnUpdateResult(tray_, host_, 1), 0);
   EXPECT_EQ(page, u"IDR_HTM_DIALOG_NAG_SCREEN");
   EXPECT_EQ(element, 16);
   EXPECT_EQ(deferrable, 0);
-  EXPECT_TRUE(host_.toasters.empty());
+  EXPECT_TRUE(tray_.toasters.empty());
 }
 
 TEST_F(UpdateNotificationHandlersTest, UpdatedDefinitionsReloadTheExtensionsWakeThePollerAndAskForTheRemoteToaster) {
   engine_.ClearJournal();
-  EXPECT_EQ(OnUpdateResult(host_, 3), 1);
+  EXPECT_EQ(OnUpdateResult(tray_, host_, 3), 1);
   EXPECT_TRUE(JournalHas("ReloadUiExtensions(0) -> 0")) << engine_.Journal();
   EXPECT_EQ(host_.wakes, 1);
-  EXPECT_EQ(host_.trackingLabels, std::vector<std::u16string>{u"vps_updated"});
-  ASSERT_EQ(host_.sent.size(), 1u);
-  EXPECT_EQ(host_.sent[0].message, WM_ZM_SHOW_REMOTE_TOASTER);
-  EXPECT_EQ(host_.sent[0].wParam, 80u);
-  EXPECT_EQ(host_.sent[0].lParam, 3);
+  EXPECT_EQ(tray_.trackingLabels, std::vector<std::u16string>{u"vps_updated"});
+  ASSERT_EQ(tray_.sent.size(), 1u);
+  EXPECT_EQ(tray_.sent[0].message, WM_ZM_SHOW_REMOTE_TOASTER);
+  EXPECT_EQ(tray_.sent[0].wParam, 80u);
+  EXPECT_EQ(tray_.sent[0].lParam, 3);
 }
 
 TEST_F(UpdateNotificationHandlersTest, AFailedExtensionReloadDoesNotWakeThePoller) {
   InjectFailure("ReloadUiExtensions", 5);
-  EXPECT_EQ(OnUpdateResult(host_, 3), 1);
+  EXPECT_EQ(OnUpdateResult(tray_, host_, 3), 1);
   EXPECT_EQ(host_.wakes, 0);
-  EXPECT_EQ(host_.sent.size(), 1u) << "the remote toaster is asked for all the same";
+  EXPECT_EQ(tray_.sent.size(), 1u) << "the remote toaster is asked for all the same";
 }
 
 TEST_F(UpdateNotificationHandlersTest, TheCountDownMessageCountsDownOnItsButton) {
-  host_.strings[491] = u"Restart in %d seconds";
-  host_.messageBoxAnswer = 6;
-  EXPECT_EQ(OnShowStringMessage(host_, 4, 491, 30), 6);
-  ASSERT_EQ(host_.messageBoxes.size(), 1u);
-  EXPECT_EQ(host_.messageBoxes[0].text, u"Restart in %d seconds");
-  EXPECT_EQ(host_.messageBoxes[0].type, 4u);
-  EXPECT_EQ(host_.messageBoxes[0].countDownButton, 6u);
-  EXPECT_EQ(host_.messageBoxes[0].countDown, 1);
+  tray_.strings[491] = u"Restart in %d seconds";
+  tray_.messageBoxAnswer = 6;
+  EXPECT_EQ(OnShowStringMessage(tray_, host_, 4, 491, 30), 6);
+  ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+  EXPECT_EQ(tray_.messageBoxes[0].text, u"Restart in %d seconds");
+  EXPECT_EQ(tray_.messageBoxes[0].type, 4u);
+  EXPECT_EQ(tray_.messageBoxes[0].countDownButton, 6u);
+  EXPECT_EQ(tray_.messageBoxes[0].countDown, 1);
 }
 
 TEST_F(UpdateNotificationHandlersTest, StringMessagesAreFilledOnlyWhenTheirPlaceholdersFit) {
@@ -219,83 +222,83 @@ TEST_F(UpdateNotificationHandlersTest, StringMessagesAreFilledOnlyWhenTheirPlace
                         {u"Found %d items", 0, u"Found %d items"},
                         {u"Plain", 3, u"Plain"}};
   for (const Case& c : cases) {
-    host_.messageBoxes.clear();
-    host_.strings[700] = c.text;
-    OnShowStringMessage(host_, 0, 700, c.argument);
-    ASSERT_EQ(host_.messageBoxes.size(), 1u);
-    EXPECT_EQ(host_.messageBoxes[0].text, c.shown);
-    EXPECT_EQ(host_.messageBoxes[0].countDown, 0);
+    tray_.messageBoxes.clear();
+    tray_.strings[700] = c.text;
+    OnShowStringMessage(tray_, host_, 0, 700, c.argument);
+    ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+    EXPECT_EQ(tray_.messageBoxes[0].text, c.shown);
+    EXPECT_EQ(tray_.messageBoxes[0].countDown, 0);
   }
 }
 
 TEST_F(UpdateNotificationHandlersTest, BeforeThePagesAreReadyTheSystemBoxShowsTheMessage) {
   host_.htmlReady = false;
   host_.systemBoxAnswer = 2;
-  host_.strings[700] = u"Engine says %d";
-  EXPECT_EQ(OnShowStringMessage(host_, 1, 700, 9), 2);
+  tray_.strings[700] = u"Engine says %d";
+  EXPECT_EQ(OnShowStringMessage(tray_, host_, 1, 700, 9), 2);
   ASSERT_EQ(host_.systemBoxes.size(), 1u);
   EXPECT_EQ(host_.systemBoxes[0].text, u"Engine says 9");
   EXPECT_EQ(host_.systemBoxes[0].type, 1u);
-  EXPECT_TRUE(host_.messageBoxes.empty());
+  EXPECT_TRUE(tray_.messageBoxes.empty());
 }
 
 TEST_F(UpdateNotificationHandlersTest, OfFourValuesOnlyTheFirstNonZeroOneIsShown) {
-  host_.strings[184] = u"Value %d";
+  tray_.strings[184] = u"Value %d";
   const DWORD some[] = {0, 5, 7, 0};
-  EXPECT_EQ(OnShowStringMessages(host_, some), 0);
-  ASSERT_EQ(host_.messageBoxes.size(), 1u);
-  EXPECT_EQ(host_.messageBoxes[0].text, u"Value 5");
+  EXPECT_EQ(OnShowStringMessages(tray_, host_, some), 0);
+  ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+  EXPECT_EQ(tray_.messageBoxes[0].text, u"Value 5");
   const DWORD none[] = {0, 0, 0, 0};
-  EXPECT_EQ(OnShowStringMessages(host_, none), 0);
-  EXPECT_EQ(host_.messageBoxes.size(), 1u);
+  EXPECT_EQ(OnShowStringMessages(tray_, host_, none), 0);
+  EXPECT_EQ(tray_.messageBoxes.size(), 1u);
 }
 
 TEST_F(UpdateNotificationHandlersTest, PageRequestsAnswerNotReadyBeforeTheTrayAndSendTheirCommands) {
   struct Case {
-    int (*handler)(AlertHost&);
+    int (*handler)(AlertTray&);
     const char16_t* command;
   };
   const Case cases[] = {{OnShowHomePage, u"{load_page:page_home}"},
                         {OnShowScanPage, u"{load_page:page_scan}"},
                         {OnUpdateDefinitionsRequest, u"{load_page:page_update}{click_button:#update_definitions}"}};
   for (const Case& c : cases) {
-    host_.sent.clear();
-    host_.trayReady = false;
-    EXPECT_EQ(c.handler(host_), 21);
-    EXPECT_TRUE(host_.sent.empty());
-    host_.trayReady = true;
+    tray_.sent.clear();
+    tray_.trayReady = false;
+    EXPECT_EQ(c.handler(tray_), 21);
+    EXPECT_TRUE(tray_.sent.empty());
+    tray_.trayReady = true;
     std::u16string command;
-    host_.onSend = [&](UINT message, WPARAM, LPARAM text) -> LRESULT {
+    tray_.onSend = [&](UINT message, WPARAM, LPARAM text) -> LRESULT {
       if (message == WM_ZM_RUN_COMMAND_TEXT) {
         command = reinterpret_cast<LPCWSTR>(text);
       }
       return 0;
     };
-    EXPECT_EQ(c.handler(host_), 0);
+    EXPECT_EQ(c.handler(tray_), 0);
     EXPECT_EQ(command, c.command);
   }
-  host_.trayReady = false;
-  EXPECT_EQ(OnFixUnprotectedRequest(host_), 21);
-  EXPECT_EQ(OnExplorerScanRequest(host_, u"C:\\a"), 21);
-  host_.trayReady = true;
-  host_.sent.clear();
-  host_.onSend = [](UINT, WPARAM, LPARAM) -> LRESULT { return 42; };
-  EXPECT_EQ(OnExplorerScanRequest(host_, u"C:\\a"), 42) << "the tray window's answer";
-  EXPECT_EQ(OnFixUnprotectedRequest(host_), 0);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnFixUnprotectedRequest(tray_), 21);
+  EXPECT_EQ(OnExplorerScanRequest(tray_, u"C:\\a"), 21);
+  tray_.trayReady = true;
+  tray_.sent.clear();
+  tray_.onSend = [](UINT, WPARAM, LPARAM) -> LRESULT { return 42; };
+  EXPECT_EQ(OnExplorerScanRequest(tray_, u"C:\\a"), 42) << "the tray window's answer";
+  EXPECT_EQ(OnFixUnprotectedRequest(tray_), 0);
   EXPECT_EQ(SentMessages(), (std::vector<UINT>{WM_ZM_EXPLORER_SCAN, WM_ZM_FIX_UNPROTECTED}));
 }
 
 TEST_F(UpdateNotificationHandlersTest, ALanguageChangeIsStoredAndLoaded) {
-  host_.trayReady = false;
-  EXPECT_EQ(OnLanguageChanged(host_, 1031), 21);
-  host_.trayReady = true;
-  EXPECT_EQ(OnLanguageChanged(host_, 1031), 0);
+  tray_.trayReady = false;
+  EXPECT_EQ(OnLanguageChanged(tray_, 1031), 21);
+  tray_.trayReady = true;
+  EXPECT_EQ(OnLanguageChanged(tray_, 1031), 0);
   int32_t stored = 0;
   EXPECT_EQ(engine_.Core().GetPropertyInt(u"zemrocfg://zemro5/Languages/Engine", &stored), 0u);
   EXPECT_EQ(stored, 1031);
-  ASSERT_EQ(host_.sent.size(), 1u);
-  EXPECT_EQ(host_.sent[0].message, WM_ZM_LOAD_LANGUAGE);
-  EXPECT_EQ(host_.sent[0].lParam, 1031);
+  ASSERT_EQ(tray_.sent.size(), 1u);
+  EXPECT_EQ(tray_.sent[0].message, WM_ZM_LOAD_LANGUAGE);
+  EXPECT_EQ(tray_.sent[0].lParam, 1031);
 }
 
 TEST_F(UpdateNotificationHandlersTest, RebootTasksAndComponents) {
@@ -315,19 +318,19 @@ TEST_F(UpdateNotificationHandlersTest, RebootTasksAndComponents) {
 }
 
 TEST_F(UpdateNotificationHandlersTest, TheFixedMessageAndTheRefreshAndAGenericToaster) {
-  host_.strings[61235] = u"Look %s";
-  EXPECT_EQ(OnShowFixedMessage(host_), 0);
-  ASSERT_EQ(host_.messageBoxes.size(), 1u);
-  EXPECT_EQ(host_.messageBoxes[0].text, u"Look %s");
-  EXPECT_EQ(host_.messageBoxes[0].countDown, 0);
+  tray_.strings[61235] = u"Look %s";
+  EXPECT_EQ(OnShowFixedMessage(tray_), 0);
+  ASSERT_EQ(tray_.messageBoxes.size(), 1u);
+  EXPECT_EQ(tray_.messageBoxes[0].text, u"Look %s");
+  EXPECT_EQ(tray_.messageBoxes[0].countDown, 0);
   EXPECT_EQ(OnRefreshUi(host_), 0);
   EXPECT_EQ(host_.mainWindowReloads, 1);
-  EXPECT_EQ(OnShowTaskbarPopup(host_, 2, 0x10, u"Title", u"<p>Body</p>"), 0);
-  ASSERT_EQ(host_.toasters.size(), 1u);
+  EXPECT_EQ(OnShowTaskbarPopup(tray_, 2, 0x10, u"Title", u"<p>Body</p>"), 0);
+  ASSERT_EQ(tray_.toasters.size(), 1u);
   EXPECT_EQ(Text(0), u"<p>Body</p>");
-  EXPECT_EQ(std::u16string(host_.toasters[0]->secondText.Str()), u"Title");
-  EXPECT_EQ(host_.toasters[0]->messageType, 2);
-  EXPECT_EQ(host_.toasters[0]->flags, 0x10);
+  EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"Title");
+  EXPECT_EQ(tray_.toasters[0]->messageType, 2);
+  EXPECT_EQ(tray_.toasters[0]->flags, 0x10);
 }
 
 class StatusSummaryTest : public UpdateNotificationHandlersTest {
@@ -343,7 +346,7 @@ class StatusSummaryTest : public UpdateNotificationHandlersTest {
     char16_t text8[128] = u"untouched";
   };
   DWORD Summary(Outputs& out) {
-    return GetStatusSummary(host_, &out.isProtected, out.text, out.stateText, &out.state, &out.flag, out.text6,
+    return GetStatusSummary(tray_, host_, &out.isProtected, out.text, out.stateText, &out.state, &out.flag, out.text6,
                             out.text7, out.text8);
   }
 };
@@ -364,10 +367,10 @@ TEST_F(StatusSummaryTest, TheStateChoosesItsTextAndEveryTextIsCutTo100) {
     int32_t isProtected;
     const char16_t* stateText;
   };
-  host_.strings[6146] = std::u16string(150, u'x');
-  host_.strings[6138] = u"one";
-  host_.strings[6139] = u"two";
-  host_.strings[6140] = u"zero";
+  tray_.strings[6146] = std::u16string(150, u'x');
+  tray_.strings[6138] = u"one";
+  tray_.strings[6139] = u"two";
+  tray_.strings[6140] = u"zero";
   for (const Case& c : {Case{0, 0, u"zero"}, Case{1, 1, u"one"}, Case{2, 1, u"two"}, Case{9, 1, u"zero"}}) {
     SetEngineState(u"OverallState", c.state);
     Outputs out;
@@ -401,19 +404,19 @@ TEST_F(UpdateNotificationHandlersTest, ARefreshIsNeededWhileAScanRunsOrWhenTheSt
   DWORD previous = 0;
   int32_t needed = -1;
   SetEngineState(u"StateChangeTick", 500);
-  EXPECT_EQ(IsRefreshNeeded(host_, previous, &needed), 0u);
+  EXPECT_EQ(IsRefreshNeeded(tray_, host_, previous, &needed), 0u);
   EXPECT_EQ(needed, 1) << "a change after the start of the count";
   const DWORD firstQuery = previous;
   EXPECT_NE(firstQuery, 0u);
   clock.Advance(1000);
-  EXPECT_EQ(IsRefreshNeeded(host_, previous, &needed), 0u);
+  EXPECT_EQ(IsRefreshNeeded(tray_, host_, previous, &needed), 0u);
   EXPECT_EQ(needed, 0) << "no change since the previous query";
   SetEngineState(u"StateChangeTick", static_cast<int32_t>(previous));
   clock.Advance(1000);
-  EXPECT_EQ(IsRefreshNeeded(host_, previous, &needed), 0u);
+  EXPECT_EQ(IsRefreshNeeded(tray_, host_, previous, &needed), 0u);
   EXPECT_EQ(needed, 1) << "a change at the very tick of the previous query counts";
   host_.scanRunning = true;
-  EXPECT_EQ(IsRefreshNeeded(host_, previous, &needed), 0u);
+  EXPECT_EQ(IsRefreshNeeded(tray_, host_, previous, &needed), 0u);
   EXPECT_EQ(needed, 1);
 }
 

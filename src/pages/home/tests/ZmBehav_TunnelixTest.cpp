@@ -18,7 +18,7 @@
 #include "mfc/CWnd.h"
 #include "modules/Modules.h"
 #include "notify/core/CMessage.h"
-#include "remotecontent/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestSource.h"
 #include "suite/settings/Settings.h"
 #include "win32/Input.h"
 #include "win32/WindowStyles.h"

@@ -11,7 +11,7 @@
 
 #include "ShieldPagesTesting.h"
 #include "crt/Utf.h"
-#include "firewall/ui/ZfwDlg_Settings.h"
+#include "firewall/ui/settings/ZfwDlg_Settings.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
 #include "mfc/DialogInitHook.h"

@@ -22,9 +22,9 @@
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
 #include "registry/Registry.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/IpmRequestUrl.h"
-#include "remotecontent/IpmServiceParameters.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmServiceParameters.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 

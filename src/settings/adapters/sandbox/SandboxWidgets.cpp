@@ -4,6 +4,7 @@
 #include <string>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "settings/adapters/AdapterValues.h"
 
@@ -24,9 +25,7 @@ void SetChecked(element control, bool checked) {
   }
 }
 
-int32_t IntegerOf(const element& control) {
-  return settings::LeadingInteger(settings::ValueAsText(control.get_value()));
-}
+int32_t IntegerOf(const element& control) { return crt::LeadingInt32(settings::ValueAsText(control.get_value())); }
 
 void SetInteger(element control, int32_t value) {
   control.set_value(json::value(std::u16string_view(crt::FormatW(u"%d", value))));
@@ -40,7 +39,7 @@ int32_t RadioGroupValue(const element& group) {
   const auto checked =
       std::find_if(radios.begin(), radios.end(), [](const element& radio) { return IsChecked(radio); });
   const char16_t* value = checked != radios.end() ? checked->get_attribute("val") : nullptr;
-  return value != nullptr ? settings::LeadingInteger(value) : 0;
+  return _wtoi(value);
 }
 
 void SetRadioGroupValue(const element& group, int32_t value) {
@@ -50,7 +49,7 @@ void SetRadioGroupValue(const element& group, int32_t value) {
   }
   for (const element& radio : radios) {
     const char16_t* own = radio.get_attribute("val");
-    SetChecked(radio, own != nullptr && settings::LeadingInteger(own) == value);
+    SetChecked(radio, own != nullptr && crt::LeadingInt32(own) == value);
   }
 }
 

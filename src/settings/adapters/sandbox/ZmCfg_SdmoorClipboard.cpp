@@ -5,6 +5,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
@@ -44,8 +45,8 @@ DWORD ZmCfg_SdmoorClipboard::WriteWidget(HELEMENT handle) {
   if (!sandbox::AllFound({checkbox, choice}) || fields.size() != 2) {
     return ERROR_SUCCESS;
   }
-  sandbox::SetChecked(checkbox, settings::LeadingInteger(fields[0]) != 0);
-  if (const int32_t chosen = settings::LeadingInteger(fields[1]); chosen != 0) {
+  sandbox::SetChecked(checkbox, crt::LeadingInt32(fields[0]) != 0);
+  if (const int32_t chosen = crt::LeadingInt32(fields[1]); chosen != 0) {
     sandbox::SetInteger(choice, chosen);
   }
   return ERROR_SUCCESS;
@@ -61,8 +62,7 @@ DWORD ZmCfg_SdmoorClipboard::Save() {
   }
   const std::vector<std::u16string> fields = sandbox::SplitFields(settings::ValueAsText(Value()));
   if (fields.size() == 2) {
-    session.Core().SetSandmoorClipboard(session.Handle(), settings::LeadingInteger(fields[0]),
-                                        settings::LeadingInteger(fields[1]));
+    session.Core().SetSandmoorClipboard(session.Handle(), crt::LeadingInt32(fields[0]), crt::LeadingInt32(fields[1]));
   }
   return session.Close();
 }

@@ -6,6 +6,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "settings/adapters/AdapterValues.h"
 #include "settings/adapters/sandbox/SandboxConfigSession.h"
@@ -70,11 +71,11 @@ DWORD ZmCfg_SdmoorHotkey::WriteWidget(HELEMENT handle) {
   if (!bound.is_valid() || !controls.found() || fields.size() != kFieldCount) {
     return ERROR_SUCCESS;
   }
-  sandbox::SetChecked(controls.enabled, settings::LeadingInteger(fields[0]) != 0);
+  sandbox::SetChecked(controls.enabled, crt::LeadingInt32(fields[0]) != 0);
   for (size_t index = 0; index < controls.modifiers.size(); ++index) {
-    sandbox::SetChecked(controls.modifiers[index], settings::LeadingInteger(fields[index + 1]) != 0);
+    sandbox::SetChecked(controls.modifiers[index], crt::LeadingInt32(fields[index + 1]) != 0);
   }
-  const auto key = static_cast<BYTE>(settings::LeadingInteger(fields[5]) & 0xFF);
+  const auto key = static_cast<BYTE>(crt::LeadingInt32(fields[5]) & 0xFF);
   if (key != 0) {
     sandbox::SetInteger(controls.key, key);
   }
@@ -90,7 +91,7 @@ DWORD ZmCfg_SdmoorHotkey::Save() {
   if (fields.size() == kFieldCount) {
     std::array<int32_t, kFieldCount> numbers{};
     for (size_t index = 0; index < kFieldCount; ++index) {
-      numbers[index] = settings::LeadingInteger(fields[index]);
+      numbers[index] = crt::LeadingInt32(fields[index]);
     }
     const auto key = static_cast<BYTE>(numbers[5] & 0xFF);
     session.Core().SetSandmoorHotkey(session.Handle(), numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], key);

@@ -9,6 +9,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "settings/adapters/AdapterValues.h"
@@ -114,15 +115,15 @@ std::u16string LoadText(IZemroCore& core, HANDLE config, Form form) {
 }
 
 void SaveText(IZemroCore& core, HANDLE config, Form form, const std::vector<std::u16string>& fields) {
-  using settings::LeadingInteger;
   if (form == Form::kBorder && fields.size() == 4) {
-    const int32_t flags = (LeadingInteger(fields[0]) != 0 ? kBorderEnabled : 0) |
-                          (LeadingInteger(fields[3]) == 2 ? kBorderSecondChoice : 0);
-    core.SetSandboxBorder(config, flags, Colour(fields[1]), LeadingInteger(fields[2]));
+    const int32_t flags = (crt::LeadingInt32(fields[0]) != 0 ? kBorderEnabled : 0) |
+                          (crt::LeadingInt32(fields[3]) == 2 ? kBorderSecondChoice : 0);
+    core.SetSandboxBorder(config, flags, Colour(fields[1]), crt::LeadingInt32(fields[2]));
   } else if (form == Form::kCopyLimit && fields.size() == 2) {
-    core.SetSandboxCopyLimit(config, LeadingInteger(fields[0]), LeadingInteger(fields[1]));
+    core.SetSandboxCopyLimit(config, crt::LeadingInt32(fields[0]), crt::LeadingInt32(fields[1]));
   } else if (form == Form::kRamDisk && fields.size() == 3) {
-    core.SetSandboxRamDisk(config, LeadingInteger(fields[0]), LeadingInteger(fields[1]), LeadingInteger(fields[2]));
+    core.SetSandboxRamDisk(config, crt::LeadingInt32(fields[0]), crt::LeadingInt32(fields[1]),
+                           crt::LeadingInt32(fields[2]));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "pages/LoadResString.h"
 #include "settings/adapters/AdapterValues.h"
@@ -31,7 +32,7 @@ std::u16string NameOf(const sandbox::PrivacyRecord& record) {
 }
 
 sandbox::PrivacyRecord RecordOf(const std::u16string* row) {
-  const int32_t state = settings::LeadingInteger(row[0]);
+  const int32_t state = crt::LeadingInt32(row[0]);
   const uint32_t flags =
       (row[2] == u"1" ? sandbox::kPrivacyOptionA : 0) | (row[3] == u"1" ? sandbox::kPrivacyOptionB : 0);
   return {state == -1 ? kStateOff : state, flags, row[4], row[1]};

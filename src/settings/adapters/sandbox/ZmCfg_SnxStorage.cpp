@@ -5,6 +5,7 @@
 
 #include "crt/ErrorCodes.h"
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "settings/adapters/AdapterValues.h"
@@ -115,7 +116,7 @@ DWORD ZmCfg_SnxStorage::WriteWidget(HELEMENT handle) {
     }
     sandbox::FillSandboxVolumeList(sandbox::ChildById(bound, u"snx_volumes"));
     if (radios.is_valid()) {
-      sandbox::SetRadioGroupValue(radios, settings::LeadingInteger(fields[0]));
+      sandbox::SetRadioGroupValue(radios, crt::LeadingInt32(fields[0]));
     }
     SetText(volume, fields[1]);
     SetText(sandbox::ChildById(bound, u"path"), fields[2]);
@@ -124,7 +125,7 @@ DWORD ZmCfg_SnxStorage::WriteWidget(HELEMENT handle) {
       return kNoElement;
     }
     sandbox::FillFreeDriveLetterList(sandbox::ChildById(bound, u"snx_volumes2"));
-    const int32_t flags = settings::LeadingInteger(fields[0]);
+    const int32_t flags = crt::LeadingInt32(fields[0]);
     if (radios.is_valid()) {
       sandbox::SetRadioGroupValue(radios, flags & kChoiceMask);
     }
@@ -144,11 +145,10 @@ DWORD ZmCfg_SnxStorage::Save() {
   const std::vector<std::u16string> fields = sandbox::SplitFields(settings::ValueAsText(Value()));
   DWORD result = ERROR_SUCCESS;
   if (Path() == kDrivePath && fields.size() == 3) {
-    result = session.Core().SetSandboxStorageDriveFlags(session.Handle(), settings::LeadingInteger(fields[0]),
+    result = session.Core().SetSandboxStorageDriveFlags(session.Handle(), crt::LeadingInt32(fields[0]),
                                                         fields[1].c_str(), fields[2].c_str());
   } else if (Path() == kMountPath && fields.size() == 2 && !fields[1].empty()) {
-    result =
-        session.Core().SetSandboxStorageMountFlags(session.Handle(), settings::LeadingInteger(fields[0]), fields[1][0]);
+    result = session.Core().SetSandboxStorageMountFlags(session.Handle(), crt::LeadingInt32(fields[0]), fields[1][0]);
   }
   session.Close();
   return result;

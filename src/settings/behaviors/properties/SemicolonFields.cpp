@@ -1,9 +1,6 @@
 #include "settings/behaviors/properties/SemicolonFields.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#include "crt/Utf.h"
 
 namespace settings {
 
@@ -19,7 +16,5 @@ std::vector<std::u16string> SemicolonFields(std::u16string_view text) {
   }
   return fields;
 }
-
-long LeadingDecimal(std::u16string_view text) { return std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }
 
 }  // namespace settings

@@ -10,7 +10,5 @@
 namespace settings {
 
 std::vector<std::u16string> SemicolonFields(std::u16string_view text);
-// The decimal number at the start of the text, with an optional sign; 0 when there is none.
-long LeadingDecimal(std::u16string_view text);
 
 }  // namespace settings

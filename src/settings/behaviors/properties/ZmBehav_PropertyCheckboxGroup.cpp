@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "settings/behaviors/properties/PropertyElements.h"
@@ -20,12 +20,7 @@ constexpr const char16_t* kBoxes = u"*[type=\"checkbox\"]";
 
 std::u16string ValueType(const element& group) { return settings::AttributeOr(group, "val_type", u""); }
 
-// Leading decimal digits as the pages write them; anything else counts as 0.
-int32_t Number(std::u16string_view text) {
-  return static_cast<int32_t>(std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10));
-}
-
-uint32_t Bit(const char16_t* value) { return 1u << (static_cast<uint32_t>(Number(value)) & 31u); }
+uint32_t Bit(const char16_t* value) { return 1u << (static_cast<uint32_t>(_wtoi(value)) & 31u); }
 
 std::vector<std::u16string> Pieces(std::u16string_view text) {
   std::vector<std::u16string> pieces;
@@ -87,7 +82,7 @@ void WriteBits(const element& group, std::u16string_view text) {
   if (text.empty()) {
     return;
   }
-  const uint32_t bits = static_cast<uint32_t>(Number(text));
+  const uint32_t bits = static_cast<uint32_t>(crt::LeadingInt32(text));
   for (const element& box : group.find_all(kBoxes)) {
     const char16_t* value = box.get_attribute("value");
     if (value != nullptr) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "settings/behaviors/properties/PropertyElements.h"
@@ -21,9 +20,7 @@ using settings::SetControlText;
 constexpr char16_t kSeparator = u'\v';
 constexpr size_t kFieldCount = 6;
 
-long LeadingNumber(std::u16string_view text) { return std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }
-
-bool IsRadioOn(const element& radio) { return radio.is_valid() && LeadingNumber(ControlText(radio)) != 0; }
+bool IsRadioOn(const element& radio) { return radio.is_valid() && crt::LeadingInt32(ControlText(radio)) != 0; }
 
 std::u16string ZeroWhenEmpty(std::u16string text) { return text.empty() ? u"0" : text; }
 
@@ -134,10 +131,10 @@ uint32_t ZmBehav_PropertyProxySettings::setValue(HELEMENT element, const std::u1
     return kTooFewFields;
   }
   htmlayout::dom::element control(element);
-  const long authentication = LeadingNumber(fields[1]);
-  ChooseConnection(control, LeadingNumber(fields[0]));
+  const long authentication = crt::LeadingInt32(fields[1]);
+  ChooseConnection(control, crt::LeadingInt32(fields[0]));
   ChooseAuthentication(control, authentication);
-  SetControlText(FindDescendantById(control, u"port"), LeadingNumber(fields[2]) != 0 ? fields[2] : u"");
+  SetControlText(FindDescendantById(control, u"port"), crt::LeadingInt32(fields[2]) != 0 ? fields[2] : u"");
   SetControlText(FindDescendantById(control, u"address"), EmptyWhenZero(fields[3]));
   SetControlText(FindDescendantById(control, u"un"), EmptyWhenZero(fields[4]));
   SetControlText(FindDescendantById(control, u"pw"), authentication != 0 ? EmptyWhenZero(fields[5]) : u"");

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "crt/LeadingNumber.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -27,8 +27,6 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr UINT kTypeChosen = SELECT_SELECTION_CHANGED | HANDLED;
 
 element ById(HELEMENT control, std::u16string_view id) { return GetElementByIdInSameWindowOf(control, id); }
-
-int64_t Decimal(std::u16string_view text) { return std::strtoll(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }
 
 // An integer the control holds; `fallback` when it holds none.
 int IntegerOf(const element& control, int fallback) {
@@ -72,7 +70,7 @@ std::vector<int> DateNumbers(std::u16string_view date) {
   while (start <= date.size()) {
     const size_t end = std::min(date.find(u'-', start), date.size());
     if (end > start) {
-      numbers.push_back(static_cast<int>(Decimal(date.substr(start, end - start))));
+      numbers.push_back(static_cast<int>(crt::LeadingInt64(date.substr(start, end - start))));
     }
     start = end + 1;
   }
@@ -80,9 +78,10 @@ std::vector<int> DateNumbers(std::u16string_view date) {
 }
 
 int64_t ClampedTimeOfDay(HELEMENT control, int& hour, int& minute) {
-  hour = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(Decimal(ControlText(ById(control, u"hour")))), 23));
-  minute =
-      static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(Decimal(ControlText(ById(control, u"minute")))), 59));
+  hour = static_cast<int>(
+      std::min<uint32_t>(static_cast<uint32_t>(crt::LeadingInt64(ControlText(ById(control, u"hour")))), 23));
+  minute = static_cast<int>(
+      std::min<uint32_t>(static_cast<uint32_t>(crt::LeadingInt64(ControlText(ById(control, u"minute")))), 59));
   return static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60;
 }
 
@@ -176,7 +175,7 @@ uint32_t ZmBehav_PropertyScheduler::setValue(HELEMENT element, const std::u16str
   const std::u16string type = ControlText(stored);
   MarkActualRow(htmlayout::dom::element(element), type);
   SetControlText(ById(element, u"schedule_type_combo"), type);
-  const int64_t value = text.empty() ? _time64(nullptr) : Decimal(text);
+  const int64_t value = text.empty() ? _time64(nullptr) : crt::LeadingInt64(text);
   int64_t minute = (value / 60) % 60;
   int64_t hour = (value / 3600) % 24;
   if (type == u"Once" || type.empty()) {

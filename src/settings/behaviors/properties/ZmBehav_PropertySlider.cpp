@@ -1,11 +1,10 @@
 #include "settings/behaviors/properties/ZmBehav_PropertySlider.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "crt/CaseFold.h"
 #include "crt/Format.h"
-#include "crt/Utf.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -20,8 +19,6 @@ bool IsLed(const element& target) {
 }
 
 bool IsNoneLevel(std::u16string_view level) { return crt::EqualsIgnoreAsciiCase(level, kNoneLevel); }
-
-long DecimalValue(std::u16string_view text) { return std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }
 
 // A LED's "val", or its 1-based position in the row.
 std::u16string LevelOfLed(const element& led) {
@@ -40,7 +37,7 @@ int LitIndex(const element& row, const std::u16string& level) {
       return static_cast<int>(candidate.index());
     }
   }
-  return static_cast<int>(DecimalValue(level) - 1);
+  return static_cast<int>(int64_t{crt::LeadingInt32(level)} - 1);
 }
 
 void SetHidden(element target, bool hidden) {
@@ -74,7 +71,7 @@ BOOL ZmBehav_PropertySlider::on_mouse(HELEMENT he, HELEMENT target, UINT event, 
   }
   if (event == MOUSE_MOVE && buttons == MAIN_MOUSE_BUTTON) {
     const char16_t* level = row.get_attribute("level");
-    const long current = level != nullptr ? DecimalValue(level) : -1;
+    const long current = level != nullptr ? crt::LeadingInt32(level) : -1;
     if (static_cast<long>(led.index()) + 1 != current) {
       PickLevel(*this, row, led);
     }
@@ -140,7 +137,7 @@ void ZmBehav_PropertySlider::showLevelText(HELEMENT he, int index) {
   const std::u16string id = crt::FormatW(u"volume_level_%d_%s_desc", index + 1, ledSet != nullptr ? ledSet : u"");
   const element named = GetElementByIdInWindow(GetElementRootHwnd(row), id);
   const char16_t* ids = named.is_valid() ? named.get_attribute("IDS") : nullptr;
-  const long stringId = ids != nullptr ? DecimalValue(ids) : 0;
+  const long stringId = _wtoi(ids);
   const std::u16string text =
       stringId != 0 ? htmlui::LanguageString(static_cast<UINT>(stringId)) : crt::FormatW(u"%d", index + 1);
   description.set_text(text.c_str(), text.size());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "settings/behaviors/properties/PropertyElements.h"
@@ -12,7 +13,6 @@ namespace {
 
 using htmlayout::dom::element;
 using settings::ControlText;
-using settings::LeadingDecimal;
 
 struct BorderParts {
   element box;
@@ -53,9 +53,9 @@ uint32_t ZmBehav_PropertySnxBorder::getValue(HELEMENT he, std::u16string& text) 
   if (!parts.Complete() || colour == nullptr) {
     return kPartMissing;
   }
-  const int on = LeadingDecimal(ControlText(parts.box)) != 0 ? 1 : 0;
-  const auto thickness = static_cast<int>(LeadingDecimal(ControlText(parts.thickness)));
-  const auto choice = static_cast<int>(LeadingDecimal(ControlText(parts.choice)));
+  const int on = crt::LeadingInt32(ControlText(parts.box)) != 0 ? 1 : 0;
+  const auto thickness = static_cast<int>(crt::LeadingInt32(ControlText(parts.thickness)));
+  const auto choice = static_cast<int>(crt::LeadingInt32(ControlText(parts.choice)));
   text = crt::FormatW(u"%d;%s;%d;%d", on, colour, thickness, choice);
   return kOk;
 }
@@ -66,9 +66,9 @@ uint32_t ZmBehav_PropertySnxBorder::setValue(HELEMENT he, const std::u16string& 
   if (!parts.Complete() || fields.size() != 4) {
     return kOk;
   }
-  parts.box.set_value(json::value(LeadingDecimal(fields[0]) == 1));
+  parts.box.set_value(json::value(crt::LeadingInt32(fields[0]) == 1));
   Colour(parts.swatch, fields[1].c_str());
-  parts.thickness.set_value(json::value(static_cast<int>(LeadingDecimal(fields[2]))));
-  parts.choice.set_value(json::value(LeadingDecimal(fields[3]) == 2 ? 2 : 1));
+  parts.thickness.set_value(json::value(static_cast<int>(crt::LeadingInt32(fields[2]))));
+  parts.choice.set_value(json::value(crt::LeadingInt32(fields[3]) == 2 ? 2 : 1));
   return kOk;
 }

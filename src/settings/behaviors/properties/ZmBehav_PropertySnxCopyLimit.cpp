@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "crt/Format.h"
+#include "crt/LeadingNumber.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "settings/behaviors/properties/PropertyElements.h"
@@ -11,7 +12,6 @@
 namespace {
 
 using htmlayout::dom::element;
-using settings::LeadingDecimal;
 
 struct CopyLimitParts {
   element box;
@@ -29,8 +29,8 @@ uint32_t ZmBehav_PropertySnxCopyLimit::getValue(HELEMENT he, std::u16string& tex
   if (!parts.box.is_valid() || !parts.limit.is_valid()) {
     return kPartMissing;
   }
-  const int on = LeadingDecimal(settings::ControlText(parts.box)) != 0 ? 1 : 0;
-  text = crt::FormatW(u"%d;%d", on, static_cast<int>(LeadingDecimal(settings::ControlText(parts.limit))));
+  const int on = crt::LeadingInt32(settings::ControlText(parts.box)) != 0 ? 1 : 0;
+  text = crt::FormatW(u"%d;%d", on, static_cast<int>(crt::LeadingInt32(settings::ControlText(parts.limit))));
   return kOk;
 }
 
@@ -40,7 +40,7 @@ uint32_t ZmBehav_PropertySnxCopyLimit::setValue(HELEMENT he, const std::u16strin
   if (!parts.box.is_valid() || !parts.limit.is_valid() || fields.size() != 2) {
     return kOk;
   }
-  parts.box.set_value(json::value(LeadingDecimal(fields[0]) > 0));
-  parts.limit.set_value(json::value(static_cast<int>(LeadingDecimal(fields[1]))));
+  parts.box.set_value(json::value(crt::LeadingInt32(fields[0]) > 0));
+  parts.limit.set_value(json::value(static_cast<int>(crt::LeadingInt32(fields[1]))));
   return kOk;
 }

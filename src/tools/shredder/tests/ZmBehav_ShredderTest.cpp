@@ -294,6 +294,13 @@ TEST_F(ZmBehav_ShredderTest, ShreddingFilesAsksInTurnAndStartsOnlyAfterTheLastYe
   EXPECT_FALSE(Hidden(u"shred_stop_t"));
 }
 
+TEST_F(ZmBehav_ShredderTest, AListNeverWrittenIsEmptyAndSaysThereIsNothingToShred) {
+  Open();
+  Click(u"shred_start_files");
+  EXPECT_EQ(user_.Texts(), std::vector<std::u16string>{Text(61343)});
+  EXPECT_FALSE(Started("ShredFiles"));
+}
+
 TEST_F(ZmBehav_ShredderTest, SolidStateDrivesWindowsDoesNotTrimAreNamedFirst) {
   std::vector<WORD> solidState(256, 0);
   solidState[217] = 1;

@@ -17,8 +17,8 @@
 #include "crt/Utf.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "pages/testing/PageTest.h"
-#include "remotecontent/IpmRequestSource.h"
-#include "remotecontent/IpmRequestUrl.h"
+#include "remotecontent/requests/IpmRequestSource.h"
+#include "remotecontent/requests/IpmRequestUrl.h"
 #include "suite/settings/Settings.h"
 #include "win32/WindowStyles.h"
 

@@ -115,7 +115,7 @@ TEST_F(CleanupTest, DisableThenEnableRestoresTheAddOn) {
   EXPECT_EQ(EnableDisable("disable", "chrome", kChromeTranslatorId), "0");
   EXPECT_EQ(AddOn(GetExtensions(), "chrome", kChromeTranslatorId)["is_enabled"].asString(), "false");
   EXPECT_EQ(EnableDisable("enable", "chrome", kChromeTranslatorId), "0");
-  EXPECT_EQ(ReadJson(ChromeDefault("Preferences")), suite::json::ParseOutsideJson(chromeBefore).value());
+  EXPECT_EQ(ReadJson(ChromeDefault("Preferences")), outsidejson::ParseOutsideJson(chromeBefore).value());
 
   EXPECT_EQ(EnableDisable("enable", "chrome", kChromeNightId), "0");
   EXPECT_EQ(AddOn(GetExtensions(), "chrome", kChromeNightId)["is_enabled"].asString(), "true");

@@ -16,7 +16,7 @@
 #include "enginesim/testing/BrowserProfiles.h"
 #include "machine/TemporaryPrefix.h"
 #include "machine/WindowsPath.h"
-#include "suite/json/OutsideJson.h"
+#include "outsidejson/OutsideJson.h"
 
 namespace bcutest {
 
@@ -54,7 +54,7 @@ class ServiceFixture : public ::testing::Test {
     return bytes.str();
   }
   static Json::Value ReadJson(const stdfs::path& host) {
-    return suite::json::ParseOutsideJson(Read(host)).value_or(Json::Value());
+    return outsidejson::ParseOutsideJson(Read(host)).value_or(Json::Value());
   }
 
   // The request's status; the reply, when there is one, in `reply_`.
@@ -63,7 +63,7 @@ class ServiceFixture : public ::testing::Test {
                                   [this](const std::string& line) { journal_ += line + "\n"; });
     std::string text;
     const DWORD status = service.Handle(request, text);
-    reply_ = suite::json::ParseOutsideJson(text).value_or(Json::Value());
+    reply_ = outsidejson::ParseOutsideJson(text).value_or(Json::Value());
     return status;
   }
   Json::Value Send(const std::string& command, const std::string& dataKey = {}, const Json::Value& data = {}) {

@@ -1,0 +1,5 @@
+#include "app/object/AppFirewallCommandHost.h"
+
+#include "notify/core/CSystemTray.h"
+
+HWND AppFirewallCommandHost::QuestionOwner() const { return tray_.GetSafeHwnd(); }

@@ -1,6 +1,0 @@
-#include "firewall/ui/FileInfoRequests.h"
-
-void FileInfoRequests::Start(const CString& path, HWND replyWindow) {
-  version_->Start(path, replyWindow);
-  signature_->Start(path, replyWindow);
-}

@@ -1,0 +1,99 @@
+// The pair of lookups of a selected application's file: both answer for the same file, in either order, and a
+// second start leaves only the second file's answers.
+
+#include "firewall/ui/rules/FileInfoRequests.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "machine/TemporaryPrefix.h"
+#include "suite/util/CZemroUtil.h"
+#include "suite/util/UtilControl.h"
+#include "win32/MessageQueue.h"
+#include "win32/Messages.h"
+#include "win32/Thread.h"
+#include "win32/Window.h"
+
+namespace {
+
+class FileInfoRequestsTest : public ::testing::Test {
+ protected:
+  FileInfoRequestsTest() {
+    suite::util::ResetUtil();
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"ZfwFileInfoTestPage";
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, u"ZfwFileInfoTestPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const std::filesystem::path folder = prefix_.Root() / "drive_c" / "Programs";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(ZM_VERSIONED_PROGRAM, folder / "Scanner.exe");
+    std::ofstream(folder / "notes.txt") << "no module";
+  }
+  ~FileInfoRequestsTest() override {
+    DestroyWindow(window_);
+    suite::util::ResetUtil();
+  }
+
+  WPARAM NextAnswer() {
+    MSG message;
+    while (GetMessageW(&message, window_, 0, 0) > 0) {
+      if (message.message == WM_APP) {
+        return message.wParam;
+      }
+    }
+    return 0;
+  }
+
+  // True once the version and the signature results are those of the file without a version or signature.
+  bool ShowsTheUnsignedNotes(FileInfoRequests& requests) {
+    CFileVersionInfo info;
+    auto details = std::make_unique<FileSignatureDetails>();
+    requests.Signature().GetResult(*details);
+    return !requests.Version().GetResult(info) && details->status == TRUST_E_NOSIGNATURE;
+  }
+
+  machine::TemporaryPrefix prefix_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(FileInfoRequestsTest, BothLookupsAnswerForTheFileInEitherOrder) {
+  ASSERT_TRUE(suite::util::SignFile(u"C:\\Programs\\Scanner.exe", u"Test Maker Ltd.", u"Valid signature"));
+  FileInfoRequests requests;
+  requests.Start(u"C:\\Programs\\Scanner.exe", window_);
+  std::set<WPARAM> answers{NextAnswer(), NextAnswer()};
+  EXPECT_EQ(answers, (std::set<WPARAM>{4, 5}));
+  CFileVersionInfo info;
+  ASSERT_TRUE(requests.Version().GetResult(info));
+  EXPECT_EQ(info.GetFileDescription(), u"Scanner of the tests");
+  auto details = std::make_unique<FileSignatureDetails>();
+  requests.Signature().GetResult(*details);
+  EXPECT_EQ(details->status, 0u);
+  EXPECT_EQ(std::u16string(details->description), u"Valid signature");
+}
+
+TEST_F(FileInfoRequestsTest, ASecondStartLeavesOnlyItsOwnAnswers) {
+  FileInfoRequests requests;
+  requests.Start(u"C:\\Programs\\Scanner.exe", window_);
+  requests.Start(u"C:\\Programs\\notes.txt", window_);
+  while (!ShowsTheUnsignedNotes(requests)) {
+    ASSERT_NE(NextAnswer(), 0u);
+  }
+}
+
+TEST_F(FileInfoRequestsTest, EndingThePairWhileItsWorkersRunDropsTheirAnswers) {
+  {
+    FileInfoRequests requests;
+    requests.Start(u"C:\\Programs\\Scanner.exe", window_);
+  }
+  win32::WaitForCreatedThreadsToEnd();
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, window_, WM_APP, WM_APP, PM_REMOVE))
+      << "an answer reached the window after the end";
+}
+
+}  // namespace
