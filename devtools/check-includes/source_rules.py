@@ -37,7 +37,7 @@ CONTEXT_LOOKUP_ALLOWED = {
 GLOBAL_LOOKUPS = ("GetZmAppContext", "GetZmAppServices")
 APPLICATION_HEADER = "src/app/object/Zm5_App.h"
 APPLICATION_CLASS = re.compile(r"\bZm5_App\b")
-HOST_ADAPTER = re.compile(r"^src/app/object/(?:App\w*Host|AppTrayRequests|AppDeskRequests)\.(?:h|cpp)$")
+HOST_ADAPTER = re.compile(r"^src/app/object/(?:App\w*Hosts?|AppTrayRequests|AppDeskRequests)\.(?:h|cpp)$")
 # Each host adapter that may still reach the application object, with why.
 HOST_ADAPTER_EXCEPTIONS = {
     "src/app/object/AppNotificationHost.h": "the engine's notification sinks' host makes the alert, VPN and desk "

@@ -526,6 +526,7 @@ HOST_SOURCES = dict(APPLICATION_SOURCES, **{
     "src/app/object/AppGateHost.cpp": '#include "app/object/AppGateHost.h"\n#include "app/object/GateSwitch.h"\n'
                                       "void AppGateHost::Open() { gate_.Open(context_.Core()); }\n",
     "src/app/object/AppTrayRequests.cpp": '#include "app/object/GateSwitch.h"\n',
+    "src/app/object/AppGateHosts.cpp": '#include "app/object/GateSwitch.h"\n',
 })
 
 
@@ -558,6 +559,10 @@ class HostAdapterTest(PlantedTree):
             ("the tray's requests, a host adapter too", "src/app/object/AppTrayRequests.cpp",
              '#include "app/object/GateSwitch.h"\n#include "app/object/Zm5_App.h"\n',
              [f"src/app/object/AppTrayRequests.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; "
+              f"{why}"]),
+            ("a bundle that makes hosts, held to it too", "src/app/object/AppGateHosts.cpp",
+             '#include "app/object/GateSwitch.h"\n#include "app/object/Zm5_App.h"\n',
+             [f"src/app/object/AppGateHosts.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; "
               f"{why}"]),
             ("its class declared and held", "src/app/object/AppGateHost.h",
              "#pragma once\nclass Zm5_App;\nclass AppGateHost {\n  Zm5_App& app_;\n};\n",
