@@ -10,6 +10,10 @@ checked it:
 - No free helper whose whole body hands on what one of the application's global look-ups (GLOBAL_LOOKUPS) gives,
   as `IZemroCore* Core() { return GetZmAppContext()->Core(); }` or its form with a null check: it hides the
   look-up from its callers, which are to be handed what they need. Tests may.
+- The application's hosts of single subsystems (HOST_ADAPTER) are made from the objects the application owns, never
+  from the application object: a host adapter neither includes APPLICATION_HEADER, itself or through the program's
+  headers it includes, nor names the application's class. A subsystem's new need is then met by handing its host
+  one more object rather than by a new member of the application. HOST_ADAPTER_EXCEPTIONS names the ones that may.
 - One reader of a leading number: the number a text begins with is read by crt's `_wtoi` family
   (crt/LeadingNumber.h), which holds an overflow at the home library's 32-bit limits. Two signs of a private one
   are refused: a function defined under one of the names such readers had (LEADING_NUMBER_HELPERS), and the C
@@ -31,6 +35,17 @@ CONTEXT_LOOKUP_ALLOWED = {
                                               "no dialog is handed the application's context",
 }
 GLOBAL_LOOKUPS = ("GetZmAppContext", "GetZmAppServices")
+APPLICATION_HEADER = "src/app/object/Zm5_App.h"
+APPLICATION_CLASS = re.compile(r"\bZm5_App\b")
+HOST_ADAPTER = re.compile(r"^src/app/object/(?:App\w*Hosts?|AppTrayRequests|AppDeskRequests)\.(?:h|cpp)$")
+# Each host adapter that may still reach the application object, with why.
+HOST_ADAPTER_EXCEPTIONS = {
+    "src/app/object/AppNotificationHost.h": "the engine's notification sinks' host makes the alert, VPN and desk "
+                                            "hosts for each call from the whole application",
+    "src/app/object/AppNotificationHost.cpp": "the engine's notification sinks' host makes the alert, VPN and desk "
+                                              "hosts for each call from the whole application",
+}
+QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"(?P<header>[^"]+)"', re.MULTILINE)
 # The names the program's private leading-number readers went by before they gave way to crt's.
 LEADING_NUMBER_HELPERS = ("LeadingNumber", "LeadingSignedNumber", "LeadingDecimal", "LeadingInteger", "LeadingIndex",
                           "LeadingInt", "ParseLeadingInt", "DecimalOf", "DecimalValue", "AtoiW", "WideToInt")
@@ -138,6 +153,46 @@ def file_faults(where, code, in_tests):
     return faults + lookup_helper_faults(where, code)
 
 
+def quoted_includes(text):
+    """Each quoted include of the text, as (line, header as written)."""
+    return [(line_of(text, found.start()), found.group("header")) for found in QUOTED_INCLUDE.finditer(text)]
+
+
+def program_header(source_root, header):
+    """The program's header an include names (the program includes from src/), or None outside it."""
+    path = os.path.join(source_root, "src", header)
+    return path if os.path.isfile(path) else None
+
+
+def reaches_application_header(source_root, path, known):
+    """Whether the program's header at `path`, or one it includes, is the application object's; `known` keeps the
+    answers found so far (a header still being read counts as not reaching it, which ends include cycles)."""
+    if os.path.relpath(path, source_root).replace(os.sep, "/") == APPLICATION_HEADER:
+        return True
+    if path not in known:
+        known[path] = False
+        with open(path, encoding="utf-8", errors="replace") as source:
+            text = source.read()
+        headers = (program_header(source_root, name) for _, name in quoted_includes(text))
+        known[path] = any(reaches_application_header(source_root, header, known) for header in headers if header)
+    return known[path]
+
+
+def host_adapter_faults(source_root, where, text, code):
+    if not HOST_ADAPTER.match(where) or where in HOST_ADAPTER_EXCEPTIONS:
+        return []
+    why = "a host adapter is made from the objects the application owns, not from the application object"
+    faults = []
+    known = {}
+    for line, name in quoted_includes(text):
+        header = program_header(source_root, name)
+        if header and reaches_application_header(source_root, header, known):
+            brings = "is" if program_header(source_root, name) == os.path.join(source_root, APPLICATION_HEADER) else \
+                "brings in"
+            faults.append(f'{where}:{line}: "{name}" {brings} the application object\'s header; {why}')
+    return faults + line_faults(where, code, APPLICATION_CLASS, f"names the application object; {why}")
+
+
 def source_rule_faults(source_root):
     """Each place of the program's sources that breaks one of the rules, as "file:line: why"."""
     faults = []
@@ -149,6 +204,8 @@ def source_rule_faults(source_root):
             path = os.path.join(folder, name)
             where = os.path.relpath(path, source_root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as source:
-                code = code_of(source.read())
+                text = source.read()
+            code = code_of(text)
             faults += file_faults(where, code, not TEST_FOLDERS.isdisjoint(where.split("/")))
+            faults += host_adapter_faults(source_root, where, text, code)
     return faults

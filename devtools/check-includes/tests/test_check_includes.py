@@ -513,6 +513,71 @@ class SourceRulesTest(PlantedTree):
                 self.assertEqual(output.splitlines(), expected)
 
 
+HOST_SOURCES = dict(APPLICATION_SOURCES, **{
+    "src/app/object/Zm5_App.cpp": '#include "app/object/Zm5_App.h"\n#include "app/object/AppGateHost.h"\n',
+    "src/app/object/Zm5_AppSteps.h": '#pragma once\n#include "app/object/Zm5_App.h"\n',
+    "src/app/object/GateSwitch.h": "#pragma once\nclass GateSwitch {};\n",
+    "src/app/object/AppGateHost.h": '#pragma once\n#include "settings/Gate.h"\nclass GateSwitch;\nclass ZmAppContext;\n'
+                                    "// Not from Zm5_App: from what it owns.\n"
+                                    "class AppGateHost final : public GateHost {\n public:\n"
+                                    "  AppGateHost(ZmAppContext& context, GateSwitch& gate) : context_(context), "
+                                    "gate_(gate) {}\n\n private:\n  ZmAppContext& context_;\n  GateSwitch& gate_;\n"
+                                    '  const char* name_ = "Zm5_App";\n};\n',
+    "src/app/object/AppGateHost.cpp": '#include "app/object/AppGateHost.h"\n#include "app/object/GateSwitch.h"\n'
+                                      "void AppGateHost::Open() { gate_.Open(context_.Core()); }\n",
+    "src/app/object/AppTrayRequests.cpp": '#include "app/object/GateSwitch.h"\n',
+    "src/app/object/AppGateHosts.cpp": '#include "app/object/GateSwitch.h"\n',
+})
+
+
+class HostAdapterTest(PlantedTree):
+    """The application's host adapters are made from the objects it owns, never from the application object."""
+
+    sources = HOST_SOURCES
+    targets = APPLICATION_TARGETS
+    include_root = "src"
+
+    @staticmethod
+    def target_of(path):
+        return TARGET_OF_FOLDER[os.path.dirname(path)]
+
+    def test_adapters_made_from_owned_objects_and_the_application_that_makes_them_pass(self):
+        self.assertEqual(self.run_check(restricted=APPLICATION_ONLY), (0, ""))
+
+    def test_an_adapter_that_reaches_the_application_object_fails_naming_file_and_line(self):
+        why = "a host adapter is made from the objects the application owns, not from the application object"
+        cases = [
+            ("its header included", "src/app/object/AppGateHost.cpp",
+             '#include "app/object/AppGateHost.h"\n#include "app/object/Zm5_App.h"\n',
+             [f"src/app/object/AppGateHost.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; {why}"]),
+            ("its header brought in by another", "src/app/object/AppGateHost.h",
+             '#pragma once\n#include "settings/Gate.h"\n#include "app/object/Zm5_AppSteps.h"\n',
+             [f"src/app/object/AppGateHost.cpp:1: \"app/object/AppGateHost.h\" brings in the application object's "
+              f"header; {why}",
+              f"src/app/object/AppGateHost.h:3: \"app/object/Zm5_AppSteps.h\" brings in the application object's "
+              f"header; {why}"]),
+            ("the tray's requests, a host adapter too", "src/app/object/AppTrayRequests.cpp",
+             '#include "app/object/GateSwitch.h"\n#include "app/object/Zm5_App.h"\n',
+             [f"src/app/object/AppTrayRequests.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; "
+              f"{why}"]),
+            ("a bundle that makes hosts, held to it too", "src/app/object/AppGateHosts.cpp",
+             '#include "app/object/GateSwitch.h"\n#include "app/object/Zm5_App.h"\n',
+             [f"src/app/object/AppGateHosts.cpp:2: \"app/object/Zm5_App.h\" is the application object's header; "
+              f"{why}"]),
+            ("its class declared and held", "src/app/object/AppGateHost.h",
+             "#pragma once\nclass Zm5_App;\nclass AppGateHost {\n  Zm5_App& app_;\n};\n",
+             [f"src/app/object/AppGateHost.h:2: names the application object; {why}",
+              f"src/app/object/AppGateHost.h:4: names the application object; {why}"]),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.write(path, text)
+                code, output = self.run_check(restricted=APPLICATION_ONLY)
+                self.write(path, HOST_SOURCES[path])
+                self.assertEqual(code, 1)
+                self.assertEqual(output.splitlines(), expected)
+
+
 # The stand-ins: the C library's, COM's over it, and one of the suite's libraries, a JSON reader; and the HTML
 # engine with the suite's http client, the one pair allowed to reach up.
 STAND_IN_SOURCES = {

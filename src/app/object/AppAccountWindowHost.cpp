@@ -2,23 +2,23 @@
 
 #include "app/base/runtime/ProductState.h"
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
-#include "app/object/Zm5_App.h"
+#include "htmlui/ZmAppContext.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
-IZemroCore* AppAccountWindowHost::Core() { return app_.Core(); }
+IZemroCore* AppAccountWindowHost::Core() { return context_.Core(); }
 
-int32_t AppAccountWindowHost::EditionType() { return app_.Product().GetEditionType(); }
+int32_t AppAccountWindowHost::EditionType() { return context_.Product().GetEditionType(); }
 
 bool AppAccountWindowHost::IsComponentInstalled(const std::u16string& component) {
-  return app_.Product().IsComponentInstalled(app_.Core(), component, nullptr);
+  return context_.Product().IsComponentInstalled(context_.Core(), component, nullptr);
 }
 
-void AppAccountWindowHost::PostToTrayWindow(UINT message) { app_.PostToTrayWindow(message); }
+void AppAccountWindowHost::PostToTrayWindow(UINT message) { context_.PostToTrayWindow(message); }
 
 ZmBehav_RemoteAssistance* AppAccountWindowHost::RemoteAssistance() {
-  return dynamic_cast<ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+  return dynamic_cast<ZmBehav_RemoteAssistance*>(services_.FindBehavior(kRemoteAssistanceBehavior));
 }
 
 bool AppAccountWindowHost::HasRemoteAssistance() { return RemoteAssistance() != nullptr; }

@@ -6,12 +6,13 @@
 
 #include "browser/client/AccountWindowHost.h"
 
+class ZmAppContext;
+class ZmAppServices;
 class ZmBehav_RemoteAssistance;
-class Zm5_App;
 
 class AppAccountWindowHost final : public AccountWindowHost {
  public:
-  explicit AppAccountWindowHost(Zm5_App& app) : app_(app) {}
+  AppAccountWindowHost(ZmAppContext& context, ZmAppServices& services) : context_(context), services_(services) {}
 
   IZemroCore* Core() override;
   int32_t EditionType() override;
@@ -26,5 +27,6 @@ class AppAccountWindowHost final : public AccountWindowHost {
   // Null until the application has made it.
   ZmBehav_RemoteAssistance* RemoteAssistance();
 
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
 };

@@ -4,16 +4,17 @@
 
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AppNotifications.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/ApplicationIcons.h"
+#include "htmlui/ZmAppContext.h"
 
-IZemroCore* AppBrowserCleanupHost::Core() { return app_.Core(); }
+IZemroCore* AppBrowserCleanupHost::Core() { return context_.Core(); }
 
 void AppBrowserCleanupHost::PostWorkerTask(std::function<void()> task) {
-  ::PostWorkerTask(app_.Tasks(), std::move(task));
+  ::PostWorkerTask(context_.Tasks(), std::move(task));
 }
 
-HICON AppBrowserCleanupHost::ApplicationIcon(WPARAM size) { return app_.ApplicationIcon(size); }
+HICON AppBrowserCleanupHost::ApplicationIcon(WPARAM size) { return icons_.ForSize(size); }
 
 DWORD AppBrowserCleanupHost::ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) {
-  return app_.Notifications().OnShowPageRequest(page, flag, element, urlSuffix);
+  return notifications_.OnShowPageRequest(page, flag, element, urlSuffix);
 }

@@ -5,11 +5,14 @@
 
 #include "browsercleanup/BrowserCleanupHost.h"
 
-class Zm5_App;
+class AppNotifications;
+class ApplicationIcons;
+class ZmAppContext;
 
 class AppBrowserCleanupHost final : public browsercleanup::BrowserCleanupHost {
  public:
-  explicit AppBrowserCleanupHost(Zm5_App& app) : app_(app) {}
+  AppBrowserCleanupHost(ZmAppContext& context, const ApplicationIcons& icons, AppNotifications& notifications)
+      : context_(context), icons_(icons), notifications_(notifications) {}
 
   IZemroCore* Core() override;
   void PostWorkerTask(std::function<void()> task) override;
@@ -17,5 +20,7 @@ class AppBrowserCleanupHost final : public browsercleanup::BrowserCleanupHost {
   HICON ApplicationIcon(WPARAM size) override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  const ApplicationIcons& icons_;
+  AppNotifications& notifications_;
 };

@@ -6,12 +6,12 @@
 #include "app/object/AppFirewallCommandHost.h"
 #include "app/object/AppWindowCommands.h"
 
-class Zm5_App;
-
 namespace app {
 
 struct AppCommandHosts {
-  AppCommandHosts(Zm5_App& app, CSystemTray& tray, NamedFrames& frames, FrameHost& frameHost);
+  // `framework` is the application's framework part: its open HTML windows and its main window.
+  AppCommandHosts(ZmAppContext& context, ZmApp& framework, CSystemTray& tray, NamedFrames& frames,
+                  FrameHost& frameHost);
 
   AppFirewallCommandHost firewall;
   AppWindowCommandHost windows;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The running application's answers to the engine's desktop, shredder, remote-assistance and system requests.
+// The running application's answers to the engine's desktop, shredder, remote-assistance and system requests,
+// made from the objects it owns.
 
 #include <cstdint>
 #include <string>
@@ -9,9 +10,15 @@
 #include "crt/WinTypes.h"
 #include "win32/Messages.h"
 
-class Zm5_App;
+class CSystemTray;
+class UIApp;
+class ZmAppContext;
+class ZmAppServices;
 
 namespace app {
+
+// The value broadcast, and heard by the tray, when a remote-assistance session has ended.
+inline constexpr LPARAM kRemoteAssistanceEndedValue = 1;
 
 // The visibility states GetAppVisibility answers.
 inline constexpr int32_t kVisibilityUnknown = 0;
@@ -31,7 +38,8 @@ int32_t QueryAppVisibility();
 
 class AppDeskRequests final : public DeskRequests {
  public:
-  explicit AppDeskRequests(Zm5_App& app) : app_(app) {}
+  AppDeskRequests(ZmAppContext& context, ZmAppServices& services, UIApp& ui, CSystemTray& tray)
+      : context_(context), services_(services), ui_(ui), tray_(tray) {}
 
   DWORD OnShowSandmoorBrowserPage(LPCWSTR address) override;
   DWORD OnShowSandmoorGadgetPage() override;
@@ -47,5 +55,8 @@ class AppDeskRequests final : public DeskRequests {
  private:
   void SendSandmoorCopyData(LPCWSTR address, LPCWSTR action);
 
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  UIApp& ui_;
+  CSystemTray& tray_;
 };

@@ -1,18 +1,24 @@
 #include "app/object/AppFrameHost.h"
 
 #include "app/base/conditions/UiConditions.h"
+#include "app/object/AppUiConditions.h"
 #include "app/object/AppWindowedControls.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/ApplicationIcons.h"
+#include "app/object/BrowserAddresses.h"
 #include "notify/core/CSystemTray.h"
 
-AppFrameHost::AppFrameHost(Zm5_App& app) : app_(app) { AddSubsystemControls(controls_); }
+AppFrameHost::AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray,
+                           const ApplicationIcons& icons)
+    : context_(context), services_(services), tray_(tray), icons_(icons) {
+  AddSubsystemControls(controls_);
+}
 
-ZmAppContext& AppFrameHost::Context() { return app_; }
+ZmAppContext& AppFrameHost::Context() { return context_; }
 
-void AppFrameHost::PostTrayCommand(const std::u16string& command) { app_.TrayIcon().PostCommand(command, 0); }
+void AppFrameHost::PostTrayCommand(const std::u16string& command) { tray_.PostCommand(command, 0); }
 
-UiConditionContext AppFrameHost::UiConditions() { return app_.UiConditions(); }
+UiConditionContext AppFrameHost::UiConditions() { return AppUiConditions(context_, services_); }
 
-void AppFrameHost::OpenUrlInBrowser(const std::u16string& url) { app_.OpenUrlInBrowser(url, false); }
+void AppFrameHost::OpenUrlInBrowser(const std::u16string& url) { OpenInUsersBrowser(context_, url, false); }
 
-HICON AppFrameHost::ApplicationIcon(WPARAM size) const { return app_.ApplicationIcon(size); }
+HICON AppFrameHost::ApplicationIcon(WPARAM size) const { return icons_.ForSize(size); }

@@ -6,11 +6,13 @@
 #include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
 
-class Zm5_App;
+class ApplicationIcons;
+class CSystemTray;
+class ZmAppServices;
 
 class AppFrameHost final : public FrameHost {
  public:
-  explicit AppFrameHost(Zm5_App& app);
+  AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, const ApplicationIcons& icons);
 
   ZmAppContext& Context() override;
   void PostTrayCommand(const std::u16string& command) override;
@@ -20,6 +22,9 @@ class AppFrameHost final : public FrameHost {
   const WindowedControls& Controls() const override { return controls_; }
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  CSystemTray& tray_;
+  const ApplicationIcons& icons_;
   WindowedControls controls_;
 };

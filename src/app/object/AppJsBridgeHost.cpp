@@ -5,8 +5,11 @@
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/StatisticsCounter.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/AppUiConditions.h"
+#include "app/object/PartnerOffers.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "htmlui/resources/UIApp.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
 
@@ -17,7 +20,11 @@ constexpr UINT kOkOnly = 0;
 
 }  // namespace
 
-AppJsBridgeHost::AppJsBridgeHost(Zm5_App& app) : app_(app) { SetJsBridgeHost(this); }
+AppJsBridgeHost::AppJsBridgeHost(ZmAppContext& context, ZmAppServices& services, UIApp& ui, CSystemTray& tray,
+                                 PartnerOffers& offers, CUiExtensionEventsPoller& uiExtensions)
+    : context_(context), services_(services), ui_(ui), tray_(tray), offers_(offers), uiExtensions_(uiExtensions) {
+  SetJsBridgeHost(this);
+}
 
 AppJsBridgeHost::~AppJsBridgeHost() {
   if (GetJsBridgeHost() == this) {
@@ -25,41 +32,41 @@ AppJsBridgeHost::~AppJsBridgeHost() {
   }
 }
 
-IZemroCore* AppJsBridgeHost::Core() { return app_.Core(); }
+IZemroCore* AppJsBridgeHost::Core() { return context_.Core(); }
 
 bool AppJsBridgeHost::IsComponentInstalled(const std::u16string& component) {
-  return app_.Product().IsComponentInstalled(app_.Core(), component, nullptr);
+  return context_.Product().IsComponentInstalled(context_.Core(), component, nullptr);
 }
 
 bool AppJsBridgeHost::IsAnyComponentInstalled(const std::u16string& components) {
-  return ::IsAnyComponentInstalled(components.c_str(), nullptr, app_.UiConditions());
+  return ::IsAnyComponentInstalled(components.c_str(), nullptr, AppUiConditions(context_, services_));
 }
 
 bool AppJsBridgeHost::EvaluateUiCondition(const std::u16string& keyword) {
-  return ::EvaluateUiCondition(keyword.c_str(), app_.UiConditions());
+  return ::EvaluateUiCondition(keyword.c_str(), AppUiConditions(context_, services_));
 }
 
 bool AppJsBridgeHost::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason) {
-  return app_.ShouldDisplayOfferForProduct(name, reason);
+  return offers_.ShouldDisplayOfferForProduct(name, reason);
 }
 
 bool AppJsBridgeHost::GetPupDetectionState() {
-  IZemroCore* core = app_.Core();
+  IZemroCore* core = context_.Core();
   return core == nullptr || ::GetPupDetectionState(*core);
 }
 
 void AppJsBridgeHost::SetPupDetectionState(bool on) {
-  if (IZemroCore* core = app_.Core()) {
+  if (IZemroCore* core = context_.Core()) {
     ::SetPupDetectionState(*core, on);
   }
 }
 
 DWORD AppJsBridgeHost::GetStatisticsCounter(const std::u16string& name, DWORD period) {
-  return ::GetStatisticsCounter(app_.Log(), name.c_str(), period);
+  return ::GetStatisticsCounter(context_.Log(), name.c_str(), period);
 }
 
 int AppJsBridgeHost::LoadUiValue(LPCWSTR name, void* buffer, DWORD size) {
-  return app_.LoadUiValue(name, buffer, size);
+  return services_.LoadUiValue(name, buffer, size);
 }
 
 // The sentence comes from a web page: only a sentence whose one placeholder takes an integer is filled.
@@ -68,11 +75,11 @@ std::u16string AppJsBridgeHost::FormatCounterMessage(const std::u16string& forma
 }
 
 void AppJsBridgeHost::PostTrayCommand(const std::u16string& command, HWND owner) {
-  app_.TrayIcon().PostCommand(command, reinterpret_cast<WPARAM>(owner));
+  tray_.PostCommand(command, reinterpret_cast<WPARAM>(owner));
 }
 
 DWORD AppJsBridgeHost::RunUiExtensionCommandAsync(const std::u16string& method, const std::u16string& argument) {
-  return app_.UiExtensions().RunCommandAsync(method.c_str(), argument.c_str());
+  return uiExtensions_.RunCommandAsync(method.c_str(), argument.c_str());
 }
 
 int AppJsBridgeHost::ShowMessageBox(const std::u16string& text) {
@@ -81,7 +88,7 @@ int AppJsBridgeHost::ShowMessageBox(const std::u16string& text) {
 
 void AppJsBridgeHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                  const std::u16string& label) {
-  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }
 
-WORD AppJsBridgeHost::GetUILanguage() { return app_.GetUILanguage(); }
+WORD AppJsBridgeHost::GetUILanguage() { return ui_.GetUILanguage(); }

@@ -8,11 +8,17 @@
 
 #include "browser/bridge/JsBridgeHost.h"
 
-class Zm5_App;
+class CSystemTray;
+class CUiExtensionEventsPoller;
+class PartnerOffers;
+class UIApp;
+class ZmAppContext;
+class ZmAppServices;
 
 class AppJsBridgeHost final : public JsBridgeHost {
  public:
-  explicit AppJsBridgeHost(Zm5_App& app);
+  AppJsBridgeHost(ZmAppContext& context, ZmAppServices& services, UIApp& ui, CSystemTray& tray, PartnerOffers& offers,
+                  CUiExtensionEventsPoller& uiExtensions);
   ~AppJsBridgeHost() override;
   AppJsBridgeHost(const AppJsBridgeHost&) = delete;
   AppJsBridgeHost& operator=(const AppJsBridgeHost&) = delete;
@@ -35,5 +41,10 @@ class AppJsBridgeHost final : public JsBridgeHost {
   WORD GetUILanguage() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  UIApp& ui_;
+  CSystemTray& tray_;
+  PartnerOffers& offers_;
+  CUiExtensionEventsPoller& uiExtensions_;
 };

@@ -12,6 +12,9 @@
 #include "app/object/Zm5_App.h"
 #include "notify/core/CSystemTray.h"
 
+AppNotificationHost::AppNotificationHost(Zm5_App& app)
+    : app_(app), skipfastScans_(app, app, app.TrayIcon(), *app.GetToasterManager(), app.Html()) {}
+
 bool AppNotificationHost::HtmlReady() const { return app_.Html().htmlReady; }
 
 HWND AppNotificationHost::TrayWindow() const { return app_.TrayIcon().GetSafeHwnd(); }
@@ -54,9 +57,9 @@ std::unique_ptr<RemoteContentAlertHost> AppNotificationHost::MakeRemoteContentAl
 }
 
 std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost() {
-  return std::make_unique<AppTunnelixHost>(app_);
+  return std::make_unique<AppTunnelixHost>(app_, app_.VpnTrayIcon(), app_.Notifications());
 }
 
 std::unique_ptr<DeskRequests> AppNotificationHost::MakeDeskRequests() {
-  return std::make_unique<AppDeskRequests>(app_);
+  return std::make_unique<AppDeskRequests>(app_, app_, app_, app_.TrayIcon());
 }

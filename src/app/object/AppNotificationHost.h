@@ -14,7 +14,7 @@ class Zm5_App;
 
 class AppNotificationHost final : public NotificationHost {
  public:
-  explicit AppNotificationHost(Zm5_App& app) : app_(app), skipfastScans_(app) {}
+  explicit AppNotificationHost(Zm5_App& app);
 
   bool HtmlReady() const override;
   HWND TrayWindow() const override;

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "app/object/Zm5_App.h"
+#include "app/object/ApplicationIcons.h"
+#include "app/object/HtmlSetupState.h"
+#include "app/object/PartnerOffers.h"
 #include "chest/ui/ElevatedAdmin.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
+#include "htmlui/resources/UIApp.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupManager.h"
@@ -22,38 +26,36 @@
 
 DWORD GetAdminTokenState(bool elevated) { return (elevated ? IsElevatedAdmin() : IsAdministratorsMember()) ? 1 : 0; }
 
-void AppPatchMgmtHost::Broadcast(AppEvent event) { app_.BroadcastNotification(event, 0); }
+void AppPatchMgmtHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
 
 void AppPatchMgmtHost::StartReconnectTimer(UINT elapse) {
-  if (const HWND tray = app_.TrayIcon().GetSafeHwnd()) {
+  if (const HWND tray = tray_.GetSafeHwnd()) {
     SetTimer(tray, patchmgmt::kReconnectTimerId, elapse, &patchmgmt::ReconnectTimerProc);
   }
 }
 
 bool AppPatchMgmtHost::HasUpdateRights() {
-  return GetAdminTokenState(false) != 0 || patchmgmt::IsUacUpdateAllowed(app_, app_.Core());
+  return GetAdminTokenState(false) != 0 || patchmgmt::IsUacUpdateAllowed(services_, context_.Core());
 }
 
 int AppPatchMgmtHost::ShowMessage(UINT stringId, UINT type) {
   std::u16string text;
   LoadResString(text, stringId);
-  return ZmHtmMessageBox(text.c_str(), type, 0, false, app_.MainWindowHandle());
+  return ZmHtmMessageBox(text.c_str(), type, 0, false, context_.MainWindowHandle());
 }
 
-bool AppPatchMgmtHost::PoolHtml(const char16_t* id, std::string& html) {
-  return app_.CallOptionalHandler3(id, html, false);
-}
+bool AppPatchMgmtHost::PoolHtml(const char16_t* id, std::string& html) { return html_.TemplateUtf8(id, html, false); }
 
 bool AppPatchMgmtHost::IsAutoUpdateOn() {
   int32_t autoUpdate = 0;
-  IZemroCore* core = app_.Core();
+  IZemroCore* core = context_.Core();
   return core != nullptr && core->GetPropertyInt(settings_keys::kSoftwareHealthAutoUpdate, &autoUpdate) == 0 &&
          autoUpdate != 0;
 }
 
-bool AppPatchMgmtHost::ShouldShowChromeOffer() { return app_.ShouldShowChromeOffer(); }
+bool AppPatchMgmtHost::ShouldShowChromeOffer() { return offers_.ShouldShowChromeOffer(); }
 
-htmlui::GlobalBehavior* AppPatchMgmtHost::FindBehavior(const char* name) { return app_.FindBehavior(name); }
+htmlui::GlobalBehavior* AppPatchMgmtHost::FindBehavior(const char* name) { return services_.FindBehavior(name); }
 
 std::u16string AppPatchMgmtHost::LoadText(UINT id) {
   std::u16string text;
@@ -61,43 +63,38 @@ std::u16string AppPatchMgmtHost::LoadText(UINT id) {
   return text;
 }
 
-HICON AppPatchMgmtHost::ApplicationIcon(WPARAM size) { return app_.ApplicationIcon(size); }
+HICON AppPatchMgmtHost::ApplicationIcon(WPARAM size) { return icons_.ForSize(size); }
 
-IZemroCore* AppPatchMgmtHost::Core() { return app_.Core(); }
+IZemroCore* AppPatchMgmtHost::Core() { return context_.Core(); }
 
-bool AppPatchMgmtHost::IsFullscreenAppRunning() { return app_.Util().IsFullscreenAppRunning() != FALSE; }
+bool AppPatchMgmtHost::IsFullscreenAppRunning() { return context_.Util().IsFullscreenAppRunning() != FALSE; }
 
-bool AppPatchMgmtHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(app_, area); }
+bool AppPatchMgmtHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
 
 bool AppPatchMgmtHost::AskSettingsPassword(UINT area) {
   int32_t answer = 0;
-  return ::AskSettingsPassword(app_, &answer, area, false, false) == ERROR_SUCCESS && answer == 1;
+  return ::AskSettingsPassword(context_, &answer, area, false, false) == ERROR_SUCCESS && answer == 1;
 }
 
 void AppPatchMgmtHost::AddPopupTimerCallback(std::function<void()> callback) {
-  if (ZmPopupManager* popups = app_.GetToasterManager()) {
-    popups->AddPeriodicCallback(std::move(callback));
-  }
+  popups_.AddPeriodicCallback(std::move(callback));
 }
 
 std::shared_ptr<ZmToasterFactory> AppPatchMgmtHost::PopupWithChildFrameFactory() {
   return GetPopupWithChildFrameFactory();
 }
 
-bool AppPatchMgmtHost::IsPopupOpen(int32_t ownerId) {
-  ZmPopupManager* popups = app_.GetToasterManager();
-  return popups != nullptr && popups->FindPopupByOwnerId(ownerId) != nullptr;
-}
+bool AppPatchMgmtHost::IsPopupOpen(int32_t ownerId) { return popups_.FindPopupByOwnerId(ownerId) != nullptr; }
 
 void AppPatchMgmtHost::ShowToaster(ZmPopupMessageParams& request) {
-  if (const HWND tray = app_.TrayIcon().GetSafeHwnd()) {
+  if (const HWND tray = tray_.GetSafeHwnd()) {
     SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
 }
 
 void AppPatchMgmtHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                   const std::u16string& label) {
-  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }
 
-HWND AppPatchMgmtHost::MainWindow() { return app_.MainWindowHandle(); }
+HWND AppPatchMgmtHost::MainWindow() { return context_.MainWindowHandle(); }

@@ -9,7 +9,14 @@
 
 #include "tools/patchmgmt/PatchMgmtHost.h"
 
-class Zm5_App;
+class ApplicationIcons;
+class CSystemTray;
+class PartnerOffers;
+class UIApp;
+class ZmAppContext;
+class ZmAppServices;
+class ZmPopupManager;
+struct HtmlSetupState;
 
 // Nonzero when the process token holds the local Administrators group, elevated or not (with `elevated` false),
 // or is an elevated administrator's (with `elevated` true); 0 otherwise or when the token cannot be read.
@@ -17,7 +24,16 @@ DWORD GetAdminTokenState(bool elevated);
 
 class AppPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
  public:
-  explicit AppPatchMgmtHost(Zm5_App& app) : app_(app) {}
+  AppPatchMgmtHost(ZmAppContext& context, ZmAppServices& services, UIApp& ui, CSystemTray& tray, ZmPopupManager& popups,
+                   PartnerOffers& offers, const HtmlSetupState& html, const ApplicationIcons& icons)
+      : context_(context),
+        services_(services),
+        ui_(ui),
+        tray_(tray),
+        popups_(popups),
+        offers_(offers),
+        html_(html),
+        icons_(icons) {}
 
   void Broadcast(AppEvent event) override;
   void StartReconnectTimer(UINT elapse) override;
@@ -44,5 +60,12 @@ class AppPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   HWND MainWindow() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  UIApp& ui_;
+  CSystemTray& tray_;
+  ZmPopupManager& popups_;
+  PartnerOffers& offers_;
+  const HtmlSetupState& html_;
+  const ApplicationIcons& icons_;
 };

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "app/base/conditions/ChromiumElements.h"
-#include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_DlgChromium.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/resources/UIApp.h"
 #include "notify/core/FullscreenDetector.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
@@ -53,14 +54,14 @@ RemoteContentOutcome RunDialog(ZmHtm_DlgRemoteContent& dialog, const ZmRemoteCon
 }  // namespace
 
 bool AppPopupHost::IsSilentMode() {
-  IZemroCore* core = app_.Core();
+  IZemroCore* core = context_.Core();
   return core != nullptr && core->IsSilentMode() == kEngineSilent;
 }
 
 bool AppPopupHost::IsPresentationOrFullscreen() { return ::IsPresentationOrFullscreen(); }
 
 void AppPopupHost::TrackSuppressed() {
-  app_.TrackEvent(0, u"popup", u"popup_suppressed - silent mode or full screen", u"");
+  ui_.TrackEvent(0, u"popup", u"popup_suppressed - silent mode or full screen", u"");
 }
 
 bool AppPopupHost::BuildRequestUrl(int32_t elementId, CString& address) {

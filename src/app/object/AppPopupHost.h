@@ -10,7 +10,8 @@
 #include "mfc/CString.h"
 #include "notify/core/PopupHost.h"
 
-class Zm5_App;
+class UIApp;
+class ZmAppContext;
 class ZmRemoteContentDialogParams;
 
 // The page an embedded-browser element's dialog shows its address in.
@@ -18,7 +19,7 @@ inline constexpr const char16_t* kChromiumDialogPage = u"IDR_HTM_DIALOG_CHROMIUM
 
 class AppPopupHost final : public PopupHost {
  public:
-  explicit AppPopupHost(Zm5_App& app) : app_(app) {}
+  AppPopupHost(ZmAppContext& context, UIApp& ui) : context_(context), ui_(ui) {}
 
   // Only an engine that answers exactly 1 is in silent mode; without the engine there is none.
   bool IsSilentMode() override;
@@ -30,5 +31,6 @@ class AppPopupHost final : public PopupHost {
   RemoteContentOutcome RunRemoteContentDialog(ZmRemoteContentDialogParams& request) override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  UIApp& ui_;
 };

@@ -3,7 +3,7 @@
 #include "app/dialogs/ZmDlg_ControlRemoteComputer.h"
 #include "app/object/AppFrameHost.h"
 #include "app/object/AppTasks.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/HtmlSetupState.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "notify/core/CSystemTray.h"
@@ -35,7 +35,7 @@ int AppRemoteAssistanceHost::ShowMessage(const std::u16string& text, UINT type, 
   return ZmHtmMessageBox(text.c_str(), type, 0, false, parent);
 }
 
-HWND AppRemoteAssistanceHost::TrayWindow() { return app_.TrayIcon().GetSafeHwnd(); }
+HWND AppRemoteAssistanceHost::TrayWindow() { return tray_.GetSafeHwnd(); }
 
 bool AppRemoteAssistanceHost::ShowToaster(ZmPopupMessageParams& request) {
   const HWND tray = TrayWindow();
@@ -48,12 +48,11 @@ bool AppRemoteAssistanceHost::ShowToaster(ZmPopupMessageParams& request) {
 
 std::u16string AppRemoteAssistanceHost::PoolText(const char16_t* id) {
   std::u16string html;
-  return app_.CallOptionalHandler2(id, html) ? html : std::u16string();
+  return html_.Template(id, html) ? html : std::u16string();
 }
 
 HWND AppRemoteAssistanceHost::FindPopup(int32_t ownerId) {
-  const ZmPopupManager* popups = app_.GetToasterManager();
-  const ZmToaster* popup = popups != nullptr ? popups->FindPopupByOwnerId(ownerId) : nullptr;
+  const ZmToaster* popup = popups_.FindPopupByOwnerId(ownerId);
   return popup != nullptr ? popup->Handle() : nullptr;
 }
 

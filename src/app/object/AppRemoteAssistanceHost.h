@@ -7,11 +7,14 @@
 #include "tools/remoteassistance/RemoteAssistanceHost.h"
 
 class AppFrameHost;
-class Zm5_App;
+class CSystemTray;
+class ZmPopupManager;
+struct HtmlSetupState;
 
 class AppRemoteAssistanceHost final : public RemoteAssistanceHost {
  public:
-  AppRemoteAssistanceHost(Zm5_App& app, AppFrameHost& frames) : app_(app), frames_(frames) {}
+  AppRemoteAssistanceHost(CSystemTray& tray, ZmPopupManager& popups, const HtmlSetupState& html, AppFrameHost& frames)
+      : tray_(tray), popups_(popups), html_(html), frames_(frames) {}
 
   int ShowMessage(const std::u16string& text, UINT type, HWND parent) override;
   HWND TrayWindow() override;
@@ -25,6 +28,8 @@ class AppRemoteAssistanceHost final : public RemoteAssistanceHost {
   void ShowControlDialog(ControlDialogState state, const std::u16string& workstation) override;
 
  private:
-  Zm5_App& app_;
+  CSystemTray& tray_;
+  ZmPopupManager& popups_;
+  const HtmlSetupState& html_;
   AppFrameHost& frames_;
 };

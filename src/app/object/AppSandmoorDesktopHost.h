@@ -1,19 +1,19 @@
 #pragma once
 
-// The safe-browsing desktop settings' host in the running program: the application's desktop shortcut and its
-// hot key on the tray window.
+// The safe-browsing desktop settings' host in the running program: the desktop shortcut of the safe browser and
+// its hot key, registered on the tray window.
 
 #include "settings/adapters/sandbox/SandmoorDesktopHost.h"
 
-class Zm5_App;
+class CSystemTray;
 
 class AppSandmoorDesktopHost final : public SandmoorDesktopHost {
  public:
-  explicit AppSandmoorDesktopHost(Zm5_App& app) : app_(app) {}
+  explicit AppSandmoorDesktopHost(CSystemTray& tray) : tray_(tray) {}
 
   bool CreateSandmoorBrowserShortcut(bool create) override;
   bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key) override;
 
  private:
-  Zm5_App& app_;
+  CSystemTray& tray_;
 };

@@ -3,15 +3,18 @@
 #include <string>
 
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/HtmlSetupState.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "behaviors/folderselect/SelectFolderTreeDialog.h"
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/windows/ZmHtm_Base.h"
+#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
+#include "settings/adapters/ZmCfg_RegInt.h"
 #include "win32/Recorders.h"
 #include "win32/WindowStyles.h"
 
@@ -23,31 +26,31 @@ LPCWSTR TextOrNull(const std::u16string& text) { return text.empty() ? nullptr :
 
 }  // namespace
 
-IZemroCore* AppScanPageHost::Core() { return app_.Core(); }
+IZemroCore* AppScanPageHost::Core() { return context_.Core(); }
 
-IZemroLog* AppScanPageHost::Log() { return app_.Log(); }
+IZemroLog* AppScanPageHost::Log() { return context_.Log(); }
 
 bool AppScanPageHost::PoolEntry(std::u16string_view id, std::string& html) {
-  return app_.CallOptionalHandler3(std::u16string(id).c_str(), html, false);
+  return html_.TemplateUtf8(std::u16string(id).c_str(), html, false);
 }
 
-void AppScanPageHost::RefreshRunningScanTracker() { app_.RefreshRunningScanTracker(); }
+void AppScanPageHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppScanPageHost::AnnounceFocus(HWND window) {
-  if (!app_.IsScreenReaderActive() || ZmHtm_Base::FromHwnd(window) == nullptr) {
+  if (!services_.IsScreenReaderActive() || ZmHtm_Base::FromHwnd(window) == nullptr) {
     return;
   }
-  if (Zm5_MainWnd* mainWindow = app_.MainWindow()) {
+  if (Zm5_MainWnd* mainWindow = mainWindow_.get()) {
     mainWindow->NotifyAccessibleFocus();
   }
 }
 
 bool AppScanPageHost::IsBootTimeScanScheduled() {
-  ZmCfg_BoottimeSched schedule(nullptr, app_);
+  ZmCfg_BoottimeSched schedule(nullptr, context_);
   return schedule.Load() == 0 && schedule.Value().get_string() == u"true";
 }
 
-bool AppScanPageHost::AutoOpensScanResults() { return app_.AutoOpensScanResults(); }
+bool AppScanPageHost::AutoOpensScanResults() { return IsAutoOpenScanResultsOn(); }
 
 std::optional<std::u16string> AppScanPageHost::ChooseFolder(HWND) {
   std::u16string text(kFolderTextSize, u'\0');
@@ -80,7 +83,7 @@ bool AppScanPageHost::AskYesNo(HWND owner, const std::u16string& text) {
 }
 
 void AppScanPageHost::ScheduleBootTimeScan() {
-  ZmCfg_BoottimeSched schedule(nullptr, app_);
+  ZmCfg_BoottimeSched schedule(nullptr, context_);
   const json::value on(std::u16string_view(u"true"));
   schedule.Init(nullptr, &on.raw(), nullptr, nullptr);
   // The engine's refusal has nothing to show here: the page asks for the restart either way.

@@ -1,17 +1,31 @@
 #pragma once
 
 // The scan page's host in the running program: the engine, the page pool, the running-scan tracker, the screen
-// reader, the boot-time schedule and the dialogs the page runs, over the application object.
+// reader, the boot-time schedule and the dialogs the page runs.
+
+#include <memory>
 
 #include "scan/ui/ScanPageHost.h"
 
 class FrameHost;
-class Zm5_App;
+class RunningScanTracker;
+class Zm5_MainWnd;
+class ZmAppContext;
+class ZmAppServices;
+struct HtmlSetupState;
 
 class AppScanPageHost final : public ScanPageHost {
  public:
   // The settings frames the page opens get `frames`.
-  AppScanPageHost(Zm5_App& app, FrameHost& frames) : app_(app), frames_(frames) {}
+  // `mainWindow`: the application's main window object, made after this host and gone before it.
+  AppScanPageHost(ZmAppContext& context, ZmAppServices& services, const HtmlSetupState& html,
+                  RunningScanTracker& scanTracker, const std::unique_ptr<Zm5_MainWnd>& mainWindow, FrameHost& frames)
+      : context_(context),
+        services_(services),
+        html_(html),
+        scanTracker_(scanTracker),
+        mainWindow_(mainWindow),
+        frames_(frames) {}
 
   IZemroCore* Core() override;
   IZemroLog* Log() override;
@@ -28,6 +42,10 @@ class AppScanPageHost final : public ScanPageHost {
   void ScheduleBootTimeScan() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  const HtmlSetupState& html_;
+  RunningScanTracker& scanTracker_;
+  const std::unique_ptr<Zm5_MainWnd>& mainWindow_;
   FrameHost& frames_;
 };

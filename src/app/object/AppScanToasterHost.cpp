@@ -1,10 +1,10 @@
 #include "app/object/AppScanToasterHost.h"
 
-#include "app/object/Zm5_App.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/ZmHtm_Popup.h"
+#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "win32/Window.h"
 
@@ -15,18 +15,16 @@ constexpr int32_t kScanToasterMessageType = 4;
 }  // namespace
 
 void AppScanToasterHost::CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) {
-  ZmPopupManager* manager = app_.GetToasterManager();
-  auto* popup =
-      dynamic_cast<ZmHtm_Popup*>(manager != nullptr ? manager->FindOpenPopupOfType(kScanToasterMessageType) : nullptr);
+  auto* popup = dynamic_cast<ZmHtm_Popup*>(popups_.FindOpenPopupOfType(kScanToasterMessageType));
   if (popup != nullptr && IsWindowVisible(popup->Handle())) {
     popup->StartClose(animate, holdMilliseconds);
   }
 }
 
-void AppScanToasterHost::RefreshRunningScanTracker() { app_.RefreshRunningScanTracker(); }
+void AppScanToasterHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppScanToasterHost::ShowScanResults(const std::u16string& view, const std::u16string& session) {
-  ZmDlg_ScanResults results(&app_.TrayIcon());
+  ZmDlg_ScanResults results(&tray_);
   results.DoModalPageWithParams(u"IDR_HTM_DIALOG_SCAN_RESULTS", false, u"", view.c_str(), session);
 }
 

@@ -5,11 +5,14 @@
 
 #include "scan/ui/ScanToasterHost.h"
 
-class Zm5_App;
+class CSystemTray;
+class RunningScanTracker;
+class ZmPopupManager;
 
 class AppScanToasterHost final : public ScanToasterHost {
  public:
-  explicit AppScanToasterHost(Zm5_App& app) : app_(app) {}
+  AppScanToasterHost(ZmPopupManager& popups, RunningScanTracker& scanTracker, CSystemTray& tray)
+      : popups_(popups), scanTracker_(scanTracker), tray_(tray) {}
 
   void CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) override;
   void RefreshRunningScanTracker() override;
@@ -17,5 +20,7 @@ class AppScanToasterHost final : public ScanToasterHost {
   void RunCommand(const std::u16string& command) override;
 
  private:
-  Zm5_App& app_;
+  ZmPopupManager& popups_;
+  RunningScanTracker& scanTracker_;
+  CSystemTray& tray_;
 };

@@ -1,8 +1,10 @@
 #include "app/object/AppScanTrackerHost.h"
 
 #include "app/base/runtime/CheckedFormat.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/HtmlSetupState.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
+#include "mfc/CWinThread.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupManager.h"
@@ -14,18 +16,15 @@ namespace {
 
 constexpr int32_t kScanProgressMessageType = 4;
 
-ZmToaster* OpenProgressToaster(Zm5_App& app) {
-  ZmPopupManager* manager = app.GetToasterManager();
-  return manager != nullptr ? manager->FindOpenPopupOfType(kScanProgressMessageType) : nullptr;
-}
+ZmToaster* OpenProgressToaster(ZmPopupManager& popups) { return popups.FindOpenPopupOfType(kScanProgressMessageType); }
 
 }  // namespace
 
-IZemroCore* AppScanTrackerHost::Core() { return app_.Core(); }
+IZemroCore* AppScanTrackerHost::Core() { return context_.Core(); }
 
-IZemroLog* AppScanTrackerHost::Log() { return app_.Log(); }
+IZemroLog* AppScanTrackerHost::Log() { return context_.Log(); }
 
-HWND AppScanTrackerHost::TimerWindow() { return app_.TrayIcon().GetSafeHwnd(); }
+HWND AppScanTrackerHost::TimerWindow() { return tray_.GetSafeHwnd(); }
 
 ScanTrackerHost::MainWindowView AppScanTrackerHost::MainWindow() {
   CWnd* mainWindow = AfxGetMainWnd();
@@ -42,39 +41,32 @@ ScanTrackerHost::MainWindowView AppScanTrackerHost::MainWindow() {
   return view;
 }
 
-void AppScanTrackerHost::PostCommand(const std::u16string& command) { app_.PostAppCommand(command.c_str()); }
+void AppScanTrackerHost::PostCommand(const std::u16string& command) { services_.PostAppCommand(command.c_str()); }
 
 HWND AppScanTrackerHost::ExplorerScanWindow() {
-  const CWnd* window = app_.TrayIcon().ExplorerScanWindow();
+  const CWnd* window = tray_.ExplorerScanWindow();
   return window != nullptr ? window->GetSafeHwnd() : nullptr;
 }
 
-void AppScanTrackerHost::AllowProgressToaster() {
-  if (ZmPopupManager* manager = app_.GetToasterManager()) {
-    manager->scanProgressAllowed = true;
-  }
-}
+void AppScanTrackerHost::AllowProgressToaster() { popups_.scanProgressAllowed = true; }
 
-bool AppScanTrackerHost::IsProgressToasterAllowed() {
-  const ZmPopupManager* manager = app_.GetToasterManager();
-  return manager != nullptr && manager->scanProgressAllowed;
-}
+bool AppScanTrackerHost::IsProgressToasterAllowed() { return popups_.scanProgressAllowed; }
 
 HWND AppScanTrackerHost::ProgressToaster() {
-  const ZmToaster* toaster = OpenProgressToaster(app_);
+  const ZmToaster* toaster = OpenProgressToaster(popups_);
   return toaster != nullptr ? toaster->Handle() : nullptr;
 }
 
 void AppScanTrackerHost::CloseProgressToaster() {
-  if (auto* popup = dynamic_cast<ZmHtm_Popup*>(OpenProgressToaster(app_))) {
+  if (auto* popup = dynamic_cast<ZmHtm_Popup*>(OpenProgressToaster(popups_))) {
     popup->StartClose(true, 0);
   }
 }
 
 void AppScanTrackerHost::ShowProgressToaster(const std::u16string& title, const std::u16string& task) {
-  const HWND tray = app_.TrayIcon().GetSafeHwnd();
+  const HWND tray = tray_.GetSafeHwnd();
   std::u16string format;
-  if (tray == nullptr || !app_.CallOptionalHandler2(u"popup_scan_progress", format)) {
+  if (tray == nullptr || !html_.Template(u"popup_scan_progress", format)) {
     return;
   }
   const std::u16string text = FormatCheckedW(format, title, u"0%");
@@ -83,4 +75,4 @@ void AppScanTrackerHost::ShowProgressToaster(const std::u16string& title, const 
   SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-bool AppScanTrackerHost::IsFullscreenAppRunning() { return app_.Util().IsFullscreenAppRunning() != FALSE; }
+bool AppScanTrackerHost::IsFullscreenAppRunning() { return context_.Util().IsFullscreenAppRunning() != FALSE; }

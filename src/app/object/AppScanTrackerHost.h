@@ -6,11 +6,17 @@
 #include "scan/ScanTrackerHost.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 
-class Zm5_App;
+class CSystemTray;
+class ZmAppContext;
+class ZmAppServices;
+class ZmPopupManager;
+struct HtmlSetupState;
 
 class AppScanTrackerHost final : public ScanTrackerHost {
  public:
-  explicit AppScanTrackerHost(Zm5_App& app) : app_(app) {}
+  AppScanTrackerHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, ZmPopupManager& popups,
+                     const HtmlSetupState& html)
+      : context_(context), services_(services), tray_(tray), popups_(popups), html_(html) {}
 
   IZemroCore* Core() override;
   IZemroLog* Log() override;
@@ -32,5 +38,9 @@ class AppScanTrackerHost final : public ScanTrackerHost {
   bool IsFullscreenAppRunning() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  CSystemTray& tray_;
+  ZmPopupManager& popups_;
+  const HtmlSetupState& html_;
 };

@@ -1,9 +1,11 @@
 #include "app/object/AppScanWindowHost.h"
 
-#include "app/object/Zm5_App.h"
+#include "app/object/ApplicationIcons.h"
+#include "scan/RunningScanTracker.h"
+#include "settings/adapters/ZmCfg_RegInt.h"
 
-bool AppScanWindowHost::AutoOpensScanResults() { return app_.AutoOpensScanResults(); }
+bool AppScanWindowHost::AutoOpensScanResults() { return IsAutoOpenScanResultsOn(); }
 
-void AppScanWindowHost::RefreshRunningScanTracker() { app_.RefreshRunningScanTracker(); }
+void AppScanWindowHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
-HICON AppScanWindowHost::ApplicationIcon(WPARAM size) const { return app_.ApplicationIcon(size); }
+HICON AppScanWindowHost::ApplicationIcon(WPARAM size) const { return icons_.ForSize(size); }

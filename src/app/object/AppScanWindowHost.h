@@ -5,16 +5,19 @@
 
 #include "scan/ui/ScanWindowHost.h"
 
-class Zm5_App;
+class ApplicationIcons;
+class RunningScanTracker;
 
 class AppScanWindowHost final : public ScanWindowHost {
  public:
-  explicit AppScanWindowHost(Zm5_App& app) : app_(app) {}
+  AppScanWindowHost(RunningScanTracker& scanTracker, const ApplicationIcons& icons)
+      : scanTracker_(scanTracker), icons_(icons) {}
 
   bool AutoOpensScanResults() override;
   void RefreshRunningScanTracker() override;
   HICON ApplicationIcon(WPARAM size) const override;
 
  private:
-  Zm5_App& app_;
+  RunningScanTracker& scanTracker_;
+  const ApplicationIcons& icons_;
 };

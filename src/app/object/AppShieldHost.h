@@ -1,21 +1,22 @@
 #pragma once
 
-// The shields' pages' host in the running program: the application's own shield stop and shield settings window, and
-// its settings frames' host.
+// The shields' pages' host in the running program: the shield switches' stop, a shield's settings window, and the
+// settings frames' host.
 
 #include "pages/shields/ShieldHost.h"
 
-class Zm5_App;
+class ShieldSwitches;
 
 class AppShieldHost final : public ShieldHost {
  public:
-  AppShieldHost(Zm5_App& app, FrameHost& frames) : app_(app), frames_(frames) {}
+  AppShieldHost(ShieldSwitches& switches, FrameHost& frames) : switches_(switches), frames_(frames) {}
 
   bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) override;
+  // The settings window of a shield on the page `dialog`, modal.
   INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog) override;
   FrameHost& Frames() override { return frames_; }
 
  private:
-  Zm5_App& app_;
+  ShieldSwitches& switches_;
   FrameHost& frames_;
 };

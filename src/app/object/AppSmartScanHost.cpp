@@ -3,17 +3,17 @@
 #include <utility>
 
 #include "app/base/runtime/TaskPool.h"
-#include "app/object/Zm5_App.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/core/CSystemTray.h"
 
-IZemroCore* AppSmartScanHost::Core() { return app_.Core(); }
+IZemroCore* AppSmartScanHost::Core() { return context_.Core(); }
 
-IZemroLog* AppSmartScanHost::Log() { return app_.Log(); }
+IZemroLog* AppSmartScanHost::Log() { return context_.Log(); }
 
-void AppSmartScanHost::PostWorkerTask(Task task) { ::PostWorkerTask(app_.Tasks(), std::move(task)); }
+void AppSmartScanHost::PostWorkerTask(Task task) { ::PostWorkerTask(context_.Tasks(), std::move(task)); }
 
-HWND AppSmartScanHost::MainWindow() { return app_.MainWindowHandle(); }
+HWND AppSmartScanHost::MainWindow() { return context_.MainWindowHandle(); }
 
-HWND AppSmartScanHost::TrayWindow() { return app_.TrayIcon().GetSafeHwnd(); }
+HWND AppSmartScanHost::TrayWindow() { return tray_.GetSafeHwnd(); }
 
-htmlui::GlobalBehavior* AppSmartScanHost::FindBehavior(const char* name) { return app_.FindBehavior(name); }
+htmlui::GlobalBehavior* AppSmartScanHost::FindBehavior(const char* name) { return services_.FindBehavior(name); }

@@ -5,11 +5,14 @@
 
 #include "scan/smartscan/stages/SmartScanHost.h"
 
-class Zm5_App;
+class CSystemTray;
+class ZmAppContext;
+class ZmAppServices;
 
 class AppSmartScanHost final : public SmartScanHost {
  public:
-  explicit AppSmartScanHost(Zm5_App& app) : app_(app) {}
+  AppSmartScanHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray)
+      : context_(context), services_(services), tray_(tray) {}
 
   IZemroCore* Core() override;
   IZemroLog* Log() override;
@@ -19,5 +22,7 @@ class AppSmartScanHost final : public SmartScanHost {
   htmlui::GlobalBehavior* FindBehavior(const char* name) override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  CSystemTray& tray_;
 };

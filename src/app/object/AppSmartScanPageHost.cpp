@@ -2,8 +2,10 @@
 
 #include <memory>
 
-#include "app/object/Zm5_App.h"
 #include "browsercleanup/ScanBrowsers.h"
+#include "htmlui/ZmAppContext.h"
+#include "htmlui/resources/UIApp.h"
+#include "scan/RunningScanTracker.h"
 #include "scan/smartscan/stages/ScanDust.h"
 #include "scan/smartscan/stages/ScanForUpdates.h"
 #include "scan/smartscan/stages/ScanHomeDevice.h"
@@ -17,8 +19,8 @@ SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind k
       return std::make_shared<ScanForUpdates>(stages_);
     case SmartScanStageKind::kBrowsers: {
       const std::shared_ptr<bcu::ScanBrowsers> scanner = bcu::GetScanBrowsers();
-      scanner->UseEngine(app_.Core());
-      scanner->UseTasks(&app_.Tasks());
+      scanner->UseEngine(context_.Core());
+      scanner->UseTasks(&context_.Tasks());
       return scanner;
     }
     case SmartScanStageKind::kHomeDevices:
@@ -29,9 +31,9 @@ SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind k
   return std::make_shared<ScanDust>(stages_);
 }
 
-void AppSmartScanPageHost::RefreshRunningScanTracker() { app_.RefreshRunningScanTracker(); }
+void AppSmartScanPageHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppSmartScanPageHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                       const std::u16string& label) {
-  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }

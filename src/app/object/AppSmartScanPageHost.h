@@ -5,12 +5,15 @@
 
 #include "scan/ui/SmartScanPageHost.h"
 
+class RunningScanTracker;
 class SmartScanHost;
-class Zm5_App;
+class UIApp;
+class ZmAppContext;
 
 class AppSmartScanPageHost final : public SmartScanPageHost {
  public:
-  AppSmartScanPageHost(Zm5_App& app, SmartScanHost& stages) : app_(app), stages_(stages) {}
+  AppSmartScanPageHost(ZmAppContext& context, UIApp& ui, RunningScanTracker& scanTracker, SmartScanHost& stages)
+      : context_(context), ui_(ui), scanTracker_(scanTracker), stages_(stages) {}
 
   SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) override;
   void RefreshRunningScanTracker() override;
@@ -18,6 +21,8 @@ class AppSmartScanPageHost final : public SmartScanPageHost {
                   const std::u16string& label) override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  UIApp& ui_;
+  RunningScanTracker& scanTracker_;
   SmartScanHost& stages_;
 };

@@ -4,9 +4,9 @@
 
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppFrameHost.h"
-#include "app/object/AppNotificationHost.h"
+#include "app/object/NotificationHost.h"
 #include "app/object/SettingsLaunchRequest.h"
-#include "app/object/Zm5_App.h"
+#include "htmlui/ZmAppServices.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/SandboxAlertHandlers.h"
 #include "notify/alerts/SandboxAlertHost.h"
@@ -19,16 +19,18 @@ constexpr char16_t kSettingsDialog[] = u"IDR_HTM_DIALOG_SETTINGS_SH_STD";
 
 }  // namespace
 
-ZmToasterManager* AppSnxScanHost::Toasters() { return app_.GetToasterManager(); }
+ZmToasterManager* AppSnxScanHost::Toasters() { return &popups_; }
 
 void AppSnxScanHost::ShowMalwareBlocked(const std::u16string& fileName, int32_t result) {
-  AppNotificationHost notifications(app_);
-  ShowAutoSandboxMalwareBlocked(*notifications.MakeAlertTray(), *notifications.MakeSandboxAlertHost(), fileName.c_str(),
-                                result);
+  const std::unique_ptr<AlertTray> tray = notifications_.MakeAlertTray();
+  const std::unique_ptr<SandboxAlertHost> sandbox = notifications_.MakeSandboxAlertHost();
+  if (tray && sandbox) {
+    ShowAutoSandboxMalwareBlocked(*tray, *sandbox, fileName.c_str(), result);
+  }
 }
 
 bool AppSnxScanHost::PassSettingsGate(UINT area) {
-  return !IsPasswordProtected(app_, area) || PassSettingsPassword(app_, area);
+  return !IsPasswordProtected(context_, area) || PassSettingsPassword(context_, area);
 }
 
 INT_PTR AppSnxScanHost::RunAutoSandboxSettings() {
@@ -37,4 +39,4 @@ INT_PTR AppSnxScanHost::RunAutoSandboxSettings() {
   return settings.DoModalPageWithArgs(kSettingsDialog, {});
 }
 
-void AppSnxScanHost::OnSettingsSaved() { app_.OnSettingsSaved(); }
+void AppSnxScanHost::OnSettingsSaved() { services_.OnSettingsSaved(); }

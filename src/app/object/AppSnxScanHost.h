@@ -6,11 +6,16 @@
 #include "sandbox/SnxScanHost.h"
 
 class AppFrameHost;
-class Zm5_App;
+class NotificationHost;
+class ZmAppContext;
+class ZmAppServices;
+class ZmPopupManager;
 
 class AppSnxScanHost final : public SnxScanHost {
  public:
-  AppSnxScanHost(Zm5_App& app, AppFrameHost& frames) : app_(app), frames_(frames) {}
+  AppSnxScanHost(ZmAppContext& context, ZmAppServices& services, ZmPopupManager& popups,
+                 NotificationHost& notifications, AppFrameHost& frames)
+      : context_(context), services_(services), popups_(popups), notifications_(notifications), frames_(frames) {}
 
   ZmToasterManager* Toasters() override;
   void ShowMalwareBlocked(const std::u16string& fileName, int32_t result) override;
@@ -19,6 +24,9 @@ class AppSnxScanHost final : public SnxScanHost {
   void OnSettingsSaved() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  ZmPopupManager& popups_;
+  NotificationHost& notifications_;
   AppFrameHost& frames_;
 };

@@ -5,16 +5,20 @@
 
 #include "sandbox/securedesktop/SnxTaskbarHost.h"
 
-class Zm5_App;
+class CSystemTray;
+class ZmAppContext;
 
 class AppSnxTaskbarHost final : public sandbox::SnxTaskbarHost {
  public:
-  explicit AppSnxTaskbarHost(Zm5_App& app) : app_(app) {}
+  AppSnxTaskbarHost(ZmAppContext& context, sandbox::SecureDesktopShell& secureDesktop, CSystemTray& tray)
+      : context_(context), secureDesktop_(secureDesktop), tray_(tray) {}
 
   sandbox::SecureDesktopShell& SecureDesktop() override;
   HWND TrayWindow() override;
   INT_PTR ConfirmNewApplication() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  sandbox::SecureDesktopShell& secureDesktop_;
+  CSystemTray& tray_;
 };

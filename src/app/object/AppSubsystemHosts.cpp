@@ -1,24 +1,23 @@
 #include "app/object/AppSubsystemHosts.h"
 
-#include "app/object/Zm5_App.h"
-
-AppSubsystemHosts::AppSubsystemHosts(Zm5_App& app)
-    : context(app),
-      frame(app),
-      shields(app, frame),
-      update(app),
-      scanWindow(app),
-      sandmoorDesktop(app),
-      accountPage(app),
-      accountWindow(app),
-      scanPage(app, frame),
-      smartScan(app),
-      smartScanPage(app, smartScan),
-      chestSubmit(app),
-      scanToaster(app),
-      snxScan(app, frame),
-      snxTaskbar(app),
-      patchMgmt(app),
-      jsBridge(app),
-      remoteAssistance(app, frame),
-      browserCleanup(app) {}
+AppSubsystemHosts::AppSubsystemHosts(const AppHostSources& sources)
+    : context(sources.context),
+      frame(sources.context, sources.services, sources.tray, sources.icons),
+      shields(sources.shields, frame),
+      update(sources.updateStatus, sources.updateInterstitial, sources.popups),
+      scanWindow(sources.scanTracker, sources.icons),
+      sandmoorDesktop(sources.tray),
+      accountPage(sources.context, sources.ui, sources.loginCookies),
+      accountWindow(sources.context, sources.services),
+      scanPage(sources.context, sources.services, sources.html, sources.scanTracker, sources.mainWindow, frame),
+      smartScan(sources.context, sources.services, sources.tray),
+      smartScanPage(sources.context, sources.ui, sources.scanTracker, smartScan),
+      chestSubmit(sources.context),
+      scanToaster(sources.popups, sources.scanTracker, sources.tray),
+      snxScan(sources.context, sources.services, sources.popups, sources.notificationHost, frame),
+      snxTaskbar(sources.context, sources.secureDesktop, sources.tray),
+      patchMgmt(sources.context, sources.services, sources.ui, sources.tray, sources.popups, sources.offers,
+                sources.html, sources.icons),
+      jsBridge(sources.context, sources.services, sources.ui, sources.tray, sources.offers, sources.uiExtensions),
+      remoteAssistance(sources.tray, sources.popups, sources.html, frame),
+      browserCleanup(sources.context, sources.icons, sources.notifications) {}

@@ -1,7 +1,9 @@
 #pragma once
 
 // What the application hands the objects it makes for its subsystems (behaviours, settings adapters, windows):
-// its context, and the hosts of single subsystems, each over the application itself.
+// its context, and the hosts of single subsystems, each made from the objects the application owns that it needs.
+
+#include <memory>
 
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppAccountWindowHost.h"
@@ -24,11 +26,52 @@
 #include "app/object/AppWebContentWindowHost.h"
 #include "tools/shredder/ShredderDialogs.h"
 
-class Zm5_App;
+class AppNotifications;
+class ApplicationIcons;
+class CSystemTray;
+class CUiExtensionEventsPoller;
+class LoginCookieEvents;
+class NotificationHost;
+class PartnerOffers;
+class RunningScanTracker;
+class ShieldSwitches;
+class UIApp;
+class UpdateInterstitialOutcome;
+class UpdateStatusQuery;
+class Zm5_MainWnd;
 class ZmAppContext;
+class ZmAppServices;
+class ZmPopupManager;
+struct HtmlSetupState;
+namespace sandbox {
+class SecureDesktopShell;
+}  // namespace sandbox
+
+// The objects the application owns that its hosts are made from; each outlives the hosts.
+struct AppHostSources {
+  ZmAppContext& context;
+  ZmAppServices& services;
+  UIApp& ui;
+  CSystemTray& tray;
+  ZmPopupManager& popups;
+  RunningScanTracker& scanTracker;
+  ShieldSwitches& shields;
+  PartnerOffers& offers;
+  CUiExtensionEventsPoller& uiExtensions;
+  sandbox::SecureDesktopShell& secureDesktop;
+  const HtmlSetupState& html;
+  const ApplicationIcons& icons;
+  UpdateStatusQuery& updateStatus;
+  UpdateInterstitialOutcome& updateInterstitial;
+  AppNotifications& notifications;
+  NotificationHost& notificationHost;
+  LoginCookieEvents& loginCookies;
+  // Made after the hosts, gone before them.
+  const std::unique_ptr<Zm5_MainWnd>& mainWindow;
+};
 
 struct AppSubsystemHosts {
-  explicit AppSubsystemHosts(Zm5_App& app);
+  explicit AppSubsystemHosts(const AppHostSources& sources);
 
   ZmAppContext& context;
   // The settings frames' host, handed to each frame the application makes.

@@ -6,11 +6,12 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/Zm5_App.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Utf.h"
 #include "firewall/ui/questions/ZfwDlg_NetworkDetected.h"
 #include "firewall/ui/questions/ZfwDlg_Question.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_DlgCountDown.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -105,13 +106,13 @@ class CleanupSettingsDialog final : public ZmDlg_Settings {
 
 void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                  const std::u16string& label) {
-  app_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
+  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }
 
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {
     case kVpsUpdatedRemoteKind:
-      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_, app_);
+      return ZmOnlinePopupVpsUpdated::GetFactory(visitorDigests_, context_);
     case kBrowserInstallRemoteKind:
       return ZmChromeInstalationPopup::GetFactory();
     default:
@@ -120,7 +121,7 @@ std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t 
 }
 
 LRESULT AppTrayRequests::RunRequestedDialog(const TrayDialogRequest& request) {
-  std::unique_ptr<ZmHtm_Dialog> dialog = MakeRequestedDialog(request, app_);
+  std::unique_ptr<ZmHtm_Dialog> dialog = MakeRequestedDialog(request, context_);
   if (dialog == nullptr) {
     return 0;
   }
@@ -157,20 +158,21 @@ bool AppTrayRequests::RunScreenSaverSettings() {
 }
 
 LRESULT AppTrayRequests::AskSettingsPassword(int32_t& answer, int32_t area, bool remember, bool quiet) {
-  return static_cast<LRESULT>(::AskSettingsPassword(app_, &answer, static_cast<UINT>(area), remember, quiet));
+  return static_cast<LRESULT>(::AskSettingsPassword(context_, &answer, static_cast<UINT>(area), remember, quiet));
 }
 
 LRESULT AppTrayRequests::AskConsentOnSecureDesktop(ZmConsentRequest* request) {
   // The engine's request may name the password page, whose password the application checks.
   if (request != nullptr && request->application == nullptr) {
-    request->application = &app_;
+    request->application = &context_;
   }
   return static_cast<LRESULT>(CallOnSecureDesktop(&ConsentDialogCallback, request, kOnSecureDesktop));
 }
 
 // The library makes its viewer window inside the call, on this thread, which owns it from then on.
 LRESULT AppTrayRequests::StartRemoteAssistanceViewer() {
-  const auto* assistance = dynamic_cast<const ZmBehav_RemoteAssistance*>(app_.FindBehavior(kRemoteAssistanceBehavior));
+  const auto* assistance =
+      dynamic_cast<const ZmBehav_RemoteAssistance*>(services_.FindBehavior(kRemoteAssistanceBehavior));
   if (assistance == nullptr) {
     return 0;
   }
@@ -198,8 +200,8 @@ LRESULT AppTrayRequests::ShowUiExtensionEvent(const void* event, ZmPopupEventHan
 }
 
 void AppTrayRequests::RefreshProductState() {
-  if (IZemroCore* core = app_.Core()) {
-    app_.Product().Refresh(*core);
+  if (IZemroCore* core = context_.Core()) {
+    context_.Product().Refresh(*core);
   }
 }
 
@@ -207,10 +209,10 @@ int32_t AppTrayRequests::UiLanguage() { return static_cast<int32_t>(htmlui::UiLa
 
 void AppTrayRequests::SetUiLanguage(int32_t language) { htmlui::SetUiLanguageId(static_cast<DWORD>(language)); }
 
-bool AppTrayRequests::LoadLanguageResources(int32_t language) { return app_.LoadLanguageResources(language); }
+bool AppTrayRequests::LoadLanguageResources(int32_t language) { return languages_.Load(language); }
 
 MainWindowState AppTrayRequests::MainWindow() {
-  const Zm5_MainWnd* window = app_.MainWindow();
+  const Zm5_MainWnd* window = mainWindow_.get();
   if (window == nullptr || window->GetSafeHwnd() == nullptr || !window->GetRootElement().is_valid()) {
     return MainWindowState::kNone;
   }
@@ -218,7 +220,7 @@ MainWindowState AppTrayRequests::MainWindow() {
 }
 
 void AppTrayRequests::ReloadMainWindow(bool now) {
-  Zm5_MainWnd* window = app_.MainWindow();
+  Zm5_MainWnd* window = mainWindow_.get();
   if (window == nullptr) {
     return;
   }

@@ -14,12 +14,25 @@
 #include "notify/core/TrayRequestHost.h"
 
 class FrameHost;
-class Zm5_App;
+class LanguageSwitch;
+class UIApp;
+class Zm5_MainWnd;
+class ZmAppContext;
+class ZmAppServices;
 
 class AppTrayRequests final : public TrayRequestHost {
  public:
-  // `popups` shows the UI-extension host's events; `frames` is handed to the settings dialogs it runs.
-  AppTrayRequests(Zm5_App& app, PopupSink& popups, FrameHost& frames) : app_(app), popups_(popups), frames_(frames) {}
+  // `popups` shows the UI-extension host's events; `frames` is handed to the settings dialogs it runs;
+  // `mainWindow` is the application's main window object, made after this and gone before it.
+  AppTrayRequests(ZmAppContext& context, ZmAppServices& services, UIApp& ui, LanguageSwitch& languages,
+                  const std::unique_ptr<Zm5_MainWnd>& mainWindow, PopupSink& popups, FrameHost& frames)
+      : context_(context),
+        services_(services),
+        ui_(ui),
+        languages_(languages),
+        mainWindow_(mainWindow),
+        popups_(popups),
+        frames_(frames) {}
 
   void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                   const std::u16string& label) override;
@@ -46,7 +59,11 @@ class AppTrayRequests final : public TrayRequestHost {
   void ReloadMainWindow(bool now) override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
+  UIApp& ui_;
+  LanguageSwitch& languages_;
+  const std::unique_ptr<Zm5_MainWnd>& mainWindow_;
   PopupSink& popups_;
   FrameHost& frames_;
   // The remote toasters' visitor ids.

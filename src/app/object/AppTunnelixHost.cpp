@@ -1,20 +1,20 @@
 #include "app/object/AppTunnelixHost.h"
 
 #include "app/object/AppNotifications.h"
-#include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/core/TunnelixTray.h"
 #include "notify/core/UiPostQueue.h"
 #include "remotecontent/requests/IpmRequestUrl.h"
 #include "win32/Messages.h"
 
-HWND AppTunnelixHost::MainWindow() { return app_.MainWindowHandle(); }
+HWND AppTunnelixHost::MainWindow() { return context_.MainWindowHandle(); }
 
-HWND AppTunnelixHost::VpnTrayWindow() { return app_.VpnTrayIcon().GetSafeHwnd(); }
+HWND AppTunnelixHost::VpnTrayWindow() { return vpnTray_.GetSafeHwnd(); }
 
-void AppTunnelixHost::Broadcast(AppEvent event) { app_.BroadcastNotification(event, 0); }
+void AppTunnelixHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
 
 void AppTunnelixHost::PostQueued(HWND window, AppEvent type, const std::any& payload) {
   UiPostQueue::Instance().Post(window, static_cast<int>(EventCode(type)), payload);
@@ -30,7 +30,7 @@ int AppTunnelixHost::BuildRemoteAddress(int32_t element, std::u16string& address
 
 bool AppTunnelixHost::WantsVpnIcon() {
   int32_t wanted = 1;
-  IZemroCore* core = app_.Core();
+  IZemroCore* core = context_.Core();
   if (core != nullptr && core->GetPropertyInt(settings_keys::kShowTunnelixIcon, &wanted) != ERROR_SUCCESS) {
     wanted = 1;
   }
@@ -38,17 +38,17 @@ bool AppTunnelixHost::WantsVpnIcon() {
 }
 
 void AppTunnelixHost::ShowVpnIcon() {
-  if (app_.VpnTrayIcon().GetSafeHwnd() != nullptr) {
-    app_.VpnTrayIcon().ShowIcon();
+  if (vpnTray_.GetSafeHwnd() != nullptr) {
+    vpnTray_.ShowIcon();
   }
 }
 
 void AppTunnelixHost::HideVpnIcon() {
-  if (app_.VpnTrayIcon().GetSafeHwnd() != nullptr) {
-    app_.VpnTrayIcon().HideIcon();
+  if (vpnTray_.GetSafeHwnd() != nullptr) {
+    vpnTray_.HideIcon();
   }
 }
 
 DWORD AppTunnelixHost::ShowRemoteDialog(int32_t element) {
-  return app_.Notifications().OnShowPageRequest(u"IDR_HTM_DIALOG_NAG_SCREEN", 0, element, u"");
+  return notifications_.OnShowPageRequest(u"IDR_HTM_DIALOG_NAG_SCREEN", 0, element, u"");
 }

@@ -6,11 +6,14 @@
 
 #include "notify/alerts/TunnelixNotifications.h"
 
-class Zm5_App;
+class AppNotifications;
+class TunnelixTray;
+class ZmAppContext;
 
 class AppTunnelixHost final : public TunnelixNotificationHost {
  public:
-  explicit AppTunnelixHost(Zm5_App& app) : app_(app) {}
+  AppTunnelixHost(ZmAppContext& context, TunnelixTray& vpnTray, AppNotifications& notifications)
+      : context_(context), vpnTray_(vpnTray), notifications_(notifications) {}
 
   HWND MainWindow() override;
   HWND VpnTrayWindow() override;
@@ -24,5 +27,7 @@ class AppTunnelixHost final : public TunnelixNotificationHost {
   void HideVpnIcon() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  TunnelixTray& vpnTray_;
+  AppNotifications& notifications_;
 };

@@ -1,14 +1,14 @@
 #include "app/object/AppTunnelixTrayHost.h"
 
-#include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "gdi/Images.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/AfxResources.h"
 #include "modules/Modules.h"
 
-IZemroCore* AppTunnelixTrayHost::EngineCore() { return app_.Core(); }
+IZemroCore* AppTunnelixTrayHost::EngineCore() { return context_.Core(); }
 
 HICON AppTunnelixTrayHost::LoadVpnIcon(UINT id) {
   const LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(id));
@@ -38,7 +38,7 @@ void AppTunnelixTrayHost::RunVpnCommand(const std::u16string& command) {
 }
 
 void AppTunnelixTrayHost::ShowMainWindow() {
-  if (Zm5_MainWnd* window = app_.MainWindow()) {
+  if (Zm5_MainWnd* window = mainWindow_.get()) {
     window->ShowAndActivate();
   }
 }

@@ -3,13 +3,18 @@
 // The VPN tray window's host in the running program: the engine, the language module's icons, texts and menus
 // with the program's own resources behind them, the command parser and the main window.
 
+#include <memory>
+
 #include "notify/core/TunnelixTray.h"
 
-class Zm5_App;
+class Zm5_MainWnd;
+class ZmAppContext;
 
 class AppTunnelixTrayHost final : public TunnelixTrayHost {
  public:
-  explicit AppTunnelixTrayHost(Zm5_App& app) : app_(app) {}
+  // `mainWindow`: the application's main window object, made after this host and gone before it.
+  AppTunnelixTrayHost(ZmAppContext& context, const std::unique_ptr<Zm5_MainWnd>& mainWindow)
+      : context_(context), mainWindow_(mainWindow) {}
 
   IZemroCore* EngineCore() override;
   HICON LoadVpnIcon(UINT id) override;
@@ -19,5 +24,6 @@ class AppTunnelixTrayHost final : public TunnelixTrayHost {
   void ShowMainWindow() override;
 
  private:
-  Zm5_App& app_;
+  ZmAppContext& context_;
+  const std::unique_ptr<Zm5_MainWnd>& mainWindow_;
 };

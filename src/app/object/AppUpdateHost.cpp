@@ -1,7 +1,5 @@
 #include "app/object/AppUpdateHost.h"
 
-#include "app/object/Zm5_App.h"
+#include "app/object/UpdateInterstitialOutcome.h"
 
-UpdateStatusQuery& AppUpdateHost::UpdateStatus() { return *app_.UpdateStatus(); }
-
-bool AppUpdateHost::ShowUpdateInterstitial(int32_t elementId) { return app_.ShowUpdateInterstitial(elementId); }
+bool AppUpdateHost::ShowUpdateInterstitial(int32_t elementId) { return interstitial_.Show(popups_, elementId); }

@@ -1,19 +1,23 @@
 #pragma once
 
-// The update page's host in the running program: the application's update status and its interstitial before
-// a program update.
+// The update page's host in the running program: the update status, and the remote-content page shown through
+// the popup manager before a program update.
 
 #include "pages/update/UpdateHost.h"
 
-class Zm5_App;
+class UpdateInterstitialOutcome;
+class ZmPopupManager;
 
 class AppUpdateHost final : public UpdateHost {
  public:
-  explicit AppUpdateHost(Zm5_App& app) : app_(app) {}
+  AppUpdateHost(UpdateStatusQuery& status, UpdateInterstitialOutcome& interstitial, ZmPopupManager& popups)
+      : status_(status), interstitial_(interstitial), popups_(popups) {}
 
-  UpdateStatusQuery& UpdateStatus() override;
+  UpdateStatusQuery& UpdateStatus() override { return status_; }
   bool ShowUpdateInterstitial(int32_t elementId) override;
 
  private:
-  Zm5_App& app_;
+  UpdateStatusQuery& status_;
+  UpdateInterstitialOutcome& interstitial_;
+  ZmPopupManager& popups_;
 };

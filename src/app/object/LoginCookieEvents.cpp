@@ -1,9 +1,12 @@
 #include "app/object/LoginCookieEvents.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/object/ReadCookieJson.h"
+#include "webview/CefTask.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"
@@ -12,7 +15,21 @@ namespace {
 
 constexpr DWORD kImportWaitMs = 5000;
 
+class FunctionTask final : public CefTask {
+ public:
+  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
+  void Execute() override { function_(); }
+
+ private:
+  std::function<void()> function_;
+  IMPLEMENT_REFCOUNTING(FunctionTask);
+};
+
 }  // namespace
+
+std::u16string LoginCookieFile(const std::u16string& appDataFolder, size_t slot) {
+  return appDataFolder + u"\\" + kLoginCookieFileNames[slot];
+}
 
 LoginCookieImport::~LoginCookieImport() {
   for (HANDLE& event : events_) {
@@ -85,4 +102,16 @@ void LoginCookieEvents::CloseRemaining() {
       CloseHandle(event);
     }
   }
+}
+
+void LoginCookieEvents::ImportFromFiles(const std::u16string& appDataFolder) {
+  LoginCookieHandles events{};
+  if (!HandOver(events)) {
+    return;
+  }
+  // From here the task owns the events: it closes them when it has read the files, or when it goes unrun.
+  auto import = std::make_shared<LoginCookieImport>(
+      events, std::array<std::u16string, kLoginCookieEventCount>{LoginCookieFile(appDataFolder, 0),
+                                                                 LoginCookieFile(appDataFolder, 1)});
+  CefPostTask(TID_IO, new FunctionTask([import] { import->WaitAndImport(); }));
 }

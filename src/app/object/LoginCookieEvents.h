@@ -21,6 +21,9 @@ inline constexpr const char16_t* kLoginCookieFileNames[kLoginCookieEventCount] =
 
 using LoginCookieHandles = std::array<HANDLE, kLoginCookieEventCount>;
 
+// The slot's file in the user's application-data folder.
+std::u16string LoginCookieFile(const std::u16string& appDataFolder, size_t slot);
+
 // The events an import task owns and the files it reads; closes the events it still holds when it goes.
 class LoginCookieImport {
  public:
@@ -54,6 +57,9 @@ class LoginCookieEvents {
   // The events for the one import of the process: false (and nothing handed) when none exists or an import
   // was handed them before.
   bool HandOver(LoginCookieHandles& events);
+  // Once per process, when an event exists: the files of the application-data folder are read on the browser's
+  // IO thread.
+  void ImportFromFiles(const std::u16string& appDataFolder);
   bool ImportStarted();
   // At exit: the events never handed over.
   void CloseRemaining();

@@ -16,12 +16,14 @@
 #include "app/object/AppSubsystemHosts.h"
 #include "app/object/AppTrayRequests.h"
 #include "app/object/AppTunnelixTrayHost.h"
+#include "app/object/ApplicationIcons.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
 #include "app/object/CustomLogoDownloads.h"
 #include "app/object/EngineReadyWait.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
 #include "app/object/MobileSecurityCheck.h"
@@ -116,21 +118,20 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       loginCookies_(std::make_unique<LoginCookieEvents>(appLock_)),
       secureDesktop_(std::make_unique<sandbox::SecureDesktopShell>()),
       trayCommands_(std::make_unique<TrayCommands>(*this)),
-      hosts_(std::make_unique<AppSubsystemHosts>(*this)),
-      popupHost_(std::make_unique<AppPopupHost>(*this)),
+      popupHost_(std::make_unique<AppPopupHost>(*this, *this)),
       popupManager_(std::make_unique<ZmPopupManager>(GetPlainPopupFactory())),
-      trayRequests_(std::make_unique<AppTrayRequests>(*this, *popupManager_, hosts_->frame)),
       systemTray_(std::make_unique<CSystemTray>(*trayCommands_, *popupManager_)),
-      tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this)),
+      tunnelixTrayHost_(std::make_unique<AppTunnelixTrayHost>(*this, mainWindow_)),
       tunnelixTray_(std::make_unique<TunnelixTray>(*tunnelixTrayHost_)),
-      scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this)),
+      html_(std::make_unique<HtmlSetupState>()),
+      languages_(std::make_unique<LanguageSwitch>(*this, *this, *html_)),
+      scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this, *this, *systemTray_, *popupManager_, *html_)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
       shieldSwitches_(std::make_unique<ShieldSwitches>(*this, *systemTray_)),
       rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
       offers_(std::make_unique<PartnerOffers>(*this)),
       productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
       mobileSecurity_(std::make_unique<MobileSecurityCheck>(*this, appLock_)),
-      configFactory_(std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),
       customLogo_(std::make_unique<CustomLogoDownloads>()),
@@ -141,15 +142,36 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       engine_(std::make_unique<Zm5_EngineInterfaces>()),
       ipmRequests_(std::make_unique<AppIpmRequestSource>(*this, *engine_, *productState_, *offers_)),
       switches_(std::make_unique<StartupSwitches>()),
-      html_(std::make_unique<HtmlSetupState>()),
       cookies_(std::make_unique<ZmCookieStore>([this] { return GetAppDataFolder(); })),
       commandTracking_(std::make_unique<CommandTracking>(*this)),
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
-      namedFrames_(std::make_unique<NamedFrames>(hosts_->frame)),
-      commandHosts_(std::make_unique<app::AppCommandHosts>(*this, *systemTray_, *namedFrames_, hosts_->frame)),
+      icons_(std::make_unique<ApplicationIcons>()),
       earlyBrowserStart_(std::make_unique<EarlyBrowserStart>(&webview::StartChromiumEarly)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
+  hosts_ = std::make_unique<AppSubsystemHosts>(AppHostSources{.context = *this,
+                                                              .services = *this,
+                                                              .ui = *this,
+                                                              .tray = *systemTray_,
+                                                              .popups = *popupManager_,
+                                                              .scanTracker = *scanTracker_,
+                                                              .shields = *shieldSwitches_,
+                                                              .offers = *offers_,
+                                                              .uiExtensions = *uiExtensions_,
+                                                              .secureDesktop = *secureDesktop_,
+                                                              .html = *html_,
+                                                              .icons = *icons_,
+                                                              .updateStatus = *updateStatus_,
+                                                              .updateInterstitial = *updateInterstitial_,
+                                                              .notifications = *notifications_,
+                                                              .notificationHost = *notificationHost_,
+                                                              .loginCookies = *loginCookies_,
+                                                              .mainWindow = mainWindow_});
+  trayRequests_ =
+      std::make_unique<AppTrayRequests>(*this, *this, *this, *languages_, mainWindow_, *popupManager_, hosts_->frame);
+  configFactory_ = std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop);
+  namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
+  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame);
   systemTray_->SetRequestHost(trayRequests_.get());
 }
 
@@ -212,7 +234,7 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "ConnectEngine", .run = [](Zm5_App& app) { app.FailStartUnless(app.ConnectEngine()); }},
       {.name = "InitHtmlayoutAndResources",
        .run = [](Zm5_App& app) { app.FailStartUnless(app.InitHtmlayoutAndResources()); }},
-      {.name = "LoadProductEnvironmentAndOffers", .run = [](Zm5_App& app) { app.InitOfferManager(); }},
+      {.name = "LoadProductEnvironmentAndOffers", .run = [](Zm5_App& app) { app.offers_->Init(); }},
       {.name = "GetEdition", .run = [](Zm5_App& app) { app.startEdition_ = app.Core()->GetEdition(); }},
       {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
       {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
@@ -619,11 +641,11 @@ void Zm5_App::TrayCommands::SwitchToSandmoor(const std::u16string& url, bool) {
 }
 
 void Zm5_App::TrayCommands::StopAllProviders(DWORD duration, bool permanent) {
-  app_.StopAllProviders(duration, permanent ? 1 : 0);
+  app_.shieldSwitches_->StopAllProviders(duration, permanent ? 1 : 0);
 }
 
 void Zm5_App::TrayCommands::SetSilentMode(bool on, bool askPassword, bool store) {
-  app_.SetSilentMode(on, store, askPassword);
+  app_.shieldSwitches_->SetSilentMode(on, store, askPassword);
 }
 
 void Zm5_App::TrayCommands::StartBrowser() { app_.GetBrowserUserAgent(); }
@@ -710,8 +732,6 @@ void Zm5_App::TrayCommands::CloseTrayTooltip() {
     ::PostMessageW(tooltip_.GetSafeHwnd(), WM_CLOSE, 0, 0);
   }
 }
-
-std::u16string Zm5_App::IpmDomain() const { return ipmRequests_->GetIpmBaseUrl(); }
 
 IZemroCore* Zm5_App::Core() const { return engine_->core(); }
 

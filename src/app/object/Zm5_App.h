@@ -16,7 +16,6 @@
 #include "browser/ZmChromeApp.h"
 #include "crt/Lock.h"
 #include "crt/WinTypes.h"
-#include "gdi/UniqueIcon.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "modules/UniqueModule.h"
@@ -56,6 +55,7 @@ class CUiExtensionEventsPoller;
 class CZemroUtil;
 class CommandTracking;
 class CustomLogoDownloads;
+class LanguageSwitch;
 class LoginCookieEvents;
 class MessageSuppression;
 class MobileSecurityCheck;
@@ -84,6 +84,7 @@ struct UiConditionContext;
 struct ZmCookie;
 class AppTrayRequests;
 class AppTunnelixTrayHost;
+class ApplicationIcons;
 class CSystemTray;
 class CTrayWnd;
 class NamedFrames;
@@ -214,30 +215,17 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The account's disconnection, then the main window's page again (Zm5_AppCmdsAccount.cpp).
   void AccountDisconnect(ZmHtm_Command& command);
 
-  // Shields, silent mode and the reboot question (ShieldSwitches.h, RebootQuestion.h).
-  // Stops the named shield, for `durationMs` (0: until the engine starts it again) after which the tray window
-  // starts it again; a nonzero low byte of `permanent` without a duration keeps it off for good. With `ask`, the
-  // settings password of the shield area or the self-defence consent comes first. False when nothing was
-  // stopped: no engine, a guest, a refusal, no provider or firewall, or an engine that will not stop it.
-  [[nodiscard]] bool StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask);
-  // The settings window of a shield on the page `dialog` (Zm5_AppShieldPages.cpp).
-  INT_PTR RunShieldSettingsDialog(const std::u16string& name, const std::u16string& dialog);
-  // Stops every installed shield that runs, behind one gate; false without the engine, for a guest or when the
-  // user refused the gate.
-  virtual bool StopAllProviders(DWORD durationMs, DWORD permanent);
+  // The shields' stops and silent mode (ShieldSwitches.h).
+  ShieldSwitches& Shields() { return *shieldSwitches_; }
+  // The reboot question (RebootQuestion.h).
   // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
   // question is open or, for a repeated question of a caller, the user postponed already.
   bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
   bool IsRebootQuestionOpen() const override;
   void SetRebootQuestionOpen(bool open) override;
   bool ShowRebootReminder(int32_t callerFlags) override;
-  // Tells the engine; `store` keeps it in the settings, `ask` passes the program-settings password first.
-  // False without the engine or when the password was refused.
-  virtual bool SetSilentMode(bool on, bool store, bool ask);
   // The callers' flags of the reboot questions the user postponed.
   int32_t RebootPostponementFlags() const;
-  // The same as CallOptionalHandler2 in UTF-8, the element's outer or inner HTML.
-  bool CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer);
 
   // The icons, the hidden owner and tray windows and the main window object (without its window), the first
   // start's balloon and sound; then the browser start and the tray's state refresh are posted to the tray
@@ -266,8 +254,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   static DWORD ResolveIpmDomainThread(LPVOID app);
   // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
   void StopIpmDomainResolver(DWORD waitMs);
-  // The remote-content service's address the resolver found; empty before it has one.
-  std::u16string IpmDomain() const;
   HANDLE ResolverThread() const { return resolverThread_.get(); }
   HANDLE NotificationThread() const { return notificationThread_.get(); }
   // Counts the directory's computers on a thread of its own when the last count is 30 days old.
@@ -286,9 +272,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   IZemroFirewall* Firewall() const override;
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
-  HICON AppIcon() const { return appIcon_.get(); }
-  HICON SmallIcon() const { return smallIcon_.get(); }
-  HICON ApplicationIcon(WPARAM size) const;
+  const ApplicationIcons& Icons() const { return *icons_; }
   HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
@@ -302,7 +286,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   const CommandTracking& PageCommandTracking() const { return *commandTracking_; }
   // Updates and installations (Zm5_AppUpdate*.cpp).
   UpdateStatusQuery* UpdateStatus() { return updateStatus_.get(); }
-  [[nodiscard]] bool ShowUpdateInterstitial(int32_t elementId);
   // Shows the main window, starts the program update unless it already runs, and opens the update settings.
   virtual void UpdateProgram();
   // The remote-content page the engine wants before a program update, else the update at once.
@@ -314,22 +297,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // otherwise the installation dialog runs, asking first unless "ask" is given and not 1.
   virtual void InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent);
   virtual void InstallDropbox();
-  // Partner-product offers (PartnerOffers.h): the manager made at start-up from the product environment (none
-  // when that does not load); whether the offer of that name may be shown, `reason` the check's code; whether the
-  // browser's offer should be shown.
-  void InitOfferManager();
-  // A new manager over the offer tool of that folder, with its three products made.
-  void SetUpOfferManager(const std::u16string& toolFolder);
-  // A manager made elsewhere, as it is (a test's, with products missing).
-  void UseOfferManager(std::shared_ptr<kdw::offering::ProductManager> manager);
-  bool ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason);
-  bool ShouldShowChromeOffer();
-  // What the UI condition keywords are answered from in this application.
-  UiConditionContext UiConditions();
-  // The safe-browsing desktop's desktop shortcut and its hot key on the tray window, as start-up and the
-  // sandbox settings apply them.
-  bool CreateSandmoorBrowserShortcut(bool create);
-  bool RegisterSandmoorHotKey(int enabled, int ctrl, int alt, int shift, int win, BYTE key);
+  // Partner-product offers (PartnerOffers.h).
+  PartnerOffers& Offers() { return *offers_; }
   CTrayWnd& OwnerWindow() { return *trayWnd_; }
   CSystemTray& TrayIcon() { return *systemTray_; }
   // The one owner of the safe-browsing desktop, which the tray's pipe server acts on.
@@ -341,14 +310,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
                        const std::u16string& balloonText);
   // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
   void ShowTunnelixIcon(int32_t state);
-  // The VPN's notifications: the main window's handle for any thread (null while it has none), and the engine's
-  // error as its slot handles it.
+  // The main window's handle for any thread; null while it has none.
   HWND MainWindowHandle() const override;
-  DWORD OnTunnelixError(int32_t noToaster, int32_t errorCode);
   RunningScanTracker& ScanTracker() { return *scanTracker_; }
-  // The explorer-scan window's part (Zm5_AppExplorerScan.cpp).
-  bool AutoOpensScanResults();
-  void RefreshRunningScanTracker();
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it
   // (MobileSecurityCheck.h).
@@ -366,9 +330,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The engine's two notification sinks; the start registers them with the engine.
   AppNotifications& Notifications() { return *notifications_; }
 
-  // The run-time language switch: true when the language module was switched; on failure a message and the
-  // old language kept.
-  bool LoadLanguageResources(int language);
+  // The run-time language switch (LanguageSwitch.h).
+  LanguageSwitch& Languages() { return *languages_; }
   // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
   bool LoadThemeResDll(bool reload);
   // Downloads the partner logo the settings name on a worker thread; a new logo in place is broadcast as event 24.
@@ -378,12 +341,10 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Engine notifications in the short forms the developer words and the start give: each builds the engine's
   // arguments and answers what the engine's own notification answers. A network comes by name, a profile by mode
   // and an application by its GUID text (87 when that does not parse).
-  DWORD OnUpdateResult(int32_t resultKind);
   DWORD OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId);
   DWORD OnNetworkDetected(LPCWSTR networkName);
   DWORD OnFirewallProfileChanged(int32_t profile);
   DWORD OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind);
-  DWORD OnSkipfastResult(int32_t resultKind, int32_t errorCode);
 
   // The start's one-time actions; each is independent, and a failure ends only its own.
   // A quick scan once, when the one-shot request is consumed.
@@ -406,8 +367,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void OfferMobileSecurityOnce();
   // Asks the UI-extension host for the login-cookie files; their events stay open for the import.
   void ImportLoginCookies();
-  // Once per process, when an event exists: the files are read on the browser's IO thread.
-  void ImportLoginCookiesFromFiles();
   void ShowCleanupServiceToasterOnce();
   // At most once in seven days: asks the UI-extension host whether the mobile product may be offered.
   void RefreshPushPinState();
@@ -423,10 +382,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Shows the frame modeless over the desktop, its window made on the resource with the parameters when it has
   // none (the caption "title", else the edition's name), and gives it the focus. A null frame shows nothing.
   void ShowNamedFrame(ZmDlg_Settings* frame, std::u16string_view resource, const ParamMap& parameters, int showCommand);
-  // Open an address, cut to 2048 characters, in the user's browser: the first through the engine's browser
-  // launcher when preferred and allowed, else the shell; the second always through the shell
-  // (Zm5_AppWebPages.cpp). Only web and mail addresses open; anything else opens nothing and the UI log says so.
-  virtual void OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser);
+  // Opens an address, cut to 2048 characters, through the shell (Zm5_AppWebPages.cpp); only web and mail
+  // addresses open, anything else opens nothing and the UI log says so. OpenInUsersBrowser (BrowserAddresses.h)
+  // prefers the engine's browser launcher.
   virtual void OpenUrlViaShell(const std::u16string& url);
   // The page commands that open web pages or install a partner product (open_url, open_ipm_url,
   // privacy_policy, twitter, launch_chrome, install_chrome, install_product).
@@ -461,7 +419,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool InitHtmlayoutAndResources();
   bool LoadStartLanguage();
   bool LoadCommonResources();
-  void UpdateHelpFilePath();
   void ReadEngineVersion();
   void ReadRemoteContentFacts();
   // Hands the remote-content log to the HTML engine, when its module has the setter.
@@ -481,9 +438,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
   void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
-  std::u16string LoginCookieFile(size_t slot);
 
-  void LoadApplicationIcons();
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
   void PrepareFirstStart();
@@ -504,8 +459,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Before the tray, whose pipe server acts on it until the tray goes.
   std::unique_ptr<sandbox::SecureDesktopShell> secureDesktop_;
   std::unique_ptr<TrayCommands> trayCommands_;
-  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need; before
-  // the tray's requests, which make frames.
+  // What the application hands the behaviours, adapters and windows it makes for one subsystem's need; made from
+  // the objects it owns once they all exist, but before the tray's requests, which make frames, so that it outlives
+  // what it serves.
   std::unique_ptr<AppSubsystemHosts> hosts_;
   // Before the tray's requests and the tray, which hand it their popups; the popup host before the manager,
   // which may still close popups as it goes.
@@ -515,6 +471,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<CSystemTray> systemTray_;
   std::unique_ptr<AppTunnelixTrayHost> tunnelixTrayHost_;
   std::unique_ptr<TunnelixTray> tunnelixTray_;
+  // Before the scan tracker's host, which reads its template pool.
+  std::unique_ptr<HtmlSetupState> html_;
+  std::unique_ptr<LanguageSwitch> languages_;
   std::unique_ptr<AppScanTrackerHost> scanTrackerHost_;
   std::unique_ptr<RunningScanTracker> scanTracker_;
   std::unique_ptr<ShieldSwitches> shieldSwitches_;
@@ -536,7 +495,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<Zm5_EngineInterfaces> engine_;
   std::unique_ptr<AppIpmRequestSource> ipmRequests_;
   std::unique_ptr<StartupSwitches> switches_;
-  std::unique_ptr<HtmlSetupState> html_;
   std::unique_ptr<ZmCookieStore> cookies_;
   std::unique_ptr<CommandTracking> commandTracking_;
   modules::UniqueModule commonDialogs_;
@@ -557,8 +515,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Asked once by the start, for the steps after it.
   int32_t startEdition_ = 0;
   int32_t remoteElementAtStart_ = 0;
-  gdi::UniqueIcon appIcon_;
-  gdi::UniqueIcon smallIcon_;
+  std::unique_ptr<ApplicationIcons> icons_;
   // The system's shared icon, never destroyed.
   HICON warningIcon_ = nullptr;
   // Made at start-up; ExitInstance deletes it.

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "app/object/BrowserAddresses.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -16,7 +17,7 @@ constexpr int32_t kLargestLanguageId = 0xFFFF;
 
 }  // namespace
 
-void Zm5_App::OpenUrl(const std::u16string& url) { OpenUrlInBrowser(url, true); }
+void Zm5_App::OpenUrl(const std::u16string& url) { OpenInUsersBrowser(*this, url, true); }
 
 void Zm5_App::WriteRemoteContentLog(LPCWSTR text) { writeRemoteContentLog(text); }
 

@@ -8,6 +8,7 @@
 #include "app/object/CommandTracking.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/StartupSwitches.h"
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
@@ -50,12 +51,6 @@ using RemoteContentLogSetter = void (*)(hlengine::RemoteContentLog callback);
 constexpr const char* kEngineExtraExports[] = {
     "_HTMLayoutSetBeforeMenuCloseCallback@24", "_HTMLayoutSetCookieStoreCallback@24",
     "_HTMLayoutSetBuildCookieCallback@24", "_HTMLayoutSetRemoteContentLogCallback@24"};
-
-bool IsRightToLeftLanguage(DWORD language) {
-  return language == 0x401 || language == 0x40D || language == 0x420 || language == 0x429;
-}
-
-std::u16string LanguageModulePath(DWORD language) { return crt::FormatW(u"%d\\UILangRes.dll", language); }
 
 bool EngineLacksAnExtraExport() {
   if (htmlui::EngineModule() == nullptr) {
@@ -132,7 +127,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
     return false;
   }
   htmlui::ResourceModules().vorar.Load(u"VorarRes.dll");
-  UpdateHelpFilePath();
+  languages_->UpdateHelpFilePath();
   if (!LoadCommonResources()) {
     return false;
   }
@@ -202,13 +197,6 @@ bool Zm5_App::LoadCommonResources() {
   return false;
 }
 
-void Zm5_App::UpdateHelpFilePath() {
-  char16_t folder[MAX_PATH] = {};
-  if (util_->GetLanguagePath(folder)) {
-    helpFilePath = crt::FormatW(u"%s\\zemro5_%d.chm", folder, htmlui::UiLanguageId());
-  }
-}
-
 void Zm5_App::ReadEngineVersion() {
   EngineStatusRecord status{};
   Core()->GetStatus(reinterpret_cast<BYTE*>(&status), sizeof status);
@@ -224,26 +212,6 @@ void Zm5_App::ReadRemoteContentFacts() {
   Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &values.freeInBusiness);
   GetWinSatScores(values.processorScore, values.systemScore);
   ipmRequests_->SetIpmStartValues(values);
-}
-
-bool Zm5_App::LoadLanguageResources(int language) {
-  const bool wasRightToLeft = IsRightToLeftLanguage(htmlui::UiLanguageId());
-  const std::u16string path = LanguageModulePath(static_cast<DWORD>(language));
-  if (htmlui::ResourceModules().language.Reload(path.c_str()) != 0) {
-    ZmHtmMessageBox((u"Failed to load language dll\nlanguage path: " + path).c_str(), MB_OK, 0, false, nullptr);
-    return false;
-  }
-  htmlui::SetUiLanguageId(static_cast<DWORD>(language));
-  Core()->NotifyLanguageLoaded();
-  UpdateHelpFilePath();
-  if (html_->pool != nullptr) {
-    html_->pool->LocalizePool();
-  }
-  if (wasRightToLeft != IsRightToLeftLanguage(static_cast<DWORD>(language))) {
-    InitMasterCss();
-  }
-  BroadcastNotification(AppEvent::kLanguageChanged, 0);
-  return true;
 }
 
 bool Zm5_App::LoadThemeResDll(bool reload) {

@@ -7,6 +7,8 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/AppPopupHost.h"
 #include "app/object/AppSubsystemHosts.h"
+#include "app/object/AppUiConditions.h"
+#include "app/object/ApplicationIcons.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/StartupSwitches.h"
@@ -29,8 +31,6 @@
 
 namespace {
 
-constexpr WORD kAppIconId = 128;
-constexpr WORD kSmallIconId = 145;
 constexpr UINT kAppTitleString = 183;
 constexpr UINT kBalloonTitleString = 3605;
 constexpr UINT kBalloonTextString = 3606;
@@ -40,7 +40,7 @@ constexpr DWORD kUserAgentLength = 1024;
 }  // namespace
 
 void Zm5_App::CreateMainWindow() {
-  LoadApplicationIcons();
+  icons_->Load();
   CreateOwnerWindow();
   warningIcon_ = LoadIconW(nullptr, IDI_WARNING);
   appTitle_ = htmlui::LanguageString(kAppTitleString);
@@ -62,21 +62,14 @@ void Zm5_App::CreateMainWindow() {
   StartPopupTimers(systemTray_->GetSafeHwnd(), *popupManager_);
 }
 
-void Zm5_App::LoadApplicationIcons() {
-  const LPCWSTR appIcon = MAKEINTRESOURCEW(kAppIconId);
-  appIcon_.reset(LoadIconW(AfxFindResourceHandle(appIcon, RT_GROUP_ICON), appIcon));
-  smallIcon_.reset(static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kSmallIconId), IMAGE_ICON, 0,
-                                                 0, LR_DEFAULTSIZE | LR_SHARED)));
-}
-
 // The start goes on without the owner window when it cannot be made. The windows it owns show the desktop its
 // icon, the program's.
 bool Zm5_App::CreateOwnerWindow() {
   if (notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) == FALSE) {
     return false;
   }
-  trayWnd_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIcon_.get()));
-  trayWnd_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  trayWnd_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_->Big()));
+  trayWnd_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_->Small()));
   return true;
 }
 
@@ -92,7 +85,7 @@ void Zm5_App::PrepareFirstStart() {
   const DWORD shown = 1;
   Core()->SetUIValue(u"HideBalloon", &shown, sizeof shown);
   firstStartBalloon_ = {htmlui::LanguageString(kBalloonTitleString), htmlui::LanguageString(kBalloonTextString), true};
-  if (!EvaluateUiCondition(u"business", UiConditions())) {
+  if (!EvaluateUiCondition(u"business", AppUiConditions(*this, *this))) {
     Core()->PlaySound(kFirstStartSound);
   }
 }
@@ -125,7 +118,4 @@ void Zm5_App::DestroyMainWindow() {
   }
 }
 
-void Zm5_App::DestroyApplicationIcons() {
-  appIcon_.reset();
-  smallIcon_.reset();
-}
+void Zm5_App::DestroyApplicationIcons() { icons_->Destroy(); }

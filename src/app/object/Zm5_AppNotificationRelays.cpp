@@ -24,8 +24,6 @@ ZfwNetworkProfile ProfileRecord(LPCWSTR name, int32_t mode) {
 
 }  // namespace
 
-DWORD Zm5_App::OnUpdateResult(int32_t resultKind) { return notifications_->OnUpdateResult(resultKind); }
-
 DWORD Zm5_App::OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId) {
   return notifications_->OnShowDialogRequest(0, html, nullptr, nullptr, flags, 0, 0, elementId, nullptr);
 }
@@ -48,8 +46,4 @@ DWORD Zm5_App::OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind) {
   }
   const std::array<DWORD, 4> words = WordsOfGuid(guid);
   return notifications_->OnFirewallRuleApplied(words[0], words[1], words[2], words[3], kind);
-}
-
-DWORD Zm5_App::OnSkipfastResult(int32_t resultKind, int32_t errorCode) {
-  return notifications_->OnSkipfastResult(resultKind, errorCode);
 }

@@ -3,26 +3,11 @@
 #include <utility>
 
 #include "app/object/MobileSecurityCheck.h"
-#include "app/object/PartnerOffers.h"
 #include "app/object/ProductInstallations.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "htmlui/commands/ParamMap.h"
-
-void Zm5_App::InitOfferManager() { offers_->Init(); }
-
-void Zm5_App::SetUpOfferManager(const std::u16string& toolFolder) { offers_->SetUp(toolFolder); }
-
-void Zm5_App::UseOfferManager(std::shared_ptr<kdw::offering::ProductManager> manager) {
-  offers_->Use(std::move(manager));
-}
-
-bool Zm5_App::ShouldDisplayOfferForProduct(const std::u16string& name, DWORD& reason) {
-  return offers_->ShouldDisplayOfferForProduct(name, reason);
-}
-
-bool Zm5_App::ShouldShowChromeOffer() { return offers_->ShouldShowChromeOffer(); }
 
 bool Zm5_App::StartProductInstallation(const ParamMap& parameters) {
   return productInstallations_->Start(parameters, &Zm5_App::InstallProductThread);

@@ -3,10 +3,4 @@
 #include "app/object/HtmlSetupState.h"
 #include "app/object/Zm5_App.h"
 
-bool Zm5_App::CallOptionalHandler2(LPCWSTR id, std::u16string& html) {
-  return id != nullptr && html_->pool != nullptr && html_->pool->GetTemplate(id, html);
-}
-
-bool Zm5_App::CallOptionalHandler3(LPCWSTR id, std::string& html, bool outer) {
-  return id != nullptr && html_->pool != nullptr && html_->pool->GetTemplateUtf8(id, html, outer);
-}
+bool Zm5_App::CallOptionalHandler2(LPCWSTR id, std::u16string& html) { return html_->Template(id, html); }

@@ -25,7 +25,7 @@ void Zm5_App::OnSettingsSaved() {
   systemTray_->ApplyIconSettings();
   int32_t silent = 0;
   if (core != nullptr && core->GetPropertyInt(settings_keys::kSilentMode, &silent) == ERROR_SUCCESS) {
-    SetSilentMode(silent == 1, false, false);
+    shieldSwitches_->SetSilentMode(silent == 1, false, false);
   }
   if (core != nullptr) {
     core->SignalEvent(kSettingsSavedEvent, 1);

@@ -1,18 +1,5 @@
-#include <string>
-
 #include "app/object/RebootQuestion.h"
-#include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
-
-bool Zm5_App::StopProvider(const std::u16string& name, DWORD durationMs, DWORD permanent, bool ask) {
-  return shieldSwitches_->StopProvider(name, durationMs, permanent, ask);
-}
-
-bool Zm5_App::StopAllProviders(DWORD durationMs, DWORD permanent) {
-  return shieldSwitches_->StopAllProviders(durationMs, permanent);
-}
-
-bool Zm5_App::SetSilentMode(bool on, bool store, bool ask) { return shieldSwitches_->SetSilentMode(on, store, ask); }
 
 bool Zm5_App::RebootIfAsked(bool force, int32_t callerFlags, bool repeat) {
   return rebootQuestion_->Ask(force, callerFlags, repeat);

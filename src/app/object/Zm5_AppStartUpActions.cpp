@@ -9,9 +9,13 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppNotifications.h"
 #include "app/object/AppSubsystemHosts.h"
+#include "app/object/BrowserAddresses.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
+#include "app/object/SandmoorBrowserShortcut.h"
+#include "app/object/SandmoorHotKey.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -37,7 +41,6 @@
 #include "suite/settings/Settings.h"
 #include "tools/patchmgmt/PatchManagement.h"
 #include "utilities/WebAddress.h"
-#include "webview/CefTask.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Waits.h"
@@ -72,16 +75,6 @@ std::u16string EventArgument(std::u16string_view eventName, std::u16string_view 
 void WriteStatsState(const std::u16string& statsFile, int32_t state) {
   kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"State", u"PushPin", state);
 }
-
-class FunctionTask final : public CefTask {
- public:
-  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
-  void Execute() override { function_(); }
-
- private:
-  std::function<void()> function_;
-  IMPLEMENT_REFCOUNTING(FunctionTask);
-};
 
 }  // namespace
 
@@ -159,7 +152,7 @@ void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {
   } else if (!IsWebAddress(url)) {
     logDebugA(kWarningLevel, "Start-up element %d not opened: its address is not a web address", element);
   } else if (Core()->LaunchChrome(1, url.c_str()) != 0) {
-    OpenUrlInBrowser(url, true);
+    OpenInUsersBrowser(*this, url, true);
   }
   Core()->SetPropertyInt(settings_keys::kShowRemoteElementAtStartup, 0);
 }
@@ -216,12 +209,12 @@ void Zm5_App::ApplySandmoorDesktopSettings() {
   }
   int32_t icon = 0;
   if (core.GetSandmoorDesktopIcon(config, &icon) == 0) {
-    CreateSandmoorBrowserShortcut(icon != 0);
+    app::CreateSandmoorBrowserShortcut(icon != 0);
   }
   int32_t enabled = 0, ctrl = 0, alt = 0, shift = 0, win = 0;
   BYTE key = 0;
   if (core.GetSandmoorHotkey(config, &enabled, &ctrl, &alt, &shift, &win, &key) == 0) {
-    RegisterSandmoorHotKey(enabled, ctrl, alt, shift, win, key);
+    app::RegisterSandmoorHotKey(systemTray_->m_hWnd, enabled, ctrl, alt, shift, win, key);
   }
   core.CloseSandboxConfig(config);
 }
@@ -241,10 +234,6 @@ void Zm5_App::OfferMobileSecurityOnce() {
   }
 }
 
-std::u16string Zm5_App::LoginCookieFile(size_t slot) {
-  return GetAppDataFolder() + u"\\" + kLoginCookieFileNames[slot];
-}
-
 void Zm5_App::ImportLoginCookies() {
   const std::u16string appData = GetAppDataFolder();
   if (appData.empty() || basValidatePath(appData.c_str(), 1) != 0) {
@@ -256,22 +245,11 @@ void Zm5_App::ImportLoginCookies() {
     if (loginCookies_->Create(slot) == nullptr) {
       continue;
     }
-    const std::u16string argument = EventArgument(kLoginCookieEventNames[slot], LoginCookieFile(slot));
+    const std::u16string argument = EventArgument(kLoginCookieEventNames[slot], LoginCookieFile(appData, slot));
     if (uiExtensions_->RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
       loginCookies_->Forget(slot);
     }
   }
-}
-
-void Zm5_App::ImportLoginCookiesFromFiles() {
-  LoginCookieHandles events{};
-  if (!loginCookies_->HandOver(events)) {
-    return;
-  }
-  // From here the task owns the events: it closes them when it has read the files, or when it goes unrun.
-  auto import = std::make_shared<LoginCookieImport>(
-      events, std::array<std::u16string, kLoginCookieEventCount>{LoginCookieFile(0), LoginCookieFile(1)});
-  CefPostTask(TID_IO, new FunctionTask([import] { import->WaitAndImport(); }));
 }
 
 void Zm5_App::ShowCleanupServiceToasterOnce() {
@@ -280,7 +258,7 @@ void Zm5_App::ShowCleanupServiceToasterOnce() {
     return;
   }
   Core()->SetPropertyInt(settings_keys::kCleanupServiceStartToaster, 0);
-  OnSkipfastResult(6, 0);
+  notifications_->OnSkipfastResult(6, 0);
 }
 
 void Zm5_App::RefreshPushPinState() {

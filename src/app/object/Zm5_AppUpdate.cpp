@@ -6,6 +6,7 @@
 
 #include "app/base/runtime/DownloadAndRunInstaller.h"
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -16,7 +17,6 @@
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "notify/core/ZmPopupManager.h"
-#include "notify/core/ZmRemoteContentDialogParams.h"
 #include "pages/services/UpdateStatusQuery.h"
 #include "settings/install/ZmDlg_InstallProduct.h"
 #include "suite/util/CZemroUtil.h"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr DWORD kProgramIdSize = 256;
 constexpr int32_t kNoInterstitial = -1;
-constexpr const char16_t* kNagScreenPage = u"IDR_HTM_DIALOG_NAG_SCREEN";
 constexpr const char16_t* kUpdateSettingsPage = u"settings_update";
 
 // A language id is a positive 16-bit number written in decimal and nothing else.
@@ -53,18 +52,6 @@ bool FromRemoteContent(const ZmHtm_Command& command) {
 
 }  // namespace
 
-bool Zm5_App::ShowUpdateInterstitial(int32_t elementId) {
-  ZmRemoteContentDialogParams request;
-  request.url = kNagScreenPage;
-  request.visible = 1;
-  request.deferrable = 0;
-  request.elementId = elementId;
-  request.eventHandler = updateInterstitial_.get();
-  updateInterstitial_->Reset();
-  popupManager_->ShowOrQueue(request);
-  return updateInterstitial_->Shown();
-}
-
 void Zm5_App::UpdateProgram() {
   if (mainWindow_ != nullptr) {
     mainWindow_->ShowAndActivate();
@@ -86,7 +73,7 @@ void Zm5_App::UpdateProgramOrShowInterstitial() {
     return;
   }
   const int32_t offer = core->GetProgramUpdateOfferId();
-  if (offer == kNoInterstitial || !ShowUpdateInterstitial(offer)) {
+  if (offer == kNoInterstitial || !updateInterstitial_->Show(*popupManager_, offer)) {
     UpdateProgram();
   }
 }
@@ -102,7 +89,7 @@ void Zm5_App::InstallLanguage(const std::u16string& argument, HWND window) {
     return;
   }
   core->SetPropertyInt(settings_keys::kUiLanguage, *language);
-  LoadLanguageResources(*language);
+  languages_->Load(*language);
 }
 
 void Zm5_App::InstallLanguageCommand(ZmHtm_Command& command) {

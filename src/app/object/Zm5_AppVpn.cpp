@@ -9,7 +9,3 @@ HWND Zm5_App::MainWindowHandle() const {
   const Zm5_MainWnd* window = mainWindowForThreads_.load();
   return window != nullptr ? window->GetSafeHwnd() : nullptr;
 }
-
-DWORD Zm5_App::OnTunnelixError(int32_t noToaster, int32_t errorCode) {
-  return notifications_->OnTunnelixError(noToaster, errorCode);
-}

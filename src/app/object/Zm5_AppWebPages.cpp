@@ -2,11 +2,14 @@
 // remote-content service, a setting), is checked before the shell or the engine's browser launcher sees it: the
 // shell would as readily start a program or open a file.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/base/conditions/UiConditions.h"
+#include "app/object/AppUiConditions.h"
+#include "app/object/BrowserAddresses.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -23,19 +26,13 @@
 
 namespace {
 
-constexpr size_t kLongestAddress = 2048;
-constexpr DWORD kWarningLevel = 3;
 constexpr DWORD kOpenInPreferredBrowser = 1;
-// ShellExecute answers a value above this on success.
-constexpr intptr_t kLastShellError = 32;
 constexpr int32_t kPrivacyPolicyElement = 11;
 constexpr int32_t kBrowserOfferElement = 30;
 constexpr std::u16string_view kTwitterArgument = u"infection";
 constexpr const char16_t* kTwitterShareAddress =
     u"https://twitter.com/intent/tweet?text=My%20computer%20has%20just%20been%20saved%20from%20an%20infection%20by%"
     u"20Zemro%21%20https%3A%2F%2Fwww.zemro.com%2F";
-
-std::u16string CutAddress(const std::u16string& address) { return address.substr(0, kLongestAddress); }
 
 // The command's first argument, the token after its word; null without one.
 const std::u16string* FirstArgument(const ZmHtm_Command& command) {
@@ -88,36 +85,10 @@ void AppendQueryFields(std::u16string& address, const htmlayout::dom::element& s
 
 }  // namespace
 
-void Zm5_App::OpenUrlInBrowser(const std::u16string& url, bool preferEngineBrowser) {
-  const std::u16string address = CutAddress(url);
-  if (!IsOpenableAddress(address)) {
-    logDebugA(kWarningLevel, "Address not opened: not a web or mail address");
-    return;
-  }
-  if (IZemroCore* core = Core(); core != nullptr && preferEngineBrowser) {
-    int32_t dontUseChrome = 0;
-    if (core->GetPropertyInt(settings_keys::kDontUseChrome, &dontUseChrome) != 0) {
-      dontUseChrome = 0;
-    }
-    if (dontUseChrome == 0 && core->LaunchChrome(kOpenInPreferredBrowser, address.c_str()) == 0) {
-      return;
-    }
-  }
-  const HWND owner = MainWindowHandle();
-  const auto opened =
-      reinterpret_cast<intptr_t>(ShellExecuteW(owner, u"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (opened <= kLastShellError) {
-    ShellExecuteW(owner, u"open", u"iexplore.exe", address.c_str(), nullptr, SW_SHOWNORMAL);
-  }
-}
-
 void Zm5_App::OpenUrlViaShell(const std::u16string& url) {
-  const std::u16string address = CutAddress(url);
-  if (!IsOpenableAddress(address)) {
-    logDebugA(kWarningLevel, "Address not opened: not a web or mail address");
-    return;
+  if (const std::optional<std::u16string> address = OpenableAddress(url)) {
+    ZmApp::OpenUrl(address->c_str());
   }
-  ZmApp::OpenUrl(address.c_str());
 }
 
 void Zm5_App::OpenUrlCommand(ZmHtm_Command& command) {
@@ -135,7 +106,7 @@ void Zm5_App::OpenUrlCommand(ZmHtm_Command& command) {
     preferEngineBrowser = source.get_attribute("use_chrome") != nullptr;
     AppendQueryFields(address, source);
   }
-  OpenUrlInBrowser(address, preferEngineBrowser);
+  OpenInUsersBrowser(*this, address, preferEngineBrowser);
 }
 
 void Zm5_App::OpenIpmUrl(ZmHtm_Command& command) {
@@ -144,25 +115,25 @@ void Zm5_App::OpenIpmUrl(ZmHtm_Command& command) {
     return;
   }
   if (const int32_t element = ElementNumber(*argument); element != 0) {
-    OpenUrlInBrowser(IpmRequestUrl(element), false);
+    OpenInUsersBrowser(*this, IpmRequestUrl(element), false);
   }
 }
 
 void Zm5_App::OpenPrivacyPolicy() {
   if (Core() != nullptr) {
-    OpenUrlInBrowser(IpmRequestUrl(kPrivacyPolicyElement), false);
+    OpenInUsersBrowser(*this, IpmRequestUrl(kPrivacyPolicyElement), false);
   }
 }
 
 void Zm5_App::ShareOnTwitter(ZmHtm_Command& command) {
   if (const std::u16string* argument = FirstArgument(command); argument != nullptr && *argument == kTwitterArgument) {
-    OpenUrlInBrowser(kTwitterShareAddress, false);
+    OpenInUsersBrowser(*this, kTwitterShareAddress, false);
   }
 }
 
 void Zm5_App::LaunchChrome() {
   IZemroCore* core = Core();
-  if (core == nullptr || EvaluateUiCondition(u"business", UiConditions())) {
+  if (core == nullptr || EvaluateUiCondition(u"business", AppUiConditions(*this, *this))) {
     return;
   }
   core->LaunchChrome(kOpenInPreferredBrowser, IpmRequestUrl(kBrowserOfferElement).c_str());

@@ -9,6 +9,8 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/UiStats.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppUiConditions.h"
+#include "app/object/ApplicationIcons.h"
 #include "app/object/FindElementInFrames.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
@@ -122,7 +124,7 @@ void Zm5_MainWnd::ShowAndActivate() {
     return;
   }
   Zm5_App* app = RunningApp();
-  if (app != nullptr && !EvaluateUiCondition(u"business", app->UiConditions())) {
+  if (app != nullptr && !EvaluateUiCondition(u"business", AppUiConditions(*app, *app))) {
     CheckTutorialPage();
   }
   IncrementUiCounter(UiCounter::kGuiOpened);
@@ -293,8 +295,8 @@ BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
 BOOL Zm5_MainWnd::OnInitDialog() {
   Zm5_Frame::OnInitDialog();
   if (Zm5_App* app = RunningApp()) {
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->AppIcon()));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->SmallIcon()));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->Icons().Big()));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->Icons().Small()));
   }
   return TRUE;
 }

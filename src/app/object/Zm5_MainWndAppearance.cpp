@@ -11,6 +11,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TutorialFirstPage.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppUiConditions.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -94,7 +95,8 @@ void Zm5_MainWnd::ApplyAppearance() {
   }
   if (GetRootElement().is_valid()) {
     if (const element tasks = GetElementW(u"tasks"); tasks.is_valid()) {
-      ApplyUiAvailability(tasks, RunningApp()->UiConditions());
+      Zm5_App& app = *RunningApp();
+      ApplyUiAvailability(tasks, AppUiConditions(app, app));
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "app/base/conditions/UiConditions.h"
 #include "app/base/runtime/UiStats.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppUiConditions.h"
 #include "app/object/DeveloperVerbs.h"
 #include "app/object/InterstitialParam.h"
 #include "app/object/RunningApp.h"
@@ -172,7 +173,7 @@ void Zm5_MainWnd::ShowContentsPage(const std::u16string& page, const ParamMap& a
   ShowTab(u"", page, true);
   if (Zm5_App* app = RunningApp()) {
     ApplyAvailabilityResult(GetElementW(u"dust_ranger_item"),
-                            EvaluateUiCondition(u"dustranger_enabled", app->UiConditions()));
+                            EvaluateUiCondition(u"dustranger_enabled", AppUiConditions(*app, *app)));
   }
   if (IsIconic()) {
     ShowWindow(SW_SHOWNORMAL);

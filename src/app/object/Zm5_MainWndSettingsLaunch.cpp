@@ -8,6 +8,7 @@
 
 #include "app/base/runtime/UiStats.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/RunningApp.h"
 #include "app/object/SettingsLaunchRequest.h"
 #include "app/object/Zm5_App.h"
@@ -51,7 +52,7 @@ LPCWSTR TextOrNone(const std::u16string& text) { return text.empty() ? nullptr :
 // resources again; only when even that fails is the old id merely made current.
 void RollLanguageBack(Zm5_App& app, IZemroCore& core, int32_t language) {
   core.SetPropertyInt(settings_keys::kUiLanguage, language);
-  if (!app.LoadLanguageResources(language)) {
+  if (!app.Languages().Load(language)) {
     htmlui::SetUiLanguageId(static_cast<DWORD>(language));
   }
 }
@@ -61,7 +62,7 @@ void FollowLanguageChange(Zm5_App& app, IZemroCore& core, Zm5_MainWnd& window, i
   if (!language) {
     return;
   }
-  if (*language != languageBefore && !app.LoadLanguageResources(*language)) {
+  if (*language != languageBefore && !app.Languages().Load(*language)) {
     RollLanguageBack(app, core, languageBefore);
   }
   // A window never made has no rectangle: saving one would only store zeros.

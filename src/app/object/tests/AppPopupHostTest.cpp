@@ -75,7 +75,7 @@ class AppPopupHostTest : public apptest::Zm5_AppTest {
     return request;
   }
 
-  AppPopupHost host_{*app_};
+  AppPopupHost host_{*app_, *app_};
   ZmPopupManager manager_{GetPlainPopupFactory()};
   htmlui::testing::TrackedEntries tracked_{app_->GetLoggers()};
 };

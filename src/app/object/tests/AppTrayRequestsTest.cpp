@@ -9,6 +9,7 @@
 
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
@@ -39,7 +40,10 @@ class AppTrayRequestsTest : public apptest::Zm5_AppTest {
  protected:
   AppTrayRequestsTest() { LoadCommonModule(); }
 
-  AppTrayRequests requests_{*app_, *app_->GetToasterManager(), *frameHost_};
+  // As before the application makes its main window.
+  std::unique_ptr<Zm5_MainWnd> mainWindow_;
+  AppTrayRequests requests_{*app_,      *app_, *app_, app_->Languages(), mainWindow_, *app_->GetToasterManager(),
+                            *frameHost_};
 };
 
 TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsResult) {
@@ -181,7 +185,7 @@ TEST_F(AppTrayRequestsTest, AnExtensionsToasterIsAChildFrameToasterOfTheRemoteTe
   struct Poller final : ZmPopupEventHandler {
     void OnClosed(int) override {}
   } poller;
-  AppTrayRequests requests{*app_, sink, *frameHost_};
+  AppTrayRequests requests{*app_, *app_, *app_, app_->Languages(), mainWindow_, sink, *frameHost_};
   engine::UiExtensionEvent event;
   event.action = engine::kUiExtensionActionToaster;
   event.toasterText = u"<html><body>Ready.</body></html>";

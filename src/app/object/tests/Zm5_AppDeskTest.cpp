@@ -103,7 +103,7 @@ class Zm5_AppDeskTest : public apptest::Zm5_AppTest {
     ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
     ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   }
-  AppDeskRequests desk_{*app_};
+  AppDeskRequests desk_{*app_, *app_, *app_, app_->TrayIcon()};
 };
 
 // The engine's buffer may change once the call returned: the page hears what the engine said at the time.

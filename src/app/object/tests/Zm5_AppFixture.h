@@ -10,6 +10,7 @@
 
 #include "app/object/AdComputerCount.h"
 #include "app/object/AppFrameHost.h"
+#include "app/object/ApplicationIcons.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
@@ -50,7 +51,7 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     KeepDirectoryCountFromStarting();
     notify::SetShuttingDown(false);
     app_ = std::make_unique<Zm5_App>();
-    frameHost_ = std::make_unique<AppFrameHost>(*app_);
+    frameHost_ = std::make_unique<AppFrameHost>(*app_, *app_, app_->TrayIcon(), app_->Icons());
   }
   ~Zm5_AppFixture() override {
     frameHost_.reset();

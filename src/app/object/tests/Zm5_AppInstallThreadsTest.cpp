@@ -9,6 +9,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/PartnerOffers.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -71,14 +72,14 @@ TEST_F(Zm5_AppInstallProductTest, WithoutAManagerOrForAnotherNameNothingIsInstal
     EXPECT_EQ(Install({{u"product", name}, {u"silentInstall", u"1"}}), 0u);
     EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
   }
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   ClearJournal();
   EXPECT_EQ(Install({{u"product", u"Dropbox"}, {u"silentInstall", u"1"}}), 0u);
   EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
 }
 
 TEST_F(Zm5_AppInstallProductTest, TheToolRunsThroughTheEngineForAUserWithTheBrandAndAnswersItsExitCode) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   const struct {
     ParamMap parameters;
     int32_t exitCode;
@@ -126,16 +127,16 @@ TEST_F(Zm5_AppInstallProductTest, TheToolRunsThroughTheEngineForAUserWithTheBran
 }
 
 TEST_F(Zm5_AppInstallProductTest, TheBrandGivenToOneInstallationStaysOutOfTheOfferChecks) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   EXPECT_EQ(Install({{u"product", u"gtoolbar"}, {u"brandCode", u"PARTNER"}, {u"silentInstall", u"1"}}), 0u);
   ClearJournal();
   DWORD reason = 0;
-  app_->ShouldDisplayOfferForProduct(u"gtoolbar", reason);
+  app_->Offers().ShouldDisplayOfferForProduct(u"gtoolbar", reason);
   EXPECT_FALSE(Contains(Journal(), "PARTNER")) << Journal();
 }
 
 TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNextStart) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   const ParamMap parameters{{u"product", u"dropbox"}, {u"silentInstall", u"1"}};
   ClearJournal();
   ASSERT_TRUE(app_->StartProductInstallation(parameters));
@@ -146,7 +147,7 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
 }
 
 TEST_F(Zm5_AppInstallProductTest, TheClientsDownloadReportsItsProgressThroughTheToolsSharedMemory) {
-  app_->SetUpOfferManager(apptest::kSetupFolder);
+  app_->Offers().SetUp(apptest::kSetupFolder);
   ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolDownloadDropboxProgress", 250), 0u);
   const shell::MachineObjects machine;
   // Held here, as the page that follows the download holds it while the tool runs.
@@ -162,7 +163,7 @@ TEST_F(Zm5_AppInstallProductTest, TheClientsDownloadReportsItsProgressThroughThe
 }
 
 TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
-  app_->UseOfferManager(kdw::offering::CreateProductManager());
+  app_->Offers().Use(kdw::offering::CreateProductManager());
   for (const char16_t* name : {u"chrome", u"gtoolbar", u"dropbox"}) {
     ClearJournal();
     EXPECT_EQ(Install({{u"product", name}, {u"silentInstall", u"1"}}), 1168u) << crt::Utf16ToUtf8(name);
@@ -190,7 +191,7 @@ class Zm5_AppBrowserInstallTest : public Zm5_AppInstallProductTest {
     std::filesystem::create_directories(Host(apptest::kProgramFolder) / "setup");
     std::ofstream(Host(apptest::kProgramFolder) / "setup" / "setup.ini") << "[Common]\r\nEdition=3\r\n";
     std::filesystem::create_directories(Host(kDataFolder));
-    app_->SetUpOfferManager(apptest::kProgramFolder);
+    app_->Offers().SetUp(apptest::kProgramFolder);
   }
 
   static constexpr const char16_t* kDataFolder = u"C:\\ProgramData\\ZEMRO Software\\Zemro";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/HtmlSetupState.h"
+#include "app/object/LanguageSwitch.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -60,7 +62,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   std::u16string wide = u"untouched";
   std::string narrow = "untouched";
   EXPECT_FALSE(app_->CallOptionalHandler2(u"popup_scan_progress", wide)) << "no pool before the start";
-  EXPECT_FALSE(app_->CallOptionalHandler3(u"popup_scan_progress", narrow, true));
+  EXPECT_FALSE(app_->Html().TemplateUtf8(u"popup_scan_progress", narrow, true));
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
   ASSERT_TRUE(app_->InitInstance());
@@ -81,7 +83,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "row " << &row - rows);
     narrow = "untouched";
-    EXPECT_EQ(app_->CallOptionalHandler3(row.id, narrow, row.outer), row.html != nullptr);
+    EXPECT_EQ(app_->Html().TemplateUtf8(row.id, narrow, row.outer), row.html != nullptr);
     EXPECT_EQ(narrow, row.html != nullptr ? row.html : "untouched");
     if (row.outer) {
       wide = u"untouched";
@@ -98,9 +100,9 @@ TEST_F(Zm5_AppTest, OnlyASwitchOfTheWritingDirectionInstallsTheMasterStyleSheetA
   InstallLanguage(1031);
   InstallLanguage(1025);
   const uint64_t before = hlengine::MasterStyles::Version();
-  ASSERT_TRUE(app_->LoadLanguageResources(1031));
+  ASSERT_TRUE(app_->Languages().Load(1031));
   EXPECT_EQ(hlengine::MasterStyles::Version(), before);
-  ASSERT_TRUE(app_->LoadLanguageResources(1025));
+  ASSERT_TRUE(app_->Languages().Load(1025));
   EXPECT_NE(hlengine::MasterStyles::Version(), before);
 }
 
@@ -112,7 +114,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   InstallLanguage(1031);
   TrayEvents();
   ClearJournal();
-  EXPECT_TRUE(app_->LoadLanguageResources(1031));
+  EXPECT_TRUE(app_->Languages().Load(1031));
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);
   EXPECT_TRUE(Contains(Journal(), "NotifyLanguageLoaded"));
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{EventCode(AppEvent::kLanguageChanged)});
@@ -120,7 +122,7 @@ TEST_F(Zm5_AppTest, TheRunTimeLanguageSwitchAnnouncesItselfOrKeepsTheLanguage) {
   // Without the common module the program's box is the framework's, which the test reads.
   htmlui::ResourceModules().common.Free();
   win32::ClearRecorders();
-  EXPECT_FALSE(app_->LoadLanguageResources(1025));
+  EXPECT_FALSE(app_->Languages().Load(1025));
   EXPECT_EQ(BoxTexts(),
             std::vector<std::u16string>{u"Failed to load language dll\nlanguage path: 1025\\UILangRes.dll"});
   EXPECT_EQ(htmlui::UiLanguageId(), 1031u);

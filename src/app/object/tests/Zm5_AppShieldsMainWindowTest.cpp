@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -53,7 +54,7 @@ class ShieldsMainWindowTest : public apptest::Zm5_AppTest {
 
 TEST_F(ShieldsMainWindowTest, SilentModeReachesTheMainWindowsSubscribedElements) {
   StartWithMainWindow();
-  ASSERT_TRUE(app_->SetSilentMode(true, false, false));
+  ASSERT_TRUE(app_->Shields().SetSilentMode(true, false, false));
   EXPECT_TRUE(codes_.empty()) << "posted, not sent";
   win32::testing::DispatchPending();
   EXPECT_EQ(codes_, std::vector<UINT_PTR>{EventCode(AppEvent::kProtectionChanged)});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/ShieldSwitches.h"
 #include "app/object/ShieldTimers.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
@@ -137,7 +138,7 @@ TEST_F(ShieldsTest, ShieldsHaveRestartTimersOfTheirOwn) {
 
 TEST_F(ShieldsTest, ATimedStopRestartsTheShieldOnceWhenItsTimerFires) {
   SetProviderState(u"WebShield", 3);
-  ASSERT_TRUE(app_->StopProvider(u"WebShield", kTenMinutes, 0, false));
+  ASSERT_TRUE(app_->Shields().StopProvider(u"WebShield", kTenMinutes, 0, false));
   EXPECT_EQ(ProviderEnabled(u"WebShield"), 1);
   EXPECT_TRUE(Journaled("Provider(WebShield)::Stop() -> 0\n"));
   ClearJournal();
@@ -166,8 +167,8 @@ TEST_F(ShieldsTest, ANewStopOfTheSameShieldReplacesItsRestart) {
   };
   for (const Row& row : rows) {
     SetProviderState(u"WebShield", 3);
-    ASSERT_TRUE(app_->StopProvider(u"WebShield", kTenMinutes, 0, false)) << row.what;
-    ASSERT_TRUE(app_->StopProvider(u"WebShield", row.secondDuration, row.secondPermanent, false)) << row.what;
+    ASSERT_TRUE(app_->Shields().StopProvider(u"WebShield", kTenMinutes, 0, false)) << row.what;
+    ASSERT_TRUE(app_->Shields().StopProvider(u"WebShield", row.secondDuration, row.secondPermanent, false)) << row.what;
     ClearJournal();
     Pass(kTenMinutes);
     EXPECT_EQ(Count(Journal(), kWebStart), row.startsAfterTenMinutes) << row.what;
@@ -181,9 +182,9 @@ TEST_F(ShieldsTest, ANewStopOfTheSameShieldReplacesItsRestart) {
 
 TEST_F(ShieldsTest, ARefusedStopLeavesTheSettingAndTheRestart) {
   SetProviderState(u"WebShield", 3);
-  ASSERT_TRUE(app_->StopProvider(u"WebShield", kTenMinutes, 0, false));
+  ASSERT_TRUE(app_->Shields().StopProvider(u"WebShield", kTenMinutes, 0, false));
   InjectFailure("Provider(WebShield)::Stop", 160);
-  EXPECT_FALSE(app_->StopProvider(u"WebShield", 0, 1, false));
+  EXPECT_FALSE(app_->Shields().StopProvider(u"WebShield", 0, 1, false));
   EXPECT_EQ(ProviderEnabled(u"WebShield"), 1);
   ClearJournal();
   Pass(kTenMinutes);
@@ -193,8 +194,8 @@ TEST_F(ShieldsTest, ARefusedStopLeavesTheSettingAndTheRestart) {
 TEST_F(ShieldsTest, ShieldsWithoutACodeRestartByTimersOfTheirOwn) {
   SetProviderState(u"ExchangeShield", 3);
   SetProviderState(u"SharepointShield", 3);
-  ASSERT_TRUE(app_->StopProvider(u"ExchangeShield", kTenMinutes, 0, false));
-  ASSERT_TRUE(app_->StopProvider(u"SharepointShield", kOneHour, 0, false));
+  ASSERT_TRUE(app_->Shields().StopProvider(u"ExchangeShield", kTenMinutes, 0, false));
+  ASSERT_TRUE(app_->Shields().StopProvider(u"SharepointShield", kOneHour, 0, false));
   ClearJournal();
   Pass(kTenMinutes);
   EXPECT_TRUE(Journaled("Provider(ExchangeShield)::Start() -> 0\n"));
@@ -204,7 +205,7 @@ TEST_F(ShieldsTest, ShieldsWithoutACodeRestartByTimersOfTheirOwn) {
 }
 
 TEST_F(ShieldsTest, AStopWithoutAProviderOrAnEngineStopsNothing) {
-  EXPECT_FALSE(app_->StopProvider(u"BehaviorShield", kTenMinutes, 0, false));
+  EXPECT_FALSE(app_->Shields().StopProvider(u"BehaviorShield", kTenMinutes, 0, false));
   EXPECT_FALSE(KillTimer(Tray(), ShieldRestartTimer(u"BehaviorShield")));
   EXPECT_FALSE(Journaled("SetProviderPropertyInt"));
 }
@@ -236,7 +237,7 @@ TEST_F(ShieldsTest, AskingForAStopPassesThePasswordOrTheConsent) {
     app_->promptVerb = row.verb;
     app_->prompts.clear();
     ClearJournal();
-    EXPECT_EQ(app_->StopProvider(u"WebShield", 0, 0, true), row.stopped) << row.what;
+    EXPECT_EQ(app_->Shields().StopProvider(u"WebShield", 0, 0, true), row.stopped) << row.what;
     EXPECT_EQ(Journaled("Provider(WebShield)::Stop() -> 0\n"), row.stopped) << row.what;
     if (row.prompt.empty()) {
       EXPECT_TRUE(app_->prompts.empty()) << row.what;
@@ -254,8 +255,8 @@ TEST_F(ShieldsTest, ALimitedGuestStopsNothing) {
   suite::util::SetGuest(true);
   SetEngineValue(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", 1);
   ClearJournal();
-  EXPECT_FALSE(app_->StopProvider(u"WebShield", kTenMinutes, 0, false));
-  EXPECT_FALSE(app_->StopAllProviders(0, 1));
+  EXPECT_FALSE(app_->Shields().StopProvider(u"WebShield", kTenMinutes, 0, false));
+  EXPECT_FALSE(app_->Shields().StopAllProviders(0, 1));
   EXPECT_FALSE(Journaled("::Stop()"));
   EXPECT_FALSE(KillTimer(Tray(), 10013));
 }
@@ -286,7 +287,7 @@ TEST_F(ShieldsTest, StoppingAllPassesOneGateAndSkipsWhatIsStopped) {
     app_->promptVerb = row.verb;
     app_->prompts.clear();
     ClearJournal();
-    EXPECT_EQ(app_->StopAllProviders(kOneHour, 0), row.answer) << row.what;
+    EXPECT_EQ(app_->Shields().StopAllProviders(kOneHour, 0), row.answer) << row.what;
     EXPECT_EQ(app_->prompts, std::vector<std::u16string>{u"Do you really want to switch all shields off?"}) << row.what;
     EXPECT_EQ(Journaled("Firewall::Disable(0) -> 0\n"), row.firewallStopped) << row.what;
     EXPECT_EQ(Journaled("Provider(FileSystemShield)::Stop() -> 0\n"), row.shieldsStopped) << row.what;
@@ -321,7 +322,7 @@ TEST_F(ShieldsTest, SilentModeAsksItsPasswordKillsItsTimerAndStoresOnlyWhenTold)
     app_->promptVerb = row.verb;
     SetTimer(Tray(), kSilentModeTimer, kOneHour, nullptr);
     ClearJournal();
-    EXPECT_EQ(app_->SetSilentMode(true, row.store, row.ask), row.answer) << row.what;
+    EXPECT_EQ(app_->Shields().SetSilentMode(true, row.store, row.ask), row.answer) << row.what;
     EXPECT_EQ(Journaled("SetSilentMode(1) -> 0\n"), row.told) << row.what;
     EXPECT_EQ(Journaled("SetPropertyInt(zemrocfg://zemro5/Common/PropertySilent, 1) -> 0\n"), row.stored) << row.what;
     EXPECT_EQ(KillTimer(Tray(), kSilentModeTimer) == FALSE, row.told) << row.what;

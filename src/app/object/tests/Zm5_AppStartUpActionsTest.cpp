@@ -12,6 +12,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AppAccountPageHost.h"
 #include "app/object/AppNotifications.h"
+#include "app/object/BrowserAddresses.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/LoginCookieEvents.h"
@@ -247,11 +248,11 @@ TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
   shell::ClearRecordedShellExecutes();
   ClearJournal();
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"https://", u""}) {
-    app_->OpenUrlInBrowser(address, true);
+    OpenInUsersBrowser(*app_, address, true);
     EXPECT_TRUE(shell::RecordedShellExecutes().empty()) << crt::Utf16ToUtf8(address);
   }
   EXPECT_FALSE(Contains(Journal(), "LaunchChrome(")) << Journal();
-  app_->OpenUrlInBrowser(u"http://www.zemro.com/", false);
+  OpenInUsersBrowser(*app_, u"http://www.zemro.com/", false);
   const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].file, u"http://www.zemro.com/");
@@ -438,7 +439,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
   ASSERT_TRUE(SignalEvent(u"Local\\GooglePlusLoginCookiesWaitEvent"));
   CefSettings settings;
   ASSERT_TRUE(CefInitialize(CefMainArgs(), settings, nullptr, nullptr));
-  AppAccountPageHost host(*app_);
+  AppAccountPageHost host(*app_, *app_, app_->LoginCookies());
   ZmBehav_PageAccount page(host);
   page.attached(nullptr);
   webview::fake::RunUntilIdle();
@@ -460,7 +461,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
 
 TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
   app_->ImportLoginCookies();
-  app_->ImportLoginCookiesFromFiles();
+  app_->LoginCookies().ImportFromFiles(app_->GetAppDataFolder());
   EXPECT_TRUE(app_->LoginCookies().ImportStarted());
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
   EXPECT_FALSE(SignalEvent(u"Local\\GooglePlusLoginCookiesWaitEvent"));

@@ -167,7 +167,7 @@ TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
   ASSERT_TRUE(app_->InitInstance());
   ASSERT_NE(app_->ResolverThread(), nullptr);
   EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
-  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/api/");
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), u"https://ipm.zemro.com/api/");
 }
 
 TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {
@@ -178,7 +178,7 @@ TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {
   while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
     std::this_thread::yield();
   }
-  EXPECT_EQ(app_->IpmDomain(), u"https://ipm.zemro.com/program/api/");
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), u"https://ipm.zemro.com/program/api/");
   // The clock never moves: the object's end returns only because the resolver ended.
   app_.reset();
 }

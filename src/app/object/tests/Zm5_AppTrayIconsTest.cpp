@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
@@ -105,7 +106,8 @@ TEST_F(Zm5_AppTrayIconsTest, TheTrayReachesTheApplication) {
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   app::ClearPendingSteps();
   win32::ClearRecorders();
-  ASSERT_TRUE(app_->RegisterSandmoorHotKey(1, 1, 0, 0, 0, '7'));
+  AppSandmoorDesktopHost sandmoorDesktop(app_->TrayIcon());
+  ASSERT_TRUE(sandmoorDesktop.RegisterSandmoorHotKey(1, 1, 0, 0, 0, '7'));
   EXPECT_TRUE(win32::PressHotKey(MOD_CONTROL, VK_NUMPAD0 + 7));
   PostMessageW(tray, WM_ZM_START_BROWSER, 0, 0);
   win32::testing::DispatchPending();
@@ -114,7 +116,7 @@ TEST_F(Zm5_AppTrayIconsTest, TheTrayReachesTheApplication) {
   EXPECT_EQ(win32::RecordedMessageBoxes().size(), 1u) << "the hot key's switch tells the user the safe desktop is off";
   win32::ClearRecorders();
   EXPECT_FALSE(app_->IsBrowserInitialized());
-  EXPECT_TRUE(app_->RegisterSandmoorHotKey(0, 0, 0, 0, 0, ' '));
+  EXPECT_TRUE(sandmoorDesktop.RegisterSandmoorHotKey(0, 0, 0, 0, 0, ' '));
   const std::string journal = Journal();
   SendMessageW(tray, WM_ZM_RELOAD_ENGINE_LANGUAGE, 0, 0);
   // The product state is read anew, the engine's language followed, the icon settings applied again.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/OfferProductId.h"
+#include "app/object/PartnerOffers.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -56,12 +57,12 @@ class Zm5_AppOffersTest : public apptest::Zm5_AppTest {
 
 TEST_F(Zm5_AppOffersTest, WithoutAManagerNoOfferIsShown) {
   DWORD reason = 7;
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"chrome", reason));
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"chrome", reason));
   EXPECT_EQ(reason, 7u);
 }
 
 TEST_F(Zm5_AppOffersTest, TheCheckRunsThroughTheEngineForAUserAndAnswersFromItsExitCode) {
-  app_->SetUpOfferManager(apptest::kSetupFolder);
+  app_->Offers().SetUp(apptest::kSetupFolder);
   apptest::InstallOfferTool();
   const struct {
     const char16_t* name;
@@ -72,33 +73,33 @@ TEST_F(Zm5_AppOffersTest, TheCheckRunsThroughTheEngineForAUserAndAnswersFromItsE
     SetToolExitCode(row.exitCode);
     ClearJournal();
     DWORD reason = 99;
-    EXPECT_EQ(app_->ShouldDisplayOfferForProduct(row.name, reason), row.shown);
+    EXPECT_EQ(app_->Offers().ShouldDisplayOfferForProduct(row.name, reason), row.shown);
     EXPECT_EQ(reason, static_cast<DWORD>(row.exitCode));
     EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -")) << Journal();
   }
   DWORD reason = 0;
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"Dropbox", reason));
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"Dropbox", reason));
 }
 
 TEST_F(Zm5_AppOffersTest, AUsersCommandHasTheEngineRunTheToolWithItsArgumentsAndAnswerItsExitCode) {
-  app_->SetUpOfferManager(apptest::kSetupFolder);
+  app_->Offers().SetUp(apptest::kSetupFolder);
   DWORD reason = 0;
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"gtoolbar", reason)) << "no tool installed";
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"gtoolbar", reason)) << "no tool installed";
   EXPECT_EQ(reason, ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -checkGToolbar -fromCompleteDialog) -> 2")) << Journal();
   apptest::InstallOfferTool();
   SetToolExitCode(0);
   ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckGToolbarExitCode", 16), 0u);
   ClearJournal();
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"gtoolbar", reason));
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"gtoolbar", reason));
   EXPECT_EQ(reason, 16u) << "the tool's own exit code";
   EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -checkGToolbar -fromCompleteDialog) -> 0")) << Journal();
-  EXPECT_TRUE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason)) << "another word, the engine's default";
+  EXPECT_TRUE(app_->Offers().ShouldDisplayOfferForProduct(u"dropbox", reason)) << "another word, the engine's default";
   EXPECT_EQ(reason, 0u);
 }
 
 TEST_F(Zm5_AppOffersTest, AnAdministratorsCommandStartsTheToolItselfWithTheSameArguments) {
-  app_->SetUpOfferManager(apptest::kSetupFolder);
+  app_->Offers().SetUp(apptest::kSetupFolder);
   apptest::InstallOfferTool();
   suite::util::SetAdmin(true);
   ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckDropboxExitCode", 5), 0u);
@@ -108,35 +109,35 @@ TEST_F(Zm5_AppOffersTest, AnAdministratorsCommandStartsTheToolItselfWithTheSameA
   // The engine hands the tool its script when it runs it once for a user.
   DWORD reason = 0;
   suite::util::SetAdmin(false);
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason));
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"dropbox", reason));
   EXPECT_EQ(reason, 5u);
   std::filesystem::path offers;
   ASSERT_EQ(machine::MapWindowsPath(std::u16string(apptest::kSetupFolder) + u"\\Offers.ini", offers), 0u);
   std::filesystem::remove(offers);
   suite::util::SetAdmin(true);
   ClearJournal();
-  EXPECT_FALSE(app_->ShouldDisplayOfferForProduct(u"dropbox", reason));
+  EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"dropbox", reason));
   EXPECT_EQ(reason, 5u);
   EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
   EXPECT_TRUE(std::filesystem::exists(offers)) << "the tool ran and wrote its state";
 }
 
 TEST_F(Zm5_AppOffersTest, AUserWithTheBrowsersFolderGetsNoOfferAndTheToolDoesNotRun) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
-  EXPECT_TRUE(app_->ShouldShowChromeOffer()) << "no browser folder yet";
+  app_->Offers().SetUp(apptest::kProgramFolder);
+  EXPECT_TRUE(app_->Offers().ShouldShowChromeOffer()) << "no browser folder yet";
   MakeUserChromeFolder();
   ClearJournal();
-  EXPECT_FALSE(app_->ShouldShowChromeOffer());
+  EXPECT_FALSE(app_->Offers().ShouldShowChromeOffer());
   EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
 }
 
 TEST_F(Zm5_AppOffersTest, AnAdministratorAsksTheToolAndReasonSixteenStillShowsTheOffer) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   suite::util::SetAdmin(true);
   ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 0), 0u);
-  EXPECT_FALSE(app_->ShouldShowChromeOffer()) << "recommendations off";
+  EXPECT_FALSE(app_->Offers().ShouldShowChromeOffer()) << "recommendations off";
   ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 1), 0u);
-  EXPECT_FALSE(app_->ShouldShowChromeOffer()) << "without the offer tool the check cannot run";
+  EXPECT_FALSE(app_->Offers().ShouldShowChromeOffer()) << "without the offer tool the check cannot run";
   std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, HostProgramFolder() / "kdwOfferTool.exe");
   const struct {
     const char* exitCode;
@@ -145,7 +146,7 @@ TEST_F(Zm5_AppOffersTest, AnAdministratorAsksTheToolAndReasonSixteenStillShowsTh
   for (const auto& row : rows) {
     std::ofstream(HostProgramFolder() / "installer-stand-in.txt") << row.exitCode;
     ClearJournal();
-    EXPECT_EQ(app_->ShouldShowChromeOffer(), row.shown) << row.exitCode;
+    EXPECT_EQ(app_->Offers().ShouldShowChromeOffer(), row.shown) << row.exitCode;
     EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << "run directly";
   }
 }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "app/base/runtime/ProductState.h"
+#include "app/object/BrowserAddresses.h"
 #include "app/object/IpmDomainResolver.h"
+#include "app/object/PartnerOffers.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
@@ -143,11 +145,11 @@ TEST_F(Zm5_AppWebPagesTest, TheSourceElementsAddressGetsThePagesFilledFieldsEnco
 TEST_F(Zm5_AppWebPagesTest, ALongAddressIsCutTo2048CharactersByBothWaysOfOpening) {
   const std::u16string prefix = u"https://www.zemro.com/?q=";
   const std::u16string address = prefix + std::u16string(3000 - prefix.size(), u'a');
-  app_->OpenUrlInBrowser(address, false);
+  OpenInUsersBrowser(*app_, address, false);
   app_->OpenUrlViaShell(address);
   EXPECT_EQ(ShellOpened(), std::vector<std::u16string>(2, address.substr(0, 2048)));
   ClearJournal();
-  app_->OpenUrlInBrowser(address, true);
+  OpenInUsersBrowser(*app_, address, true);
   EXPECT_TRUE(Journaled(Launched(address.substr(0, 2048)))) << "the launcher gets the cut address too";
 }
 
@@ -180,7 +182,7 @@ TEST_F(Zm5_AppWebPagesTest, TheEnginesBrowserIsUsedWhenPreferredAndAllowedElseTh
     shell::SetUrlOpenFails(row.shellFails);
     shell::ClearRecordedShellExecutes();
     ClearJournal();
-    app_->OpenUrlInBrowser(url, row.prefer);
+    OpenInUsersBrowser(*app_, url, row.prefer);
     EXPECT_EQ(Journaled(Launched(url)), row.launcherAsked) << row.name << "\n" << Journal();
     EXPECT_EQ(ShellOpened(), row.opened) << row.name;
   }
@@ -190,7 +192,7 @@ TEST_F(Zm5_AppWebPagesTest, NeitherWayOfOpeningHandsOnAnythingButAWebOrMailAddre
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"data:text/html,x",
                                   u"C:\\Windows\\notepad.exe", u"https://", u"http:///x", u"mailto:", u""}) {
     ClearJournal();
-    app_->OpenUrlInBrowser(address, true);
+    OpenInUsersBrowser(*app_, address, true);
     app_->OpenUrlViaShell(address);
     EXPECT_EQ(ShellOpened(), Nothing()) << crt::Utf16ToUtf8(address);
     EXPECT_FALSE(Journaled("LaunchChrome(")) << crt::Utf16ToUtf8(address);
@@ -256,7 +258,7 @@ TEST_F(Zm5_AppWebPagesTest, LaunchChromeOpensTheOfferPageAndClearsTheOfferOutsid
 }
 
 TEST_F(Zm5_AppWebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProductThePagesProduct) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   const struct {
     std::u16string_view command;
     const char* product;
@@ -276,7 +278,7 @@ TEST_F(Zm5_AppWebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProdu
 }
 
 TEST_F(Zm5_AppWebPagesTest, ASecondInstallationWhileOneRunsStartsNothing) {
-  app_->SetUpOfferManager(apptest::kProgramFolder);
+  app_->Offers().SetUp(apptest::kProgramFolder);
   suite::util::SetAdmin(true);
   const std::filesystem::path folder = HostProgramFolder();
   std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, folder / "kdwOfferTool.exe");

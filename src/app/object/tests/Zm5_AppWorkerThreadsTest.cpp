@@ -8,6 +8,7 @@
 #include "adsi/ScriptedDirectory.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AdComputerCount.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/tests/Zm5_AppFixture.h"
@@ -61,7 +62,7 @@ class ResolverTest : public apptest::Zm5_AppFixture {
     dns_.SetAddresses(u"primary.example", {"1.2.3.4"});
     clock_.Advance(kIpmRecheckMs);
     EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(app_->IpmDomain(), kPrimary);
+    EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kPrimary);
   }
 
   net::ScopedResolverTable dns_;
@@ -71,7 +72,7 @@ TEST_F(ResolverTest, APrimaryInTenSlashEightIsTakenAndTheThreadEnds) {
   dns_.SetAddresses(u"primary.example", {"10.0.0.5"});
   app_->StartIpmDomainResolver();
   ASSERT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
-  EXPECT_EQ(app_->IpmDomain(), kPrimary);
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kPrimary);
   const std::vector<net::DnsQueryRecord> queries = dns_.Queries();
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_EQ(queries[0].name, u"primary.example");
@@ -84,14 +85,14 @@ TEST_F(ResolverTest, APrivatePrimaryLeavesTheFallbackCheckedAfterHalfAMinuteThen
   dns_.SetAddresses(u"fallback.example", {"8.8.8.8"});
   app_->StartIpmDomainResolver();
   WaitForPass(2);
-  EXPECT_EQ(app_->IpmDomain(), kFallback);
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kFallback);
 
   clock_.Advance(kIpmFirstRecheckMs - 1);
   clock_.WaitForWaiters(1);
   EXPECT_EQ(dns_.Queries().size(), 2u);
   clock_.Advance(1);
   WaitForPass(4);
-  EXPECT_EQ(app_->IpmDomain(), kFallback);
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kFallback);
 
   clock_.Advance(kIpmRecheckMs - 1);
   clock_.WaitForWaiters(1);
@@ -103,12 +104,12 @@ TEST_F(ResolverTest, APrivatePrimaryLeavesTheFallbackCheckedAfterHalfAMinuteThen
 
 TEST_F(ResolverTest, WithoutAnyAnswerTheFallbackServesAndTheResolverKeepsTrying) {
   app_->StartIpmDomainResolver();
-  EXPECT_NE(app_->IpmDomain(), u"") << "the configured address serves until the first answer";
+  EXPECT_NE(app_->IpmRequests().GetIpmBaseUrl(), u"") << "the configured address serves until the first answer";
   WaitForPass(2);
-  EXPECT_EQ(app_->IpmDomain(), kFallback);
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kFallback);
   clock_.Advance(kIpmFirstRecheckMs);
   WaitForPass(4);
-  EXPECT_EQ(app_->IpmDomain(), kFallback);
+  EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), kFallback);
   EndWithAPublicPrimary();
 }
 

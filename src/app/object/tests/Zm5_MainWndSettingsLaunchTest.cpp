@@ -8,7 +8,9 @@
 
 #include "app/base/runtime/UiStats.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppShieldHost.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
@@ -217,10 +219,11 @@ TEST_F(Zm5_MainWndSettingsLaunchTest, NothingOpensWithoutAWindowNameOrWithoutThe
 
 TEST_F(Zm5_MainWndSettingsLaunchTest, AShieldsSettingsShowItsPageForThatShieldAndAnswerHowTheyEnded) {
   MakeLauncher();
+  AppShieldHost shields(app_->Shields(), *frameHost_);
   for (const INT_PTR result : {INT_PTR{IDOK}, INT_PTR{IDCANCEL}}) {
     shown_.clear();
     const auto hook = EndSettingsWith(result);
-    EXPECT_EQ(app_->RunShieldSettingsDialog(u"WebShield", u"IDR_HTM_DIALOG_SETTINGS_SH_STD"), result);
+    EXPECT_EQ(shields.RunShieldSettingsDialog(u"WebShield", u"IDR_HTM_DIALOG_SETTINGS_SH_STD"), result);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].contextType, u"settings_provider");
     EXPECT_EQ(shown_[0].contextId, u"WebShield");

@@ -162,7 +162,7 @@ class ZmChromiumAccountWndTest : public apptest::Zm5_AppTest {
   }
 
   CefRefPtr<PortalSite> site_{new PortalSite};
-  AppAccountWindowHost host_{*app_};
+  AppAccountWindowHost host_{*app_, *app_};
   HWND page_ = nullptr;
 };
 

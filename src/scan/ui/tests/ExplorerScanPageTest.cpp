@@ -100,7 +100,7 @@ class ExplorerScanPageTest : public apptest::Zm5_AppFixture {
     return *window_;
   }
 
-  AppScanWindowHost host_{*app_};
+  AppScanWindowHost host_{app_->ScanTracker(), app_->Icons()};
   std::unique_ptr<PagedExplorerScan> window_;
 };
 

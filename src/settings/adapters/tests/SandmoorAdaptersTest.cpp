@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/CTrayWnd.h"
 #include "crt/ErrorCodes.h"
 #include "notify/core/CSystemTray.h"
@@ -33,7 +34,9 @@ constexpr char kClipboardPage[] =
 class SandmoorAdaptersTest : public SandboxAdapterTest {
  protected:
   // A registration outlives the tray window of one test; the next would find the combination taken.
-  ~SandmoorAdaptersTest() override { app_->RegisterSandmoorHotKey(0, 0, 0, 0, 0, 0); }
+  ~SandmoorAdaptersTest() override {
+    AppSandmoorDesktopHost(app_->TrayIcon()).RegisterSandmoorHotKey(0, 0, 0, 0, 0, 0);
+  }
   std::unique_ptr<ZmCfg_Item> Adapter(const char16_t* definition, const char16_t* value = nullptr) {
     const json::value initial{std::u16string_view(value != nullptr ? value : u"")};
     std::unique_ptr<ZmCfg_Item> adapter =

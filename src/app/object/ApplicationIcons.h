@@ -1,0 +1,21 @@
+#pragma once
+
+// The program's own icons, big and small, which its windows and the subsystems' dialogs show: loaded when the
+// main window is made, destroyed at exit.
+
+#include "crt/WinTypes.h"
+#include "gdi/UniqueIcon.h"
+
+class ApplicationIcons {
+ public:
+  void Load();
+  void Destroy();
+  HICON Big() const { return big_.get(); }
+  HICON Small() const { return small_.get(); }
+  // The big icon for ICON_BIG, else the small one.
+  HICON ForSize(WPARAM size) const;
+
+ private:
+  gdi::UniqueIcon big_;
+  gdi::UniqueIcon small_;
+};
