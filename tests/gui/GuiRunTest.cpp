@@ -704,6 +704,35 @@ TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBe
       << "the tile menu opened below the Change link";
 }
 
+// The loading face's grey, which the web windows show until their pages are pictured.
+constexpr uint32_t kLoadingFaceGrey = 0xF2F2F2;
+
+// Tools, then "My account", clicked as a user clicks them: the account page's web window, whose page the in-process
+// browser does not have yet, shows the loading face over its box at once, never the portal's white around a window
+// left at the pixel it was made with.
+TEST_F(DesktopRunTest, MyAccountsWebWindowShowsTheLoadingFaceWhileItsPageIsAwaited) {
+  const auto tools = Locate("", {"tools_item"});
+  const auto menu = Locate("driver:press:tools_item\n", {"menu_account"});
+  const auto portal = Locate("load_page:page_account\n", {"my_account"});
+  ASSERT_EQ(tools.size(), 1u);
+  ASSERT_EQ(menu.size(), 1u);
+  ASSERT_EQ(portal.size(), 1u);
+  ManagedProgram run(*this, "account");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  run.Click(tools.at("tools_item"));
+  run.Click(menu.at("menu_account"));
+  const auto [middleX, middleY] = portal.at("my_account");
+  const Region middle{middleX - 20, middleY - 10, 40, 20};
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(
+      run.mainWindow, middle,
+      [](const std::vector<uint32_t>& pixels) {
+        return !pixels.empty() &&
+               std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel == kLoadingFaceGrey; });
+      },
+      kShowLimit))
+      << "the web window's box shows the loading face";
+}
+
 // The window manager's iconic state of a window (WM_STATE's first word).
 constexpr uint32_t kIconicState = 3;
 

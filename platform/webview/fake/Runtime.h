@@ -6,6 +6,7 @@
 
 #include "CookieStore.h"
 #include "TaskThread.h"
+#include "UiWakeup.h"
 #include "webview/CefApp.h"
 
 namespace webview::fake {
@@ -40,7 +41,9 @@ class Runtime {
   const CefRefPtr<CefApp> application_;
   const std::thread::id uiThread_ = std::this_thread::get_id();
   const CefRefPtr<CookieStore> cookies_;
-  TaskThread ui_{TID_UI, false};
+  // Made before the UI queue, which wakes it, and gone after it.
+  UiWakeup uiWakeup_{[this] { return ui_.UntilLaterTask(); }};
+  TaskThread ui_{TID_UI, false, [this] { uiWakeup_.Wake(); }};
   TaskThread io_{TID_IO, true};
   TaskThread file_{TID_FILE, true};
   TaskThread renderer_{TID_RENDERER, true};

@@ -1,6 +1,7 @@
 #include "TaskThread.h"
 
 #include <atomic>
+#include <utility>
 
 #include "crt/Clock.h"
 
@@ -12,7 +13,8 @@ std::atomic<uint64_t> postsSoFar{0};
 
 }  // namespace
 
-TaskThread::TaskThread(CefThreadId id, bool ownThread) : id_(id) {
+TaskThread::TaskThread(CefThreadId id, bool ownThread, std::function<void()> posted)
+    : id_(id), onPosted_(std::move(posted)) {
   if (ownThread) {
     thread_ = std::thread([this] { Loop(); });
   }
@@ -30,6 +32,9 @@ bool TaskThread::Post(Task task, uint64_t delayMs) {
     postsSoFar.fetch_add(1, std::memory_order_acq_rel);
   }
   signal_.notify_all();
+  if (onPosted_) {
+    onPosted_();
+  }
   return true;
 }
 
@@ -104,6 +109,21 @@ void TaskThread::Loop() {
     running_ = false;
     signal_.notify_all();
   }
+}
+
+std::optional<uint64_t> TaskThread::UntilLaterTask() {
+  std::lock_guard lock(mutex_);
+  const uint64_t now = crt::CurrentClock().TickCount();
+  std::optional<uint64_t> earliest;
+  for (const auto& entry : tasks_) {
+    if (entry.first.first > now && (!earliest || entry.first.first < *earliest)) {
+      earliest = entry.first.first;
+    }
+  }
+  if (!earliest) {
+    return std::nullopt;
+  }
+  return *earliest - now;
 }
 
 bool TaskThread::Idle() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -18,7 +19,8 @@ class TaskThread {
  public:
   using Task = std::function<void()>;
 
-  TaskThread(CefThreadId id, bool ownThread);
+  // `posted` runs on the posting thread after each task it posts (the UI queue wakes its thread with it).
+  TaskThread(CefThreadId id, bool ownThread, std::function<void()> posted = nullptr);
   ~TaskThread();
   TaskThread(const TaskThread&) = delete;
   TaskThread& operator=(const TaskThread&) = delete;
@@ -29,6 +31,8 @@ class TaskThread {
   size_t RunDue();
   // Nothing due and nothing running.
   bool Idle();
+  // How long until the earliest task not due yet will be due; nothing when none waits for a later time.
+  std::optional<uint64_t> UntilLaterTask();
   // Drops what is queued, refuses new tasks and joins the thread.
   void Stop();
   bool RunsHere() const;
@@ -42,6 +46,7 @@ class TaskThread {
   bool TakeDueTask(Task& task);
 
   const CefThreadId id_;
+  const std::function<void()> onPosted_;
   std::mutex mutex_;
   std::condition_variable_any signal_;
   std::map<Key, Task> tasks_;

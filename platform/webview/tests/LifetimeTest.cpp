@@ -8,6 +8,7 @@
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
 #include "webview/FakeRuntime.h"
+#include "win32/MessageQueue.h"
 
 namespace {
 
@@ -150,6 +151,41 @@ TEST_F(LifetimeTest, DelayedTasksWaitForTheManualClock) {
   webview::fake::RunUntilIdle();
   EXPECT_EQ(ui, 1);
   EXPECT_EQ(file, 1);
+}
+
+// One turn of a program's pump, as the application's: a message dispatched, then the library's loop work; false
+// when no message was there to take.
+bool PumpOnce() {
+  MSG message;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    return false;
+  }
+  DispatchMessageW(&message);
+  CefDoMessageLoopWork();
+  return true;
+}
+
+// Work another thread posts for the UI thread (Chromium's answers, say) brings the UI thread's pump a message of its
+// own, at once or at the work's time, so that it runs while nothing else happens in the program.
+TEST_F(LifetimeTest, UiWorkPostedFromAnotherThreadWakesThePumpAtOnceOrAtItsTime) {
+  ASSERT_TRUE(Initialize());
+  webview::fake::RunUntilIdle();
+  while (PumpOnce()) {
+  }
+  std::atomic<int> ran{0};
+  std::thread([&] { CefPostTask(TID_UI, Task([&] { ++ran; })); }).join();
+  EXPECT_TRUE(PumpOnce()) << "a message woke the pump";
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(PumpOnce());
+
+  std::thread([&] { CefPostDelayedTask(TID_UI, Task([&] { ++ran; }), 300); }).join();
+  while (PumpOnce()) {
+  }
+  EXPECT_EQ(ran, 1) << "not before its time";
+  clock_.Advance(300);
+  EXPECT_TRUE(PumpOnce()) << "the work's time woke the pump";
+  EXPECT_EQ(ran, 2);
+  EXPECT_FALSE(PumpOnce()) << "and nothing more";
 }
 
 TEST_F(LifetimeTest, NothingRunsAfterShutdown) {

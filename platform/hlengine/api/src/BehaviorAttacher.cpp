@@ -9,6 +9,7 @@
 #include "hlengine/Element.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/GeometryProvider.h"
+#include "win32/MessageQueue.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
@@ -153,6 +154,16 @@ void BehaviorAttacher::CreateControl(Element& element) {
   known->second.window = record.outControlHwnd;
   record.hdr.code = HLN_CONTROL_CREATED;
   host_.Notify(record.hdr);
+  AskForPlacement();
+}
+
+// The page is pictured without the window's painting, so a page loaded into a window already shown asks for no
+// paint of its own: without this the new control would keep the size it was made with (a pixel, say) until
+// something else repainted the window.
+void BehaviorAttacher::AskForPlacement() const {
+  if (const HWND window = host_.Window()) {
+    InvalidateRect(window, nullptr, FALSE);
+  }
 }
 
 void BehaviorAttacher::DestroyControl(Element& element, HWND control) {

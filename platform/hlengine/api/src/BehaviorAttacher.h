@@ -62,7 +62,9 @@ class BehaviorAttacher final : public DomObserver {
   void Detach(Element& element, const std::string& name);
   void DetachBehaviors(Element& element);
   void DetachWhere(const std::function<bool(const Element&)>& leaving);
+  // A control made is placed at its element's box by the window's next paint, which this asks for.
   void CreateControl(Element& element);
+  void AskForPlacement() const;
   void DestroyControl(Element& element, HWND control);
   bool InDocument(const Element& element) const;
   void Track(Element& element);

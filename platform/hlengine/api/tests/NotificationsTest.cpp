@@ -12,6 +12,7 @@
 #include "hlengine/LoadedResources.h"
 #include "hlengine/ResourceLoader.h"
 #include "hlengine/testing/EngineWindow.h"
+#include "win32/testing/MessagePump.h"
 
 namespace hlengine::testing {
 namespace {
@@ -287,6 +288,33 @@ TEST(NotificationsTest, AControlWindowTakesItsElementsBorderBoxAtEachPaint) {
   SendMessageW(window.Hwnd(), WM_PAINT, 0, 0);
   EXPECT_EQ(placed().top, box.top) << "each paint places it again";
   EXPECT_EQ(placed().right, box.right);
+  DestroyWindow(child);
+}
+
+// As the main window changes its page: the window is shown and painted, and the next page, which brings a
+// control, is pictured without any paint of the window; the control still leaves its first size for its element's
+// box once the window's messages have run.
+TEST(NotificationsTest, AControlOfAPageLoadedIntoAShownWindowIsPlacedOnceTheMessagesRun) {
+  EngineWindow window;
+  ShowWindow(window.Hwnd(), SW_SHOW);
+  window.Load("<html><body><p>first page</p></body></html>");
+  win32::testing::DispatchPending();
+  const HWND child =
+      CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
+    }
+    return 0;
+  });
+  window.Load("<html><body><p>above</p><widget type='ZmHtm_Child' id='w'/></body></html>");
+  win32::testing::DispatchPending();
+  RECT placed{};
+  GetClientRect(child, &placed);
+  const RECT box = *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w")));
+  EXPECT_EQ(placed.right, box.right - box.left);
+  EXPECT_EQ(placed.bottom, box.bottom - box.top);
+  EXPECT_GT(placed.bottom, 1) << "the control left its first size";
   DestroyWindow(child);
 }
 
