@@ -704,6 +704,86 @@ TEST_F(DesktopRunTest, AClickOnATileRunsItsCommandAndItsChangeLinkOpensTheMenuBe
       << "the tile menu opened below the Change link";
 }
 
+// The controls that did nothing under a real pointer: the home page's "More", the caption's "Upgrade" and "Share",
+// My Zemro's "Open your account" and the Scan page's three special-scan "Settings" each show what the driver's
+// click shows: the page as the headless run drew it, or a window of its own.
+TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWindowsUnderRealClicks) {
+  const auto home = Locate("", {"show_desc", "upgrade", "share", "myzemro_anchor", "scan_item"});
+  const auto account = Locate("click_button:#myzemro_anchor\n", {"(#myzemro_context > div)"});
+  const auto scanMenu = Locate("driver:press:scan_item\n", {"menu_scan"});
+  std::vector<std::string> scanSaid;
+  const auto scan = Locate("load_page:page_scan\n",
+                           {"(.ssaver #settings)", "(.explorer #settings)", "(.smart #settings)"}, &scanSaid);
+  ASSERT_EQ(home.size(), 5u);
+  ASSERT_EQ(account.size(), 1u);
+  ASSERT_EQ(scanMenu.size(), 1u);
+  ASSERT_EQ(scan.size(), 3u);
+  // What the driver's click showed of the page: its picture taken after the step.
+  const auto shownAfter = [&](const std::string& steps) {
+    std::vector<std::string> said;
+    Locate(steps, {}, &said);
+    return said;
+  };
+  const std::vector<std::string> moreSaid = shownAfter("click_button:#show_desc\n");
+  const std::vector<std::string> upgradeSaid = shownAfter("click_button:#upgrade\n");
+  const std::vector<std::string> accountSaid =
+      shownAfter("click_button:#myzemro_anchor\nclick_button:#myzemro_context > div\n");
+
+  ManagedProgram run(*this, "controls");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  const Region bounds = run.desktop.Bounds(run.mainWindow);
+  const std::pair<int, int> size{bounds.width, bounds.height};
+  // The top of the contents beside the menu: the header's account line and description, or a page's title.
+  const Region top{180, 40, 420, 70};
+  const auto expectShown = [&](const std::vector<std::string>& said, const std::string& after, const char* what) {
+    const std::optional<std::filesystem::path> picture = PictureAfter(said, after, size);
+    ASSERT_TRUE(picture.has_value()) << "the driver pictured " << what;
+    const std::vector<uint32_t> page = PictureRegion(*picture, top);
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page, run.desktop.Pixels(run.mainWindow, top))
+        << what << " looks as before: the click would show nothing";
+    EXPECT_TRUE(run.desktop.WaitForPixels(run.mainWindow, top, page, kShowLimit))
+        << "the window shows " << what << " as the driver's click drew it";
+  };
+  const auto command = [](const std::string& step) { return "uidriver: command \"" + step + "\""; };
+
+  run.Click(home.at("show_desc"));
+  expectShown(moreSaid, command("click_button:#show_desc"), "the home page's description");
+  run.Click(home.at("scan_item"));
+  run.Click(scanMenu.at("menu_scan"));
+  expectShown(scanSaid, "uidriver: page \"page_scan\" loaded", "the Scan page");
+  const std::pair<const char*, const char*> settings[] = {{"(.ssaver #settings)", "Screen-saver scan settings"},
+                                                          {"(.explorer #settings)", "Scan settings"},
+                                                          {"(.smart #settings)", "Scan settings"}};
+  for (const auto& [button, title] : settings) {
+    run.Click(scan.at(button));
+    const xcb_window_t window = run.WaitForOtherWindow(title);
+    EXPECT_NE(window, XCB_NONE) << button << " opens the window \"" << title << "\"";
+    if (window == XCB_NONE) {
+      continue;
+    }
+    run.desktop.RequestDelete(window);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == window; }, kShowLimit))
+        << "the window closes before the next button is clicked";
+  }
+
+  run.Click(home.at("upgrade"));
+  expectShown(upgradeSaid, command("click_button:#upgrade"), "the store page");
+  run.Click(home.at("myzemro_anchor"));
+  run.Click(account.at("(#myzemro_context > div)"));
+  expectShown(accountSaid, command("click_button:#myzemro_context > div"), "the account page");
+
+  run.Click(home.at("share"));
+  const xcb_window_t share = run.WaitForOtherWindow();
+  EXPECT_NE(share, XCB_NONE) << "Share opens its window";
+  if (share != XCB_NONE) {
+    run.desktop.RequestDelete(share);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == share; }, kShowLimit));
+  }
+}
+
 // The window manager's iconic state of a window (WM_STATE's first word).
 constexpr uint32_t kIconicState = 3;
 
