@@ -784,6 +784,130 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
   }
 }
 
+constexpr xcb_keysym_t kTabKeysym = 0xFF09;
+
+// Tab reaches every control of a window, so a user who presses it long enough sees each one focused in turn.
+constexpr int kMostTabs = 40;
+
+// The control around a point the driver gave: a square of its middle, which its focus style changes.
+Region AroundMiddle(std::pair<int, int> middle) { return Region{middle.first - 6, middle.second - 6, 12, 12}; }
+
+// After Tab the control the keyboard reached shows it: on the main window, a settings window and a dialog, each
+// control looks first as the headless run drew it unfocused and then, after some presses of Tab, otherwise.
+TEST_F(DesktopRunTest, TabShowsWhichControlHasTheFocusOnTheMainWindowASettingsWindowAndADialog) {
+  std::vector<std::string> mainSaid;
+  const std::vector<std::string> mainTargets{"minimize", "upgrade", "protection_item", "firewall_item", "scan_now"};
+  std::vector<std::string> located = mainTargets;
+  located.insert(located.end(), {"settings", "scan_item"});
+  const auto main = Locate("", located, &mainSaid);
+  const auto scanMenu = Locate("driver:press:scan_item\n", {"menu_scan"});
+  std::vector<std::string> scanSaid;
+  const auto scanPage = Locate("load_page:page_scan\n", {"new"}, &scanSaid);
+  ASSERT_EQ(main.size(), located.size());
+  ASSERT_EQ(scanMenu.size(), 1u);
+  ASSERT_EQ(scanPage.size(), 1u);
+  int status = -1;
+  const std::vector<std::string> dialogsSaid =
+      RunScript(MakeMachine("located-dialogs"), "headless", status,
+                "frame:settings:IDR_HTM_DIALOG_SETTINGS\ndriver:locate:owner_name\ndriver:locate:ok\n"
+                "driver:locate:cancel\ndriver:locate:close\ndriver:dialog:cancel\nload_page:page_scan\n"
+                "click_button:#new\ndriver:locate:ok\ndriver:locate:cancel\ndriver:locate:close\n"
+                "driver:dialog:cancel\n");
+  ASSERT_EQ(status, 0);
+
+  ManagedProgram run(*this, "focus");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  // Each control looks unfocused as the driver pictured it, then Tab is pressed until it looks otherwise.
+  const auto expectFocusShown = [&](xcb_window_t window, const std::filesystem::path& unfocusedPicture,
+                                    const std::vector<std::pair<std::string, std::pair<int, int>>>& controls) {
+    for (const auto& [name, middle] : controls) {
+      const Region region = AroundMiddle(middle);
+      const std::vector<uint32_t> unfocused = PictureRegion(unfocusedPicture, region);
+      ASSERT_FALSE(unfocused.empty()) << name;
+      ASSERT_TRUE(run.desktop.WaitForPixels(window, region, unfocused, kShowLimit))
+          << name << " looks as the headless run drew it before any Tab";
+    }
+    for (const auto& [name, middle] : controls) {
+      const Region region = AroundMiddle(middle);
+      const std::vector<uint32_t> unfocused = PictureRegion(unfocusedPicture, region);
+      bool shown = false;
+      for (int press = 0; press < kMostTabs && !shown; ++press) {
+        ASSERT_TRUE(run.desktop.PressKey(kTabKeysym));
+        shown = run.desktop.WaitForPixelsThat(
+            window, region, [&](const std::vector<uint32_t>& now) { return !now.empty() && now != unfocused; },
+            std::chrono::seconds(1));
+      }
+      EXPECT_TRUE(shown) << "Tab reached " << name << " and it showed its focus";
+    }
+  };
+  const auto picture = [&](const std::vector<std::string>& said, const std::string& after, xcb_window_t window) {
+    const Region bounds = run.desktop.Bounds(window);
+    return PictureAfter(said, after, {bounds.width, bounds.height});
+  };
+  // The driver pictures a dialog as it opens, under a name that ends with its title.
+  const auto dialogPicture = [&](const std::string& fileEnd) {
+    std::optional<std::filesystem::path> found;
+    for (const std::string& line : dialogsSaid) {
+      if (line.rfind("uidriver: picture ", 0) == 0 && line.ends_with(fileEnd)) {
+        found = line.substr(std::string("uidriver: picture ").size());
+      }
+    }
+    return found;
+  };
+
+  // The keyboard goes to the main window where the user clicks its page's empty background.
+  run.Click({600, 480});
+  const std::optional<std::filesystem::path> home = picture(mainSaid, "uidriver: element \"minimize\"", run.mainWindow);
+  ASSERT_TRUE(home.has_value());
+  std::vector<std::pair<std::string, std::pair<int, int>>> mainControls;
+  for (const std::string& name : mainTargets) {
+    mainControls.emplace_back(name, main.at(name));
+  }
+  expectFocusShown(run.mainWindow, *home, mainControls);
+
+  const auto inDialog = [&](const std::string& dialog, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::pair<int, int>>> controls;
+    for (const std::string& name : names) {
+      const std::optional<std::pair<int, int>> middle =
+          ElementMiddle(dialogsSaid, name, "modal dialog \"" + dialog + "\"");
+      EXPECT_TRUE(middle.has_value()) << name << " of " << dialog;
+      if (middle) {
+        controls.emplace_back(name, *middle);
+      }
+    }
+    return controls;
+  };
+  const auto closeWindow = [&](xcb_window_t window) {
+    run.desktop.RequestDelete(window);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == window; }, kShowLimit));
+  };
+
+  run.Click(main.at("settings"));
+  const xcb_window_t settings = run.WaitForOtherWindow("Settings");
+  ASSERT_NE(settings, XCB_NONE);
+  const std::optional<std::filesystem::path> settingsPicture = dialogPicture("-_32770-Settings.png");
+  ASSERT_TRUE(settingsPicture.has_value());
+  expectFocusShown(settings, *settingsPicture, inDialog("DIALOG_SETTINGS", {"owner_name", "ok", "cancel", "close"}));
+  closeWindow(settings);
+
+  run.Click(main.at("scan_item"));
+  run.Click(scanMenu.at("menu_scan"));
+  const std::optional<std::filesystem::path> scan =
+      picture(scanSaid, "uidriver: page \"page_scan\" loaded", run.mainWindow);
+  ASSERT_TRUE(scan.has_value());
+  const Region newButton = AroundMiddle(scanPage.at("new"));
+  ASSERT_TRUE(run.desktop.WaitForPixels(run.mainWindow, newButton, PictureRegion(*scan, newButton), kShowLimit))
+      << "the Scan page shows its New scan button";
+  run.Click(scanPage.at("new"));
+  const xcb_window_t task = run.WaitForOtherWindow("Scan settings");
+  ASSERT_NE(task, XCB_NONE);
+  const std::optional<std::filesystem::path> taskPicture = dialogPicture("-_32770-Scan_settings.png");
+  ASSERT_TRUE(taskPicture.has_value());
+  expectFocusShown(task, *taskPicture, inDialog("DIALOG_SETTINGS_TASK", {"ok", "cancel", "close"}));
+  closeWindow(task);
+}
+
 // The window manager's iconic state of a window (WM_STATE's first word).
 constexpr uint32_t kIconicState = 3;
 
