@@ -827,17 +827,23 @@ TEST_F(DesktopRunTest, TabShowsWhichControlHasTheFocusOnTheMainWindowASettingsWi
       ASSERT_TRUE(run.desktop.WaitForPixels(window, region, unfocused, kShowLimit))
           << name << " looks as the headless run drew it before any Tab";
     }
-    for (const auto& [name, middle] : controls) {
-      const Region region = AroundMiddle(middle);
-      const std::vector<uint32_t> unfocused = PictureRegion(unfocusedPicture, region);
-      bool shown = false;
-      for (int press = 0; press < kMostTabs && !shown; ++press) {
-        ASSERT_TRUE(run.desktop.PressKey(kTabKeysym));
-        shown = run.desktop.WaitForPixelsThat(
-            window, region, [&](const std::vector<uint32_t>& now) { return !now.empty() && now != unfocused; },
-            std::chrono::seconds(1));
+    // Each press moves the focus to the next control, whose look changes: the window is read back until it
+    // does, and then each control not seen focused yet is looked at.
+    const Region whole{0, 0, run.desktop.Bounds(window).width, run.desktop.Bounds(window).height};
+    std::vector<bool> seen(controls.size(), false);
+    for (int press = 0; press < kMostTabs && std::find(seen.begin(), seen.end(), false) != seen.end(); ++press) {
+      const std::vector<uint32_t> before = run.desktop.Pixels(window, whole);
+      ASSERT_TRUE(run.desktop.PressKey(kTabKeysym));
+      const bool changed = run.desktop.WaitForPixelsThat(
+          window, whole, [&](const std::vector<uint32_t>& now) { return !now.empty() && now != before; }, kShowLimit);
+      ASSERT_TRUE(changed) << "Tab press " << press + 1 << " moved the focus to a control that does not show it";
+      for (size_t control = 0; control < controls.size(); ++control) {
+        const Region region = AroundMiddle(controls[control].second);
+        seen[control] = seen[control] || run.desktop.Pixels(window, region) != PictureRegion(unfocusedPicture, region);
       }
-      EXPECT_TRUE(shown) << "Tab reached " << name << " and it showed its focus";
+    }
+    for (size_t control = 0; control < controls.size(); ++control) {
+      EXPECT_TRUE(seen[control]) << "Tab reached " << controls[control].first << " and it showed its focus";
     }
   };
   const auto picture = [&](const std::vector<std::string>& said, const std::string& after, xcb_window_t window) {
