@@ -1,18 +1,21 @@
 // The chest window rescans the entries the user selects with Ctrl+A, from the chest the engine service serves:
 // the scan dialog shows while the scanner takes its time, the result box names the new detection, and the chest's
-// index keeps the new names.
+// index keeps the new names. The window opens wide enough to show every column of its list.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "PeerProcess.h"
+#include "PictureInk.h"
 #include "ProgramRunTest.h"
 
 namespace {
@@ -91,6 +94,34 @@ TEST_F(ChestScanRunTest, BothSelectedEntriesAreRescannedWhileTheDialogShows) {
                                              "\tComment=<kept> & \"quoted\"",
                                              "\tVirus=novirus"};
   EXPECT_EQ(listed, expected);
+}
+
+// A fixed width cut the columns after the fourth: the list needed its horizontal scroll bar's thumb to show them.
+TEST_F(ChestScanRunTest, TheChestWindowOpensWideEnoughThatItsListNeedsNoHorizontalScroll) {
+  testing_support::PeerProcess service(ZM_ENGINESIM_RPCD, {machine_.string()}, {"ZM_PREFIX=" + machine_.string()});
+  ASSERT_EQ(service.ReadLine(), "ready");
+  const ProgramRun run = Start({}, "app:show_chest\n", InstalledProgram());
+  EXPECT_EQ(run.status, 0);
+  std::string chest;
+  for (const std::string& line : run.LinesStarting(std::string(ProgramRun::kPictureLine))) {
+    chest = line.ends_with("-_32770-Virus_chest.png") ? line.substr(ProgramRun::kPictureLine.size()) : chest;
+  }
+  ASSERT_FALSE(chest.empty()) << "the driver pictured the chest window";
+  const e2e::PictureInk picture(chest);
+  // The list's frame, whose padding below the list holds its horizontal scroll bar.
+  constexpr uint32_t kListFrame = 0x8a8f96;
+  constexpr int kScrollBarHeight = 17;
+  const std::optional<e2e::PictureBox> frame = picture.ColourBox(kListFrame);
+  ASSERT_TRUE(frame.has_value());
+  // The middle of the bar, clear of its arrows: the bare track of a list that scrolls nothing.
+  const e2e::PictureBox bar{frame->left + 3 * kScrollBarHeight, frame->bottom - kScrollBarHeight + 3,
+                            frame->right - 4 * kScrollBarHeight, frame->bottom - 5};
+  ASSERT_LT(bar.left, bar.right);
+  const e2e::Rgb track{0xea, 0xea, 0xef};
+  const auto notTrack = [&](const e2e::Rgb& pixel) {
+    return pixel.red != track.red || pixel.green != track.green || pixel.blue != track.blue;
+  };
+  EXPECT_TRUE(picture.Bands(bar, notTrack).empty()) << "no thumb: every column shows whole";
 }
 
 }  // namespace

@@ -68,4 +68,22 @@ TEST_F(ProgramRunTest, TheHeuristicsLedsShowTheFreshInstallationsStoredLevelWith
   EXPECT_EQ(JournalCount("GetPropertyString(zemrocfg://zemro5/Common/HeuristicsLevel, 4000) -> 0"), 1u);
 }
 
+// page_shredder.html: the panel's border and the buttons' border (common.css).
+constexpr uint32_t kPanelBorder = 0xD5DBE3;
+constexpr uint32_t kButtonBorder = 0x9A9A9A;
+
+TEST_F(ProgramRunTest, TheDataShreddersLastButtonEndsWhereItsPanelEnds) {
+  const ProgramRun run = Start({}, "load_page:page_shredder\n");
+
+  ASSERT_TRUE(run.Printed("uidriver: page \"page_shredder\" loaded"));
+  const std::vector<std::string> pictures = run.MainWindowPictures();
+  ASSERT_FALSE(pictures.empty());
+  const e2e::PictureInk picture(pictures.back());
+  const std::optional<e2e::PictureBox> panel = picture.ColourBox(kPanelBorder);
+  const std::optional<e2e::PictureBox> buttons = picture.ColourBox(kButtonBorder);
+  ASSERT_TRUE(panel.has_value());
+  ASSERT_TRUE(buttons.has_value()) << "Browse... and Shred";
+  EXPECT_EQ(buttons->right, panel->right) << "Shred's right edge lines up with the panel above it";
+}
+
 }  // namespace

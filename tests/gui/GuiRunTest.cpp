@@ -733,6 +733,216 @@ TEST_F(DesktopRunTest, MyAccountsWebWindowShowsTheLoadingFaceWhileItsPageIsAwait
       << "the web window's box shows the loading face";
 }
 
+// The controls that did nothing under a real pointer: the home page's "More", the caption's "Upgrade" and "Share",
+// My Zemro's "Open your account" and the Scan page's three special-scan "Settings" each show what the driver's
+// click shows: the page as the headless run drew it, or a window of its own.
+TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWindowsUnderRealClicks) {
+  const auto home = Locate("", {"show_desc", "upgrade", "share", "myzemro_anchor", "scan_item"});
+  const auto account = Locate("click_button:#myzemro_anchor\n", {"(#myzemro_context > div)"});
+  const auto scanMenu = Locate("driver:press:scan_item\n", {"menu_scan"});
+  std::vector<std::string> scanSaid;
+  const auto scan = Locate("load_page:page_scan\n",
+                           {"(.ssaver #settings)", "(.explorer #settings)", "(.smart #settings)"}, &scanSaid);
+  ASSERT_EQ(home.size(), 5u);
+  ASSERT_EQ(account.size(), 1u);
+  ASSERT_EQ(scanMenu.size(), 1u);
+  ASSERT_EQ(scan.size(), 3u);
+  // What the driver's click showed of the page: its picture taken after the step.
+  const auto shownAfter = [&](const std::string& steps) {
+    std::vector<std::string> said;
+    Locate(steps, {}, &said);
+    return said;
+  };
+  const std::vector<std::string> moreSaid = shownAfter("click_button:#show_desc\n");
+  const std::vector<std::string> upgradeSaid = shownAfter("click_button:#upgrade\n");
+  const std::vector<std::string> accountSaid =
+      shownAfter("click_button:#myzemro_anchor\nclick_button:#myzemro_context > div\n");
+
+  ManagedProgram run(*this, "controls");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  const Region bounds = run.desktop.Bounds(run.mainWindow);
+  const std::pair<int, int> size{bounds.width, bounds.height};
+  // The top of the contents beside the menu: the header's account line and description, or a page's title.
+  const Region top{180, 40, 420, 70};
+  const auto expectShown = [&](const std::vector<std::string>& said, const std::string& after, const char* what) {
+    const std::optional<std::filesystem::path> picture = PictureAfter(said, after, size);
+    ASSERT_TRUE(picture.has_value()) << "the driver pictured " << what;
+    const std::vector<uint32_t> page = PictureRegion(*picture, top);
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page, run.desktop.Pixels(run.mainWindow, top))
+        << what << " looks as before: the click would show nothing";
+    EXPECT_TRUE(run.desktop.WaitForPixels(run.mainWindow, top, page, kShowLimit))
+        << "the window shows " << what << " as the driver's click drew it";
+  };
+  const auto command = [](const std::string& step) { return "uidriver: command \"" + step + "\""; };
+
+  run.Click(home.at("show_desc"));
+  expectShown(moreSaid, command("click_button:#show_desc"), "the home page's description");
+  run.Click(home.at("scan_item"));
+  run.Click(scanMenu.at("menu_scan"));
+  expectShown(scanSaid, "uidriver: page \"page_scan\" loaded", "the Scan page");
+  const std::pair<const char*, const char*> settings[] = {{"(.ssaver #settings)", "Screen-saver scan settings"},
+                                                          {"(.explorer #settings)", "Scan settings"},
+                                                          {"(.smart #settings)", "Scan settings"}};
+  for (const auto& [button, title] : settings) {
+    run.Click(scan.at(button));
+    const xcb_window_t window = run.WaitForOtherWindow(title);
+    EXPECT_NE(window, XCB_NONE) << button << " opens the window \"" << title << "\"";
+    if (window == XCB_NONE) {
+      continue;
+    }
+    run.desktop.RequestDelete(window);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == window; }, kShowLimit))
+        << "the window closes before the next button is clicked";
+  }
+
+  run.Click(home.at("upgrade"));
+  expectShown(upgradeSaid, command("click_button:#upgrade"), "the store page");
+  run.Click(home.at("myzemro_anchor"));
+  run.Click(account.at("(#myzemro_context > div)"));
+  expectShown(accountSaid, command("click_button:#myzemro_context > div"), "the account page");
+
+  run.Click(home.at("share"));
+  const xcb_window_t share = run.WaitForOtherWindow();
+  EXPECT_NE(share, XCB_NONE) << "Share opens its window";
+  if (share != XCB_NONE) {
+    run.desktop.RequestDelete(share);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == share; }, kShowLimit));
+  }
+}
+
+constexpr xcb_keysym_t kTabKeysym = 0xFF09;
+
+// Tab reaches every control of a window, so a user who presses it long enough sees each one focused in turn.
+constexpr int kMostTabs = 40;
+
+// The control around a point the driver gave: a square of its middle, which its focus style changes.
+Region AroundMiddle(std::pair<int, int> middle) { return Region{middle.first - 6, middle.second - 6, 12, 12}; }
+
+// After Tab the control the keyboard reached shows it: on the main window, a settings window and a dialog, each
+// control looks first as the headless run drew it unfocused and then, after some presses of Tab, otherwise.
+TEST_F(DesktopRunTest, TabShowsWhichControlHasTheFocusOnTheMainWindowASettingsWindowAndADialog) {
+  std::vector<std::string> mainSaid;
+  const std::vector<std::string> mainTargets{"minimize", "upgrade", "protection_item", "firewall_item", "scan_now"};
+  std::vector<std::string> located = mainTargets;
+  located.insert(located.end(), {"settings", "scan_item"});
+  const auto main = Locate("", located, &mainSaid);
+  const auto scanMenu = Locate("driver:press:scan_item\n", {"menu_scan"});
+  std::vector<std::string> scanSaid;
+  const auto scanPage = Locate("load_page:page_scan\n", {"new"}, &scanSaid);
+  ASSERT_EQ(main.size(), located.size());
+  ASSERT_EQ(scanMenu.size(), 1u);
+  ASSERT_EQ(scanPage.size(), 1u);
+  int status = -1;
+  const std::vector<std::string> dialogsSaid =
+      RunScript(MakeMachine("located-dialogs"), "headless", status,
+                "frame:settings:IDR_HTM_DIALOG_SETTINGS\ndriver:locate:owner_name\ndriver:locate:ok\n"
+                "driver:locate:cancel\ndriver:locate:close\ndriver:dialog:cancel\nload_page:page_scan\n"
+                "click_button:#new\ndriver:locate:ok\ndriver:locate:cancel\ndriver:locate:close\n"
+                "driver:dialog:cancel\n");
+  ASSERT_EQ(status, 0);
+
+  ManagedProgram run(*this, "focus");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  // Each control looks unfocused as the driver pictured it, then Tab is pressed until it looks otherwise.
+  const auto expectFocusShown = [&](xcb_window_t window, const std::filesystem::path& unfocusedPicture,
+                                    const std::vector<std::pair<std::string, std::pair<int, int>>>& controls) {
+    for (const auto& [name, middle] : controls) {
+      const Region region = AroundMiddle(middle);
+      const std::vector<uint32_t> unfocused = PictureRegion(unfocusedPicture, region);
+      ASSERT_FALSE(unfocused.empty()) << name;
+      ASSERT_TRUE(run.desktop.WaitForPixels(window, region, unfocused, kShowLimit))
+          << name << " looks as the headless run drew it before any Tab";
+    }
+    // Each press moves the focus to the next control, whose look changes: the window is read back until it
+    // does, and then each control not seen focused yet is looked at.
+    const Region whole{0, 0, run.desktop.Bounds(window).width, run.desktop.Bounds(window).height};
+    std::vector<bool> seen(controls.size(), false);
+    for (int press = 0; press < kMostTabs && std::find(seen.begin(), seen.end(), false) != seen.end(); ++press) {
+      const std::vector<uint32_t> before = run.desktop.Pixels(window, whole);
+      ASSERT_TRUE(run.desktop.PressKey(kTabKeysym));
+      const bool changed = run.desktop.WaitForPixelsThat(
+          window, whole, [&](const std::vector<uint32_t>& now) { return !now.empty() && now != before; }, kShowLimit);
+      ASSERT_TRUE(changed) << "Tab press " << press + 1 << " moved the focus to a control that does not show it";
+      for (size_t control = 0; control < controls.size(); ++control) {
+        const Region region = AroundMiddle(controls[control].second);
+        seen[control] = seen[control] || run.desktop.Pixels(window, region) != PictureRegion(unfocusedPicture, region);
+      }
+    }
+    for (size_t control = 0; control < controls.size(); ++control) {
+      EXPECT_TRUE(seen[control]) << "Tab reached " << controls[control].first << " and it showed its focus";
+    }
+  };
+  const auto picture = [&](const std::vector<std::string>& said, const std::string& after, xcb_window_t window) {
+    const Region bounds = run.desktop.Bounds(window);
+    return PictureAfter(said, after, {bounds.width, bounds.height});
+  };
+  // The driver pictures a dialog as it opens, under a name that ends with its title.
+  const auto dialogPicture = [&](const std::string& fileEnd) {
+    std::optional<std::filesystem::path> found;
+    for (const std::string& line : dialogsSaid) {
+      if (line.rfind("uidriver: picture ", 0) == 0 && line.ends_with(fileEnd)) {
+        found = line.substr(std::string("uidriver: picture ").size());
+      }
+    }
+    return found;
+  };
+
+  // The keyboard goes to the main window where the user clicks its page's empty background.
+  run.Click({600, 480});
+  const std::optional<std::filesystem::path> home = picture(mainSaid, "uidriver: element \"minimize\"", run.mainWindow);
+  ASSERT_TRUE(home.has_value());
+  std::vector<std::pair<std::string, std::pair<int, int>>> mainControls;
+  for (const std::string& name : mainTargets) {
+    mainControls.emplace_back(name, main.at(name));
+  }
+  expectFocusShown(run.mainWindow, *home, mainControls);
+
+  const auto inDialog = [&](const std::string& dialog, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::pair<int, int>>> controls;
+    for (const std::string& name : names) {
+      const std::optional<std::pair<int, int>> middle =
+          ElementMiddle(dialogsSaid, name, "modal dialog \"" + dialog + "\"");
+      EXPECT_TRUE(middle.has_value()) << name << " of " << dialog;
+      if (middle) {
+        controls.emplace_back(name, *middle);
+      }
+    }
+    return controls;
+  };
+  const auto closeWindow = [&](xcb_window_t window) {
+    run.desktop.RequestDelete(window);
+    EXPECT_TRUE(
+        run.desktop.WaitForNoClient([&](xcb_window_t id, const std::string&) { return id == window; }, kShowLimit));
+  };
+
+  run.Click(main.at("settings"));
+  const xcb_window_t settings = run.WaitForOtherWindow("Settings");
+  ASSERT_NE(settings, XCB_NONE);
+  const std::optional<std::filesystem::path> settingsPicture = dialogPicture("-_32770-Settings.png");
+  ASSERT_TRUE(settingsPicture.has_value());
+  expectFocusShown(settings, *settingsPicture, inDialog("DIALOG_SETTINGS", {"owner_name", "ok", "cancel", "close"}));
+  closeWindow(settings);
+
+  run.Click(main.at("scan_item"));
+  run.Click(scanMenu.at("menu_scan"));
+  const std::optional<std::filesystem::path> scan =
+      picture(scanSaid, "uidriver: page \"page_scan\" loaded", run.mainWindow);
+  ASSERT_TRUE(scan.has_value());
+  const Region newButton = AroundMiddle(scanPage.at("new"));
+  ASSERT_TRUE(run.desktop.WaitForPixels(run.mainWindow, newButton, PictureRegion(*scan, newButton), kShowLimit))
+      << "the Scan page shows its New scan button";
+  run.Click(scanPage.at("new"));
+  const xcb_window_t task = run.WaitForOtherWindow("Scan settings");
+  ASSERT_NE(task, XCB_NONE);
+  const std::optional<std::filesystem::path> taskPicture = dialogPicture("-_32770-Scan_settings.png");
+  ASSERT_TRUE(taskPicture.has_value());
+  expectFocusShown(task, *taskPicture, inDialog("DIALOG_SETTINGS_TASK", {"ok", "cancel", "close"}));
+  closeWindow(task);
+}
+
 // The window manager's iconic state of a window (WM_STATE's first word).
 constexpr uint32_t kIconicState = 3;
 

@@ -7,9 +7,11 @@
 #include "behaviors/treelist/ZmTreeList.h"
 #include "chest/ui/CChestListView.h"
 #include "comctl/ListView.h"
+#include "crt/Format.h"
 #include "firewall/ui/connections/Zfw_ConListCtrl.h"
 #include "firewall/ui/logs/Zfw_LogActivity.h"
 #include "firewall/ui/logs/Zfw_LogConnections.h"
+#include "hlengine/DomElement.h"
 #include "mfc/CWnd.h"
 #include "sandbox/Snx_ProcTreeList.h"
 
@@ -39,12 +41,15 @@ CWnd* SkinListViewInContext(ZmAppContext& context, WindowedControlSite& site, NM
 }
 
 // The quarantine's list keeps its selection shown while it has no focus. A list that could not read the chest
-// stays on the page, empty.
+// stays on the page, empty. Its element asks for the width of the fitted columns, so that the window opens wide
+// enough to show them whole; the page's style lets a narrower window shrink the list, which then scrolls.
 CWnd* ChestListView(ZmAppContext& context, WindowedControlSite& site, NMHL_CREATE_CONTROL& record) {
-  CWnd* list = SkinListViewInContext<CChestListView, kChestListId>(context, site, record);
+  auto* list = static_cast<CChestListView*>(SkinListViewInContext<CChestListView, kChestListId>(context, site, record));
   if (list != nullptr) {
-    static_cast<CChestListView*>(list)->InitList();
+    list->InitList();
     list->ModifyStyle(0, LVS_SHOWSELALWAYS);
+    htmlayout::dom::element(record.helement)
+        .set_style_attribute("width", crt::FormatW(u"%dpx", list->ColumnsWidth()).c_str());
   }
   return list;
 }

@@ -231,6 +231,14 @@ void CChestListView::FitColumnsToTexts(const std::vector<int>& savedWidths) {
   dc.SelectObject(previous);
 }
 
+int CChestListView::ColumnsWidth() {
+  int width = 2 * GetSystemMetrics(SM_CXBORDER);
+  for (size_t column = 0; column < kColumns.size(); ++column) {
+    width += GetColumnWidth(static_cast<int>(column));
+  }
+  return width;
+}
+
 bool CChestListView::LoadEntries() {
   bool loaded = false;
   HANDLE handle = nullptr;

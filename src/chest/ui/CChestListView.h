@@ -47,6 +47,8 @@ class CChestListView : public CSkinListCtrl {
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+  // The width of the list's box that shows every column whole within its border.
+  int ColumnsWidth();
   const std::vector<ChestEntryInfo>& Entries() const { return table_; }
   int CurrentRow() const { return currentRow_; }
   int PendingOwnChanges() const { return pendingOwnChanges_; }

@@ -85,6 +85,16 @@ TEST_F(CChestListViewTest, TheColumnsFitTheirTexts) {
   }
   EXPECT_GT(list.GetColumnWidth(1), 250) << "the long folder";
   EXPECT_LT(list.GetColumnWidth(0), 170) << "the short file name";
+
+  // As wide as it asks, the list shows every column whole; narrower, it scrolls them.
+  const auto scrolls = [&list](int listWidth) {
+    list.SetWindowPos(nullptr, 0, 0, listWidth, 300, SWP_NOMOVE | SWP_NOZORDER);
+    SCROLLINFO horizontal{.cbSize = sizeof(SCROLLINFO), .fMask = SIF_RANGE | SIF_PAGE};
+    return GetScrollInfo(list.GetSafeHwnd(), SB_HORZ, &horizontal) != FALSE &&
+           horizontal.nMax - horizontal.nMin + 1 > static_cast<int>(horizontal.nPage);
+  };
+  EXPECT_FALSE(scrolls(list.ColumnsWidth()));
+  EXPECT_TRUE(scrolls(list.ColumnsWidth() / 2));
 }
 
 TEST_F(CChestListViewTest, EnabledStates) {
