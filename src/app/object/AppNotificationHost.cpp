@@ -13,14 +13,17 @@
 #include "notify/core/CSystemTray.h"
 
 AppNotificationHost::AppNotificationHost(Zm5_App& app)
-    : app_(app), skipfastScans_(app, app, app.TrayIcon(), *app.GetToasterManager(), app.Html()) {}
+    : app_(app),
+      context_(app),
+      services_(app),
+      skipfastScans_(app, app, app.TrayIcon(), *services_.GetToasterManager(), app.Html()) {}
 
 bool AppNotificationHost::HtmlReady() const { return app_.Html().htmlReady; }
 
 HWND AppNotificationHost::TrayWindow() const { return app_.TrayIcon().GetSafeHwnd(); }
 
 bool AppNotificationHost::PoolElementHtml(LPCWSTR id, std::u16string& html) {
-  return app_.CallOptionalHandler2(id, html);
+  return services_.CallOptionalHandler2(id, html);
 }
 
 void AppNotificationHost::TrackPopup(LPCWSTR label) { app_.TrackEvent(0, u"popup", label, u""); }
@@ -36,7 +39,7 @@ std::unique_ptr<ThreatAlertHost> AppNotificationHost::MakeThreatAlertHost() {
 }
 
 std::unique_ptr<SandboxAlertHost> AppNotificationHost::MakeSandboxAlertHost() {
-  return std::make_unique<AppSandboxAlertHost>(app_.Tasks(), *app_.GetToasterManager(), ReadyTrayWindow());
+  return std::make_unique<AppSandboxAlertHost>(context_.Tasks(), *services_.GetToasterManager(), ReadyTrayWindow());
 }
 
 std::unique_ptr<UpdateAlertHost> AppNotificationHost::MakeUpdateAlertHost() {
@@ -53,7 +56,7 @@ std::unique_ptr<FirewallAlertHost> AppNotificationHost::MakeFirewallAlertHost() 
 }
 
 std::unique_ptr<RemoteContentAlertHost> AppNotificationHost::MakeRemoteContentAlertHost() {
-  return std::make_unique<AppRemoteContentAlertHost>(app_, *app_.GetToasterManager(), skipfastScans_, Tray());
+  return std::make_unique<AppRemoteContentAlertHost>(app_, *services_.GetToasterManager(), skipfastScans_, Tray());
 }
 
 std::unique_ptr<TunnelixNotificationHost> AppNotificationHost::MakeTunnelixHost() {

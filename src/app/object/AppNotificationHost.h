@@ -11,6 +11,8 @@
 #include "crt/WinTypes.h"
 
 class Zm5_App;
+class ZmAppContext;
+class ZmAppServices;
 
 class AppNotificationHost final : public NotificationHost {
  public:
@@ -36,6 +38,9 @@ class AppNotificationHost final : public NotificationHost {
   AppAlertTray Tray() const;
 
   Zm5_App& app_;
+  // The same object through the interfaces whose calls it keeps private.
+  ZmAppContext& context_;
+  ZmAppServices& services_;
   // Where the clean-up service's restart is offered, on the user-interface thread after the handler returned.
   AppScanTrackerHost skipfastScans_;
 };

@@ -8,13 +8,14 @@
 #include "notify/core/CSystemTray.h"
 
 void PostWorkerTask(Task task) {
-  if (Zm5_App* app = RunningApp()) {
-    PostWorkerTask(app->Tasks(), std::move(task));
+  if (ZmAppContext* context = RunningApp()) {
+    PostWorkerTask(context->Tasks(), std::move(task));
   }
 }
 
 void PostGuiTask(Task task) {
   if (Zm5_App* app = RunningApp()) {
-    PostGuiTask(app->Tasks(), app->TrayIcon().GetSafeHwnd(), std::move(task));
+    ZmAppContext& context = *app;
+    PostGuiTask(context.Tasks(), app->TrayIcon().GetSafeHwnd(), std::move(task));
   }
 }

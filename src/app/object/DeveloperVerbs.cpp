@@ -113,9 +113,9 @@ void SendToTray(Zm5_App& app, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-std::u16string PoolText(Zm5_App& app, const char16_t* id) {
+std::u16string PoolText(ZmAppServices& services, const char16_t* id) {
   std::u16string html;
-  return app.CallOptionalHandler2(id, html) ? html : std::u16string();
+  return services.CallOptionalHandler2(id, html) ? html : std::u16string();
 }
 
 ZmPopupMessageParams Toaster(const std::u16string& text, const std::u16string& secondText, int32_t type,
@@ -140,8 +140,13 @@ Outcome VpnToaster(Call& call, const char16_t* word, UINT secondText, int32_t ty
   return SendToaster(call.app, Toaster(PoolText(call.app, word), htmlui::LanguageString(secondText), type));
 }
 
-Outcome Queue(Zm5_App& app, const ZmPopupParams& request) {
-  app.GetToasterManager()->ShowOrQueue(request);
+Outcome Broadcast(ZmAppContext& context, AppEvent event, LPARAM value) {
+  context.BroadcastNotification(event, value);
+  return kHandled;
+}
+
+Outcome Queue(ZmAppServices& services, const ZmPopupParams& request) {
+  services.GetToasterManager()->ShowOrQueue(request);
   return kHandled;
 }
 
@@ -385,8 +390,8 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_flash_not_installed",
      [](Call& c) { return SendToaster(c.app, Toaster(PoolText(c.app, u"flash_not_installed"), u"", 0)); }},
     {u"test_zrc_start",
-     [](Call& c) { return c.app.BroadcastNotification(AppEvent::kRemoteAssistance, 0xFFFF0000), kHandled; }},
-    {u"test_zrc_stop", [](Call& c) { return c.app.BroadcastNotification(AppEvent::kRemoteAssistance, 1), kHandled; }},
+     [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 0xFFFF0000); }},
+    {u"test_zrc_stop", [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 1); }},
     {u"test_rc",
      [](Call& c) {
        return c.app.OnShowDialogRequest(kSkinnedFlags,
@@ -548,7 +553,8 @@ std::optional<bool> DeveloperVerbs::Run(const std::u16string& verb, ZmHtm_Comman
 // Read for every word, so setting it takes effect without a restart.
 bool DeveloperVerbs::IsDeveloperMode() const {
   int32_t developer = 0;
-  if (app_->LoadUiValue(u"developer", &developer, sizeof developer) != 0) {
+  ZmAppServices& services = *app_;
+  if (services.LoadUiValue(u"developer", &developer, sizeof developer) != 0) {
     return false;
   }
   return developer != 0;

@@ -35,6 +35,9 @@ constexpr DWORD kOfferThreadExitWait = 5000;
 
 }  // namespace
 
+MobileSecurityCheck::MobileSecurityCheck(Zm5_App& app, crt::Mutex& appLock)
+    : app_(app), context_(app), services_(app), appLock_(appLock) {}
+
 void MobileSecurityCheck::Start(DEP_THREAD_START thread) {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
@@ -52,7 +55,7 @@ bool MobileSecurityCheck::Running() {
 DWORD MobileSecurityCheck::Run() {
   const DWORD result = Check();
   if (result != ERROR_SUCCESS) {
-    app_.PostAppCommand(kFallbackCommand);
+    services_.PostAppCommand(kFallbackCommand);
   }
   End();
   return result;
@@ -71,14 +74,14 @@ DWORD MobileSecurityCheck::Check() {
   std::optional<TrayProgressDialog> progress;
   if (WaitForSingleObject(answered.get(), kQuickAnswerWait) != WAIT_OBJECT_0) {
     if (const HWND tray = app_.TrayIcon().GetSafeHwnd(); tray != nullptr) {
-      progress.emplace(app_.Tasks(), tray, kProgressPage);
+      progress.emplace(context_.Tasks(), tray, kProgressPage);
     }
     if (WaitForSingleObject(answered.get(), kSlowAnswerWait) != WAIT_OBJECT_0) {
       return WAIT_TIMEOUT;
     }
   }
   int32_t allowed = 0;
-  if (IZemroCore* core = app_.Core(); core != nullptr) {
+  if (IZemroCore* core = context_.Core(); core != nullptr) {
     core->GetPropertyInt(kAnswerProperty, &allowed);
   }
   if (allowed == 0) {

@@ -11,10 +11,12 @@
 #include "win32/UniqueHandle.h"
 
 class Zm5_App;
+class ZmAppContext;
+class ZmAppServices;
 
 class MobileSecurityCheck {
  public:
-  MobileSecurityCheck(Zm5_App& app, crt::Mutex& appLock) : app_(app), appLock_(appLock) {}
+  MobileSecurityCheck(Zm5_App& app, crt::Mutex& appLock);
   MobileSecurityCheck(const MobileSecurityCheck&) = delete;
   MobileSecurityCheck& operator=(const MobileSecurityCheck&) = delete;
 
@@ -32,6 +34,8 @@ class MobileSecurityCheck {
   void End();
 
   Zm5_App& app_;
+  ZmAppContext& context_;
+  ZmAppServices& services_;
   crt::Mutex& appLock_;
   // Set by Start, cleared by the thread as it ends.
   win32::UniqueHandle thread_ ZM_GUARDED_BY(appLock_);

@@ -24,8 +24,10 @@ constexpr std::array<UINT, kRebootReminderLastChoice + 1> kReminderDelays{600000
 
 }  // namespace
 
+RebootQuestion::RebootQuestion(Zm5_App& app) : app_(app), context_(app) {}
+
 bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
-  IZemroCore* core = app_.Core();
+  IZemroCore* core = context_.Core();
   if (core == nullptr || open_ || (postponementFlags_ != 0 && callerFlags != 0 && repeat)) {
     return false;
   }
@@ -38,7 +40,7 @@ bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
   if (askReboot != 0 && (core->IsSilentMode() == 0 || force)) {
     if (ShowRebootReminder(callerFlags)) {
       open_ = false;
-      app_.Util().RebootSystem(kRebootAtOnce);
+      context_.Util().RebootSystem(kRebootAtOnce);
       return true;
     }
     if (Zm5_MainWnd* mainWindow = app_.MainWindow(); !force && mainWindow != nullptr) {

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 class Zm5_App;
+class ZmAppContext;
 
 class RebootQuestion {
  public:
-  explicit RebootQuestion(Zm5_App& app) : app_(app) {}
+  explicit RebootQuestion(Zm5_App& app);
   RebootQuestion(const RebootQuestion&) = delete;
   RebootQuestion& operator=(const RebootQuestion&) = delete;
 
@@ -26,6 +27,7 @@ class RebootQuestion {
 
  private:
   Zm5_App& app_;
+  ZmAppContext& context_;
   bool open_ = false;
   // The callers' flags of the reboot questions the user postponed.
   int32_t postponementFlags_ = 0;

@@ -17,8 +17,8 @@ Zm5_App* RunningApp() {
 }
 
 IZemroCore* RunningEngineCore() {
-  Zm5_App* app = RunningApp();
-  return app != nullptr ? app->Core() : nullptr;
+  ZmAppContext* context = RunningApp();
+  return context != nullptr ? context->Core() : nullptr;
 }
 
 RunningAppRegistration::RunningAppRegistration(Zm5_App& application) : previous_(g_registered.exchange(&application)) {}

@@ -39,7 +39,7 @@ int32_t SettingOrZero(const char16_t* url) {
   return kdw::settings::GetProperty(url, &value) == 0 ? value : 0;
 }
 
-bool NeedsReboot(Zm5_App& app, IZemroCore& core, HWND owner, bool& stop) {
+bool NeedsReboot(ZmAppContext& context, IZemroCore& core, HWND owner, bool& stop) {
   DWORD needed = 0;
   if (core.IsSandboxRebootNeeded(&needed) != 0) {
     stop = true;
@@ -52,7 +52,7 @@ bool NeedsReboot(Zm5_App& app, IZemroCore& core, HWND owner, bool& stop) {
   const std::u16string ask = htmlui::LanguageString(kRebootQuestionText);
   const std::u16string question = crt::FormatW(u"%s\n%s", reboot, ask);
   if (ZmHtmMessageBox(question.c_str(), kYesNoQuestionBox, 7, false, owner) == kYes) {
-    app.Util().RebootSystem(kRebootMode);
+    context.Util().RebootSystem(kRebootMode);
   }
   return true;
 }
@@ -76,15 +76,15 @@ void PrepareSecureDns(IZemroCore& core) {
 }
 
 // Once for the installation, guarded by its setting.
-void AddBrowserFirewallRuleOnce(Zm5_App& app) {
+void AddBrowserFirewallRuleOnce(ZmAppContext& context) {
   const int32_t added = SettingOrZero(settings_keys::kSandmoorFirewallRule);
   kdw::settings::SetProperty(settings_keys::kSandmoorFirewallRule, 1);
   if (added != 0 || !basIsComponentInstalled(u"zis_cmp_fw")) {
     return;
   }
   std::u16string path;
-  if (sandbox::SecureDesktopShell::GetSandmoorBrowserPath(path) == 0 && app.Firewall() != nullptr) {
-    app.Firewall()->AddApplicationRule(u"Sandmoor Browser", path.c_str(), u"ZEMRO Software", 4, 2);
+  if (sandbox::SecureDesktopShell::GetSandmoorBrowserPath(path) == 0 && context.Firewall() != nullptr) {
+    context.Firewall()->AddApplicationRule(u"Sandmoor Browser", path.c_str(), u"ZEMRO Software", 4, 2);
   }
 }
 
@@ -116,7 +116,8 @@ HDESK ReachDesktop() {
 }  // namespace
 
 void SwitchToSandmoor(Zm5_App& app, HWND owner, const std::u16string& startText) {
-  IZemroCore* core = app.Core();
+  ZmAppContext& context = app;
+  IZemroCore* core = context.Core();
   if (core == nullptr) {
     return;
   }
@@ -126,15 +127,15 @@ void SwitchToSandmoor(Zm5_App& app, HWND owner, const std::u16string& startText)
     settings.ExecuteEx(nullptr);
     return;
   }
-  if (IZemroLog* log = app.Log()) {
+  if (IZemroLog* log = context.Log()) {
     log->AddToCounter(u"Sandmoor", 1);
   }
   bool stop = false;
-  if (NeedsReboot(app, *core, owner, stop) || stop) {
+  if (NeedsReboot(context, *core, owner, stop) || stop) {
     return;
   }
   PrepareSecureDns(*core);
-  AddBrowserFirewallRuleOnce(app);
+  AddBrowserFirewallRuleOnce(context);
   int32_t option = 0;
   uint32_t flags = core->GetSandmoorDesktopOption(0, &option) == 0 && option != 0 ? kDesktopOptionFlag : 0;
   const HDESK desktop = ReachDesktop();

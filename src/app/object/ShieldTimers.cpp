@@ -69,14 +69,14 @@ std::u16string_view ShieldOfRestartTimer(UINT_PTR id) {
 void RestartShieldTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
   const std::u16string_view name = ShieldOfRestartTimer(id);
-  Zm5_App* app = RunningApp();
-  if (app != nullptr && !name.empty()) {
-    StartShield(app->Core(), app->Firewall(), name, false);
+  ZmAppContext* context = RunningApp();
+  if (context != nullptr && !name.empty()) {
+    StartShield(context->Core(), context->Firewall(), name, false);
   }
 }
 
 void RebootReminderTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  if (Zm5_App* app = RunningApp()) {
-    app->RebootIfAsked(false, kReminderCallerFlags, false);
+  if (ZmAppContext* context = RunningApp()) {
+    context->RebootIfAsked(false, kReminderCallerFlags, false);
   }
 }

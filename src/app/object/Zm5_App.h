@@ -136,53 +136,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   int ExitInstance() override;
   BOOL ProcessMessageFilter(int code, LPMSG message) override;
 
-  // Runs the command later on the UI thread, through the tray window's command queue.
-  void PostAppCommand(LPCWSTR command) override;
-  std::u16string GetDevResourcePath() override;
-  ZmPopupManager* GetToasterManager() override { return popupManager_.get(); }
-  ZmConfigFactory* GetValueAdapterFactory() override;
-  // Checks a field by its "validation" name (Zm5_AppValueChecks.cpp).
-  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
-  int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
-  int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
-  bool IsScreenReaderActive() override;
-  bool UseLocalizedLogo(bool refresh) override;
-  void TrackPageView(const std::u16string& page) override;
-  // What the browser code asks of the application (Zm5_AppBrowserServices.cpp): addresses go to the user's
-  // browser, preferring the engine's launcher; log lines to the remote-content log; UI values come from the
-  // engine; the program folder is the one the suite's installation records, else its own; the data folder is the
-  // program's own in the user's application-data folder, empty when the user has none, so that the browser does not
-  // keep its data at the root; the language is the engine's UI language, English when it cannot be read.
-  void OpenUrl(const std::u16string& url) override;
-  // The HTML windows' own way of opening an address stays the framework's.
-  using ZmApp::OpenUrl;
-  void WriteRemoteContentLog(LPCWSTR text) override;
-  bool GetUiValueText(LPCWSTR name, std::u16string* out) override;
-  std::u16string GetProgramFolder() override;
-  std::u16string GetAppDataFolder() override;
-  WORD GetUILanguage() override;
-  // The installed shields and the firewall take the saved settings over, the tray icon and silent mode follow
-  // them; the engine and a shown main window are told (Zm5_AppSettingsSaved.cpp).
-  void OnSettingsSaved() override;
-  // A child web-content window of the class the parameters name, on their address (an element number becomes
-  // that element's https request address); null when the address or the window cannot be made. Fills in the
-  // caller's missing loading and offline pages and the completed address.
-  CWnd* CreateChromiumWindow(CefWindowParams& params) override;
-  // True when the command word is one of the application's words, whatever its handler did.
-  bool runCommand(ZmHtm_Command& command) override;
-  bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
-  // The outer HTML of the template pool's element of that id; false without a pool or such an element.
-  bool CallOptionalHandler2(LPCWSTR id, std::u16string& html) override;
-  // Hands a command of the target "vps" to the engine's UI extensions: the word, and the tokens after it
-  // each followed by a tab. False only without a command word.
-  bool RunUiExtensionCommand(ZmHtm_Command& command);
-  // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
-  // any thread. Answers 0.
-  int BroadcastNotification(AppEvent event, LPARAM value) override;
-  void PostToTrayWindow(UINT message) override;
-  // The condition functions of the pages ("is_snx_loaded()").
-  bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
-
   // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
   // address shown or hidden.
   [[nodiscard]] int ShowRemoteContent(int32_t element, bool show);
@@ -217,13 +170,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // The shields' stops and silent mode (ShieldSwitches.h).
   ShieldSwitches& Shields() { return *shieldSwitches_; }
-  // The reboot question (RebootQuestion.h).
-  // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
-  // question is open or, for a repeated question of a caller, the user postponed already.
-  bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
-  bool IsRebootQuestionOpen() const override;
-  void SetRebootQuestionOpen(bool open) override;
-  bool ShowRebootReminder(int32_t callerFlags) override;
   // The callers' flags of the reboot questions the user postponed.
   int32_t RebootPostponementFlags() const;
 
@@ -267,9 +213,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   HWND GetSettingsDialogWindow();
 
   const StartupSwitches& Switches() const { return *switches_; }
-  IZemroCore* Core() const override;
-  IZemroLog* Log() const override;
-  IZemroFirewall* Firewall() const override;
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   const ApplicationIcons& Icons() const { return *icons_; }
@@ -277,9 +220,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
   bool WindowsReady() const { return windowsReady_; }
-  CZemroUtil& Util() override { return *util_; }
-  TaskPool& Tasks() override { return *taskPool_; }
-  ProductState& Product() override { return *productState_; }
   AppIpmRequestSource& IpmRequests() { return *ipmRequests_; }
   ZmCookieStore& Cookies() { return *cookies_; }
   RemoteContentPresenter& RemoteContent() { return *remoteContent_; }
@@ -310,8 +250,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
                        const std::u16string& balloonText);
   // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
   void ShowTunnelixIcon(int32_t state);
-  // The main window's handle for any thread; null while it has none.
-  HWND MainWindowHandle() const override;
   RunningScanTracker& ScanTracker() { return *scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
   // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it
@@ -399,13 +337,75 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   LoginCookieEvents& LoginCookies() { return *loginCookies_; }
   const StartUpWaits& StartUpPauses() const { return *startUpWaits_; }
 
+ private:
+  // The framework's, the context's and the browser code's calls: reached through those interfaces only.
+  // Runs the command later on the UI thread, through the tray window's command queue.
+  void PostAppCommand(LPCWSTR command) override;
+  std::u16string GetDevResourcePath() override;
+  ZmPopupManager* GetToasterManager() override { return popupManager_.get(); }
+  ZmConfigFactory* GetValueAdapterFactory() override;
+  // Checks a field by its "validation" name (Zm5_AppValueChecks.cpp).
+  bool ValidateValue(VALUE& value, LPCWSTR validation, std::u16string& message) override;
+  int SaveUiValue(LPCWSTR name, const void* data, DWORD size) override;
+  int LoadUiValue(LPCWSTR name, void* buffer, DWORD size) override;
+  bool IsScreenReaderActive() override;
+  bool UseLocalizedLogo(bool refresh) override;
+  void TrackPageView(const std::u16string& page) override;
+  // What the browser code asks of the application (Zm5_AppBrowserServices.cpp): addresses go to the user's
+  // browser, preferring the engine's launcher; log lines to the remote-content log; UI values come from the
+  // engine; the program folder is the one the suite's installation records, else its own; the data folder is the
+  // program's own in the user's application-data folder, empty when the user has none, so that the browser does not
+  // keep its data at the root; the language is the engine's UI language, English when it cannot be read.
+  void OpenUrl(const std::u16string& url) override;
+  // The HTML windows' own way of opening an address stays the framework's.
+  using ZmApp::OpenUrl;
+  void WriteRemoteContentLog(LPCWSTR text) override;
+  bool GetUiValueText(LPCWSTR name, std::u16string* out) override;
+  std::u16string GetProgramFolder() override;
+  std::u16string GetAppDataFolder() override;
+  WORD GetUILanguage() override;
+  // The installed shields and the firewall take the saved settings over, the tray icon and silent mode follow
+  // them; the engine and a shown main window are told (Zm5_AppSettingsSaved.cpp).
+  void OnSettingsSaved() override;
+  // A child web-content window of the class the parameters name, on their address (an element number becomes
+  // that element's https request address); null when the address or the window cannot be made. Fills in the
+  // caller's missing loading and offline pages and the completed address.
+  CWnd* CreateChromiumWindow(CefWindowParams& params) override;
+  // True when the command word is one of the application's words, whatever its handler did.
+  bool runCommand(ZmHtm_Command& command) override;
+  bool RunHelperCommand(ZmHtm_Command& command) override { return RunUiExtensionCommand(command); }
+  // The outer HTML of the template pool's element of that id; false without a pool or such an element.
+  bool CallOptionalHandler2(LPCWSTR id, std::u16string& html) override;
+  // Hands a command of the target "vps" to the engine's UI extensions: the word, and the tokens after it
+  // each followed by a tab. False only without a command word.
+  bool RunUiExtensionCommand(ZmHtm_Command& command);
+  // Posts the event (WM_APP, the code, the value) to every open HTML window, then to the tray window; from
+  // any thread. Answers 0.
+  int BroadcastNotification(AppEvent event, LPARAM value) override;
+  void PostToTrayWindow(UINT message) override;
+  // The condition functions of the pages ("is_snx_loaded()").
+  bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
+  // The reboot question (RebootQuestion.h).
+  // Asks the user to restart the computer when the engine wants it (`force` also in silent mode), unless a
+  // question is open or, for a repeated question of a caller, the user postponed already.
+  bool RebootIfAsked(bool force, int32_t callerFlags, bool repeat) override;
+  bool IsRebootQuestionOpen() const override;
+  void SetRebootQuestionOpen(bool open) override;
+  bool ShowRebootReminder(int32_t callerFlags) override;
+  IZemroCore* Core() const override;
+  IZemroLog* Log() const override;
+  IZemroFirewall* Firewall() const override;
+  CZemroUtil& Util() override { return *util_; }
+  TaskPool& Tasks() override { return *taskPool_; }
+  ProductState& Product() override { return *productState_; }
+  // The main window's handle for any thread; null while it has none.
+  HWND MainWindowHandle() const override;
   // The settings-password areas unlocked this run, a mask the password gate ORs into; a frame opened for
   // exactly these areas locks them again when it closes.
-  UINT unlockedAreas = 0;
-  UINT UnlockedAreas() const override { return unlockedAreas; }
-  void SetUnlockedAreas(UINT areas) override { unlockedAreas = areas; }
+  UINT unlockedAreas_ = 0;
+  UINT UnlockedAreas() const override { return unlockedAreas_; }
+  void SetUnlockedAreas(UINT areas) override { unlockedAreas_ = areas; }
 
- private:
   // InitInstance answers at once, after the step now running.
   void EndStart(BOOL answer) { startAnswer_ = answer; }
   void FailStartUnless(bool done);

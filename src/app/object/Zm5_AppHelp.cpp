@@ -40,7 +40,7 @@ bool WantsOfflineHelp() {
 }
 
 void ShowOfflineHelp(const Zm5_App& application) {
-  if (application.MainWindowHandle() == nullptr) {
+  if (const ZmAppContext& context = application; context.MainWindowHandle() == nullptr) {
     return;
   }
   const std::u16string topic = application.GetHelpFile() + kStartTopic;

@@ -9,6 +9,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/UiStats.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/AppTasks.h"
 #include "app/object/AppUiConditions.h"
 #include "app/object/ApplicationIcons.h"
 #include "app/object/FindElementInFrames.h"
@@ -326,7 +327,7 @@ void Zm5_MainWnd::OnCommandClose(ZmHtm_Command&) {
   if (IZemroCore* core = RunningEngineCore();
       core != nullptr &&
       (ReadsNonZero(*core, settings_keys::kShowDropbox) || ReadsNonZero(*core, settings_keys::kShowGoogleDrive))) {
-    PostWorkerTask(app->Tasks(), [core] {
+    PostWorkerTask([core] {
       core->UpdateGoogleDriveOffer(0);
       core->UpdateDropboxOffer(0);
     });
@@ -345,9 +346,9 @@ void Zm5_MainWnd::OnCancel() {
 void Zm5_MainWnd::OnCommandMinimize(ZmHtm_Command&) {
   TrimWorkingSet();
   ShowWindow(SW_MINIMIZE);
-  Zm5_App* app = RunningApp();
-  if (app != nullptr && app->unlockedAreas == static_cast<UINT>(frameId)) {
-    app->unlockedAreas = 0;
+  ZmAppContext* context = RunningApp();
+  if (context != nullptr && context->UnlockedAreas() == static_cast<UINT>(frameId)) {
+    context->SetUnlockedAreas(0);
   }
 }
 
@@ -411,15 +412,15 @@ void Zm5_MainWnd::OnBoundValueSaved() {
   const element contents = GetElementW(u"contents");
   const element body = contents.is_valid() ? FindFirstMatchingDeep(contents, u"body") : element();
   const char16_t* provider = body.is_valid() ? body.get_attribute("zm_provider") : nullptr;
-  Zm5_App* app = RunningApp();
-  if (provider == nullptr || app == nullptr || app->Core() == nullptr) {
+  ZmAppContext* context = RunningApp();
+  if (provider == nullptr || context == nullptr || context->Core() == nullptr) {
     return;
   }
   if (std::u16string_view(provider) == u"Firewall") {
-    if (IZemroFirewall* firewall = app->Firewall()) {
+    if (IZemroFirewall* firewall = context->Firewall()) {
       firewall->CommitChanges();
     }
-  } else if (IZemroProvider* shield = app->Core()->GetProvider(provider)) {
+  } else if (IZemroProvider* shield = context->Core()->GetProvider(provider)) {
     shield->ReloadSettings();
   }
 }

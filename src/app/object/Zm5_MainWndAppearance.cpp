@@ -131,10 +131,10 @@ void Zm5_MainWnd::ShowEditionName() {
 
 // Pages and the script method "GetProductInfo" read which product this is from the main frame.
 void Zm5_MainWnd::MarkProduct() {
-  Zm5_App* app = RunningApp();
+  ZmAppContext* context = RunningApp();
   element mainFrame = FindFirstMatchingDeep(GetRootElement(), u".main_frame");
-  if (app != nullptr && mainFrame.is_valid()) {
-    mainFrame.set_attribute("product", app->Product().GetProductName().c_str());
+  if (context != nullptr && mainFrame.is_valid()) {
+    mainFrame.set_attribute("product", context->Product().GetProductName().c_str());
   }
 }
 

@@ -62,8 +62,8 @@ bool Zm5_MainWnd::RunMainVerb(const std::u16string& verb, ZmHtm_Command& command
       {u"settings", [](Zm5_MainWnd& window, ZmHtm_Command& c) { window.OpenSettingsDialog(c); }},
       {u"sound_settings",
        [](Zm5_MainWnd& window, ZmHtm_Command&) {
-         if (Zm5_App* app = RunningApp()) {
-           app->Util().ShowSoundControlPanel(window.GetHwnd());
+         if (ZmAppContext* context = RunningApp()) {
+           context->Util().ShowSoundControlPanel(window.GetHwnd());
          }
        }},
       {u"close", [](Zm5_MainWnd& window, ZmHtm_Command& c) { window.OnCommandClose(c); }},

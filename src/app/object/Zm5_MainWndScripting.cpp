@@ -73,8 +73,8 @@ bool Zm5_MainWnd::AnswerScriptMethod(std::string_view method, const XCALL_PARAMS
   } else if (method == "GetProductInfo") {
     answer = json::value(std::u16string_view(ProductInfo()));
   } else if (method == "GetFirewallStatus") {
-    Zm5_App* app = RunningApp();
-    const bool isPublic = IsPublicNetwork(app != nullptr ? app->Firewall() : nullptr);
+    ZmAppContext* context = RunningApp();
+    const bool isPublic = IsPublicNetwork(context != nullptr ? context->Firewall() : nullptr);
     answer = json::value(std::u16string_view(isPublic ? u"public" : u"private"));
   } else if (method == "StoreInterstitialParam") {
     if (IZemroCore* core = RunningEngineCore()) {

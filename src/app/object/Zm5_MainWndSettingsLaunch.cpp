@@ -87,7 +87,8 @@ void ReloadMainWindowSettings() {
 
 int Zm5_MainWnd::OpenSettingsDialog(ZmHtm_Command& command) {
   Zm5_App* app = RunningApp();
-  IZemroCore* core = app != nullptr ? app->Core() : nullptr;
+  ZmAppContext* context = app;
+  IZemroCore* core = context != nullptr ? context->Core() : nullptr;
   if (core == nullptr) {
     return 0;
   }
@@ -108,7 +109,8 @@ int Zm5_MainWnd::OpenSettingsDialog(ZmHtm_Command& command) {
   if (settings->DoModalPageWithArgs(request.dialog, command.Params()) == kConfirmed) {
     FollowLanguageChange(*app, *core, *this, languageBefore);
     IncrementUiCounter(UiCounter::kSettingsAltered);
-    app->OnSettingsSaved();
+    ZmAppServices& services = *app;
+    services.OnSettingsSaved();
   } else {
     ReloadMainWindowSettings();
   }
