@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,9 +196,14 @@ TEST_F(AppRulesPageTest, AGroupRenamedFromItsMenuTakesTheTypedNameOnEnterAndKeep
     const element name = games.find_first(u".group_name");
     ASSERT_NE(name.get_attribute("editable"), nullptr) << "the name is being edited";
     const HWND window = name.get_element_hwnd(true);
-    hlengine::testing::TypeText(window, u"Work & play");
+    // As the keyboard types them: the window's messages.
+    for (const char16_t typed : std::u16string_view(u"Work & play")) {
+      PostMessageW(window, WM_CHAR, typed, 0);
+    }
+    win32::testing::DispatchPending();
     EXPECT_EQ(name.text(), u"Work & play") << "the typed text replaced the selected name";
-    hlengine::testing::KeyPress(window, c.end);
+    PostMessageW(window, WM_KEYDOWN, c.end, 0);
+    PostMessageW(window, WM_KEYUP, c.end, 0);
     win32::testing::DispatchPending();
     EXPECT_EQ(name.get_attribute("editable"), nullptr) << "the editing ended";
     Zfw::CZfwAppGroup* group =
