@@ -41,6 +41,7 @@ class ScanBrowsers final : public SmartScanComponent, public Observable {
 
   // The engine that runs the scan; null while it is not connected.
   void UseEngine(IZemroCore* core) { core_ = core; }
+  IZemroCore* Engine() const { return core_; }
   // The application's worker pool, which asynchronous scans run on; null while there is none.
   void UseTasks(TaskPool* tasks) { tasks_ = tasks; }
 

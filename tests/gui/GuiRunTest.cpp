@@ -738,7 +738,7 @@ TEST_F(DesktopRunTest, MyAccountsWebWindowShowsTheLoadingFaceWhileItsPageIsAwait
 // click shows: the page as the headless run drew it, or a window of its own.
 TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWindowsUnderRealClicks) {
   const auto home = Locate("", {"show_desc", "upgrade", "share", "myzemro_anchor", "scan_item"});
-  const auto account = Locate("click_button:#myzemro_anchor\n", {"(#myzemro_context > div)"});
+  const auto account = Locate("click_button:#myzemro_anchor\n", {"(#myzemro_context li)"});
   const auto scanMenu = Locate("driver:press:scan_item\n", {"menu_scan"});
   std::vector<std::string> scanSaid;
   const auto scan = Locate("load_page:page_scan\n",
@@ -756,7 +756,7 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
   const std::vector<std::string> moreSaid = shownAfter("click_button:#show_desc\n");
   const std::vector<std::string> upgradeSaid = shownAfter("click_button:#upgrade\n");
   const std::vector<std::string> accountSaid =
-      shownAfter("click_button:#myzemro_anchor\nclick_button:#myzemro_context > div\n");
+      shownAfter("click_button:#myzemro_anchor\nclick_button:#myzemro_context li\n");
 
   ManagedProgram run(*this, "controls");
   ASSERT_NE(run.mainWindow, XCB_NONE);
@@ -800,8 +800,8 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
   run.Click(home.at("upgrade"));
   expectShown(upgradeSaid, command("click_button:#upgrade"), "the store page");
   run.Click(home.at("myzemro_anchor"));
-  run.Click(account.at("(#myzemro_context > div)"));
-  expectShown(accountSaid, command("click_button:#myzemro_context > div"), "the account page");
+  run.Click(account.at("(#myzemro_context li)"));
+  expectShown(accountSaid, command("click_button:#myzemro_context li"), "the account page");
 
   run.Click(home.at("share"));
   const xcb_window_t share = run.WaitForOtherWindow();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChildWindows.h"
+#include "ShownPopups.h"
 #include "crt/Utf.h"
 #include "gdi/ImageSurfaces.h"
 #include "gdi/WindowPictures.h"
@@ -65,8 +66,25 @@ void PaintDocumentOf(cairo_t* cairo, HWND window) {
   view.Paint(cairo);
 }
 
-// The window's page, what it painted itself, then its visible children from the bottom of the z-order up,
-// all cut by the window's region.
+// The page's popups (menus, drop-down lists) stand above the window's children, as a popup window stands above
+// every child window: the page is painted again where they are, over the children.
+void PaintPopupsOver(cairo_t* cairo, HWND window) {
+  hlengine::Document* document = hlengine::Document::FromWindow(window);
+  const std::vector<RECT> popups = document ? ShownPopupRects(*document) : std::vector<RECT>();
+  if (popups.empty()) {
+    return;
+  }
+  cairo_save(cairo);
+  for (const RECT& popup : popups) {
+    cairo_rectangle(cairo, popup.left, popup.top, popup.right - popup.left, popup.bottom - popup.top);
+  }
+  cairo_clip(cairo);
+  PaintDocumentOf(cairo, window);
+  cairo_restore(cairo);
+}
+
+// The window's page, what it painted itself, then its visible children from the bottom of the z-order up and the
+// page's popups over them, all cut by the window's region.
 void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
   POINT origin{};
   if (window != topLevel) {
@@ -86,6 +104,12 @@ void PaintTree(cairo_t* cairo, HWND topLevel, HWND window) {
     if (IsWindowVisible(*child)) {
       PaintTree(cairo, topLevel, *child);
     }
+  }
+  if (HasVisibleChild(window)) {
+    cairo_save(cairo);
+    cairo_translate(cairo, origin.x, origin.y);
+    PaintPopupsOver(cairo, window);
+    cairo_restore(cairo);
   }
   cairo_restore(cairo);
 }

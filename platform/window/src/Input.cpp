@@ -1,6 +1,7 @@
 #include "window/Input.h"
 
 #include "ChildWindows.h"
+#include "ShownPopups.h"
 #include "gdi/WindowPictures.h"
 #include "win32/Input.h"
 #include "win32/MessageQueue.h"
@@ -50,6 +51,10 @@ HWND WindowAtPoint(HWND topLevel, POINT& point) {
   HWND found = topLevel;
   for (bool deeper = true; deeper;) {
     deeper = false;
+    // A popup of the page stands above the window's children.
+    if (InShownPopup(found, screen)) {
+      break;
+    }
     for (HWND child : ChildrenTopFirst(found)) {
       RECT rect;
       if (IsWindowVisible(child) && GetWindowRect(child, &rect) && Contains(rect, screen) &&

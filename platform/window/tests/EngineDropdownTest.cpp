@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PicturePixels.h"
+#include "gdi/Gdi.h"
 #include "hlengine/ElementApi.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlrender/Geometry.h"
 #include "win32/VirtualKeys.h"
+#include "win32/Win32.h"
 #include "win32/testing/MessagePump.h"
 #include "window/HeadlessBackend.h"
 #include "window/Input.h"
@@ -74,6 +76,54 @@ TEST(EngineDropdownTest, OpenListTakesTheSizeOfItsOptionsAndClicksAndKeysChoose)
   PostMessageW(window.Hwnd(), WM_KEYDOWN, VK_HOME, 0);
   win32::testing::DispatchPending();
   EXPECT_EQ(CaptionValue(window), "home");
+}
+
+// Fills its client area red, as a web view child window draws over its part of the page.
+LRESULT PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+// A page's popup stands above the window's children, as a popup window stands above every child window: the
+// open list over a child window is drawn over it and its options take the clicks there.
+TEST(EngineDropdownTest, AnOpenListOverAChildWindowIsDrawnAboveItAndTakesItsClicks) {
+  WNDCLASSEXW red;
+  red.lpfnWndProc = &PaintRed;
+  red.lpszClassName = u"ZmDropdownTestRedChild";
+  RegisterClassExW(&red);
+  EngineWindow window;
+  window.Load(kPage);
+  ShowWindow(window.Hwnd(), SW_SHOW);
+  const RECT dropdown = Box(window.Find(u"#dd"));
+  HWND child = CreateWindowExW(0, u"ZmDropdownTestRedChild", u"", WS_CHILD | WS_VISIBLE, 0, dropdown.bottom, 400, 200,
+                               window.Hwnd(), nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(ClickAt(window.Hwnd(), Centre(dropdown)));
+  win32::testing::DispatchPending();
+  const RECT last = Box(window.Find(u"#dd option[value='work']"));
+  ASSERT_GT(last.top, dropdown.bottom) << "the list opened over the child window";
+
+  cairo_surface_t* picture = Headless().Paint(window.Hwnd());
+  ASSERT_NE(picture, nullptr);
+  const POINT middle = Centre(last);
+  EXPECT_NE(pixels::PixelAt(picture, middle.x, middle.y), 0xFF0000u) << "the option shows, not the child window";
+  const RECT list = Box(window.Find(u"#dd > popup"));
+  EXPECT_EQ(pixels::PixelAt(picture, list.right + 10, middle.y), 0xFF0000u) << "the child shows beside the list";
+
+  ASSERT_TRUE(ClickAt(window.Hwnd(), middle));
+  win32::testing::DispatchPending();
+  EXPECT_EQ(CaptionValue(window), "work") << "the click on the option over the child chose it";
+  DestroyWindow(child);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ class AppBrowserCleanupHost final : public browsercleanup::BrowserCleanupHost {
  public:
   AppBrowserCleanupHost(ZmAppContext& context, const ApplicationIcons& icons, AppNotifications& notifications)
       : context_(context), icons_(icons), notifications_(notifications) {}
+  // The process's one browser scanner outlives the application: it must not keep its engine and worker pool.
+  ~AppBrowserCleanupHost() override;
+  AppBrowserCleanupHost(const AppBrowserCleanupHost&) = delete;
+  AppBrowserCleanupHost& operator=(const AppBrowserCleanupHost&) = delete;
 
   IZemroCore* Core() override;
   void PostWorkerTask(std::function<void()> task) override;

@@ -76,7 +76,6 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"stop_tunnelix", &StopTunnelix},
       {u"show_dialog", &ShowDialog},
       {u"show_app_store_window", &ShowAppStoreWindow},
-      {u"install_language", &Zm5_App::InstallLanguageCommand},
       {u"privacy_policy", &Zm5_App::OpenPrivacyPolicy},
       {u"open_ipm_url", &Zm5_App::OpenIpmUrl},
       {u"vps_details", &Zm5_App::ShowVpsDetails},
@@ -88,13 +87,8 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"open_certificates", &OpenCertificates},
       {u"show_tunnelix_icon", &Zm5_App::ShowTunnelixIcon},
       {u"export_certificate", &ExportCertificate},
-      {u"update_program", &Zm5_App::UpdateProgram},
-      {u"update_program_or_show_intersititial", &Zm5_App::UpdateProgramOrShowInterstitial},
       {u"pair_account_simple", &PairAccountSimple},
-      {u"install_mobile_security", &Zm5_App::StartMobileSecurityCheck},
       {u"show_easter_egg", &ShowEasterEgg},
-      {u"install_from_url", &Zm5_App::InstallFromUrlCommand},
-      {u"install_dropbox", &Zm5_App::InstallDropbox},
       {u"show_remote_toaster", &Zm5_App::ShowRemoteToaster},
       {u"install_product", &Zm5_App::InstallProduct},
       {u"help", &Zm5_App::Help},
@@ -116,6 +110,8 @@ std::vector<AppCommandRow> ComposeCommands() {
                                        [](AppCommandHosts& hosts) -> FirewallCommandHost& { return hosts.firewall; });
   AddHostCommands<AppWindowCommandHost>(rows, AppWindowCommands(),
                                         [](AppCommandHosts& hosts) -> AppWindowCommandHost& { return hosts.windows; });
+  AddHostCommands<ProgramUpdateCommandHost>(
+      rows, ProgramUpdateCommands(), [](AppCommandHosts& hosts) -> ProgramUpdateCommandHost& { return hosts.updates; });
   return rows;
 }
 

@@ -5,13 +5,14 @@
 
 #include "app/object/AppNotifications.h"
 #include "app/object/TrayProgressDialog.h"
-#include "app/object/Zm5_App.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
+#include "suite/common/DepOs.h"
 #include "win32/Event.h"
 #include "win32/KernelObject.h"
 #include "win32/Thread.h"
@@ -35,15 +36,12 @@ constexpr DWORD kOfferThreadExitWait = 5000;
 
 }  // namespace
 
-MobileSecurityCheck::MobileSecurityCheck(Zm5_App& app, crt::Mutex& appLock)
-    : app_(app), context_(app), services_(app), appLock_(appLock) {}
-
-void MobileSecurityCheck::Start(DEP_THREAD_START thread) {
+void MobileSecurityCheck::Start() {
   // The handle is stored under the lock the thread takes to clear it, so a thread that ends at once cannot
   // clear it before it is there.
   crt::MutexLock guard(appLock_);
   if (!thread_) {
-    thread_.reset(dep_osBeginThread(thread, nullptr));
+    thread_.reset(dep_osBeginThread(&MobileSecurityCheck::InstallMobileSecurityThread, this));
   }
 }
 
@@ -52,10 +50,14 @@ bool MobileSecurityCheck::Running() {
   return static_cast<bool>(thread_);
 }
 
+DWORD MobileSecurityCheck::InstallMobileSecurityThread(void* check) {
+  return static_cast<MobileSecurityCheck*>(check)->Run();
+}
+
 DWORD MobileSecurityCheck::Run() {
   const DWORD result = Check();
   if (result != ERROR_SUCCESS) {
-    services_.PostAppCommand(kFallbackCommand);
+    tray_.PostCommand(kFallbackCommand, 0);
   }
   End();
   return result;
@@ -67,13 +69,12 @@ DWORD MobileSecurityCheck::Check() {
     return GetLastError();
   }
   const std::u16string argument = std::u16string(kWaitEvent) + u"\t" + kAnswerProperty;
-  if (const DWORD asked = app_.UiExtensions().RunCommandAsync(kCanInstallMethod, argument.c_str());
-      asked != ERROR_SUCCESS) {
+  if (const DWORD asked = extensions_.RunCommandAsync(kCanInstallMethod, argument.c_str()); asked != ERROR_SUCCESS) {
     return asked;
   }
   std::optional<TrayProgressDialog> progress;
   if (WaitForSingleObject(answered.get(), kQuickAnswerWait) != WAIT_OBJECT_0) {
-    if (const HWND tray = app_.TrayIcon().GetSafeHwnd(); tray != nullptr) {
+    if (const HWND tray = tray_.GetSafeHwnd(); tray != nullptr) {
       progress.emplace(context_.Tasks(), tray, kProgressPage);
     }
     if (WaitForSingleObject(answered.get(), kSlowAnswerWait) != WAIT_OBJECT_0) {
@@ -88,7 +89,7 @@ DWORD MobileSecurityCheck::Check() {
     return ERROR_GEN_FAILURE;
   }
   progress.reset();
-  app_.Notifications().OnShowPageRequest(kOfferPage, 0, kOfferElement, u"");
+  notifications_.OnShowPageRequest(kOfferPage, 0, kOfferElement, u"");
   return ERROR_SUCCESS;
 }
 

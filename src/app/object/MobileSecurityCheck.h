@@ -7,21 +7,25 @@
 #include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
-#include "suite/common/DepOs.h"
 #include "win32/UniqueHandle.h"
 
-class Zm5_App;
+class AppNotifications;
+class CSystemTray;
+class CUiExtensionEventsPoller;
 class ZmAppContext;
-class ZmAppServices;
 
 class MobileSecurityCheck {
  public:
-  MobileSecurityCheck(Zm5_App& app, crt::Mutex& appLock);
+  // The offer is shown through `notifications`; the tray window shows the progress dialog and runs the command of
+  // the page that stands in for the offer.
+  MobileSecurityCheck(ZmAppContext& context, CUiExtensionEventsPoller& extensions, CSystemTray& tray,
+                      AppNotifications& notifications, crt::Mutex& appLock)
+      : context_(context), extensions_(extensions), tray_(tray), notifications_(notifications), appLock_(appLock) {}
   MobileSecurityCheck(const MobileSecurityCheck&) = delete;
   MobileSecurityCheck& operator=(const MobileSecurityCheck&) = delete;
 
-  // Starts `thread` unless one runs.
-  void Start(DEP_THREAD_START thread);
+  // Starts the check's thread unless one runs.
+  void Start();
   bool Running();
   // The thread's body: 0 once the offer is shown, else why not; the next may start as it ends.
   DWORD Run();
@@ -29,13 +33,15 @@ class MobileSecurityCheck {
   void WaitForExit();
 
  private:
+  static DWORD InstallMobileSecurityThread(void* check);
   // The extensions' answer, the progress dialog while it is awaited and the offer; 0 when the offer is shown.
   DWORD Check();
   void End();
 
-  Zm5_App& app_;
   ZmAppContext& context_;
-  ZmAppServices& services_;
+  CUiExtensionEventsPoller& extensions_;
+  CSystemTray& tray_;
+  AppNotifications& notifications_;
   crt::Mutex& appLock_;
   // Set by Start, cleared by the thread as it ends.
   win32::UniqueHandle thread_ ZM_GUARDED_BY(appLock_);

@@ -18,6 +18,7 @@
 #include "notify/core/CSystemTray.h"
 #include "remotecontent/requests/IpmRequestUrl.h"
 #include "settings/install/RunningInstallations.h"
+#include "suite/common/DepOs.h"
 #include "tools/offering/Product.h"
 #include "tools/offering/ProductManager.h"
 
@@ -44,25 +45,38 @@ std::u16string BrandCodeOrDefault(const std::u16string& brandCode) {
   return brandCode;
 }
 
+// What the installation's thread owns: the parameters, and the object it runs on, which outlives it.
+struct ThreadStart {
+  ProductInstallations& installations;
+  std::unique_ptr<ParamMap> parameters;
+  // From the start on, so that whoever waits for the installations does not miss one whose thread has not begun.
+  const settings::RunningInstallation running;
+};
+
 bool IsOne(const ParamMap& parameters, std::u16string_view key) {
   return parameters.Has(key) && parameters.GetInt(key) == 1;
 }
 
 }  // namespace
 
-bool ProductInstallations::Start(const ParamMap& parameters, DEP_THREAD_START thread) {
+bool ProductInstallations::Start(const ParamMap& parameters) {
   // Stored under the lock the thread clears it under, so a thread that ends at once cannot clear it first.
   crt::MutexLock guard(appLock_);
   if (thread_) {
     return false;
   }
-  auto owned = std::make_unique<ParamMap>(parameters);
-  thread_.reset(dep_osBeginThread(thread, owned.get()));
+  std::unique_ptr<ThreadStart> owned(new ThreadStart{*this, std::make_unique<ParamMap>(parameters), {}});
+  thread_.reset(dep_osBeginThread(&ProductInstallations::InstallProductThread, owned.get()));
   if (!thread_) {
     return false;
   }
   owned.release();
   return true;
+}
+
+DWORD ProductInstallations::InstallProductThread(void* start) {
+  const std::unique_ptr<ThreadStart> owned(static_cast<ThreadStart*>(start));
+  return owned->installations.Run(owned->parameters.get());
 }
 
 bool ProductInstallations::Running() {
@@ -71,13 +85,9 @@ bool ProductInstallations::Running() {
 }
 
 DWORD ProductInstallations::Run(const ParamMap* parameters) {
-  DWORD result = kNoParameters;
-  {
-    const settings::RunningInstallation running;
-    if (parameters != nullptr) {
-      result = Install(*parameters);
-    }
-  }
+  // Counts as running until the next may start, so whoever waits for the installations may start the next.
+  const settings::RunningInstallation running;
+  const DWORD result = parameters != nullptr ? Install(*parameters) : kNoParameters;
   End();
   return result;
 }

@@ -8,7 +8,6 @@
 #include "crt/Lock.h"
 #include "crt/ThreadSafety.h"
 #include "crt/WinTypes.h"
-#include "suite/common/DepOs.h"
 #include "win32/UniqueHandle.h"
 
 class CSystemTray;
@@ -26,13 +25,16 @@ class ProductInstallations {
   ProductInstallations(const ProductInstallations&) = delete;
   ProductInstallations& operator=(const ProductInstallations&) = delete;
 
-  // Starts `thread` on a copy of the parameters, which it owns; false when one runs or it cannot start.
-  bool Start(const ParamMap& parameters, DEP_THREAD_START thread);
+  // Starts the installation's thread on a copy of the parameters, which it owns; false when one runs or it cannot
+  // start.
+  bool Start(const ParamMap& parameters);
   bool Running();
-  // The thread's body: 160 without parameters, else the installation's result; the next may start as it ends.
+  // The thread's body: 160 without parameters, else the installation's result. The next may start, and the exit's
+  // wait for the installations ends, as it ends.
   DWORD Run(const ParamMap* parameters);
 
  private:
+  static DWORD InstallProductThread(void* start);
   DWORD Install(const ParamMap& parameters);
   void FinishBrowserOperation(const kdw::offering::Product& product, bool reactivation);
   void End();

@@ -31,6 +31,7 @@
 #include "app/object/NamedStep.h"
 #include "app/object/PartnerOffers.h"
 #include "app/object/ProductInstallations.h"
+#include "app/object/ProgramUpdates.h"
 #include "app/object/RebootQuestion.h"
 #include "app/object/SandmoorSwitch.h"
 #include "app/object/ShieldSwitches.h"
@@ -131,7 +132,6 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
       offers_(std::make_unique<PartnerOffers>(*this)),
       productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
-      mobileSecurity_(std::make_unique<MobileSecurityCheck>(*this, appLock_)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),
       customLogo_(std::make_unique<CustomLogoDownloads>()),
@@ -146,6 +146,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       commandTracking_(std::make_unique<CommandTracking>(*this)),
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
+      programUpdates_(std::make_unique<ProgramUpdates>(*this, *this, mainWindow_, *popupManager_, *languages_,
+                                                       *updateStatus_, *updateInterstitial_)),
       icons_(std::make_unique<ApplicationIcons>()),
       earlyBrowserStart_(std::make_unique<EarlyBrowserStart>(&webview::StartChromiumEarly)),
       remoteContent_(std::make_unique<RemoteContentPresenter>()) {
@@ -171,11 +173,17 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       std::make_unique<AppTrayRequests>(*this, *this, *this, *languages_, mainWindow_, *popupManager_, hosts_->frame);
   configFactory_ = std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop);
   namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
-  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame);
+  mobileSecurity_ =
+      std::make_unique<MobileSecurityCheck>(*this, *uiExtensions_, *systemTray_, *notifications_, appLock_);
+  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame,
+                                                         *programUpdates_, *mobileSecurity_);
   systemTray_->SetRequestHost(trayRequests_.get());
 }
 
 Zm5_App::~Zm5_App() {
+  // The installation's and the offer check's threads use the engine, the tray and the extensions, which go below.
+  settings::WaitForInstallations(settings::kInstallationExitWait);
+  mobileSecurity_->WaitForExit();
   // The browser-start watcher's callbacks use the subsystem hosts, which go before the base's behaviour list.
   StopBrowserCleanupWatcher();
   // The loggers read the product state and the language, which go before the base's logger list.
@@ -483,7 +491,7 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
       {.name = "StopTrackingLoggerWorker", .run = [](Zm5_App& app) { app.GetLoggers().StopWorker(); }},
       {.name = "DestroyMainWindow", .run = [](Zm5_App& app) { app.DestroyMainWindow(); }},
-      {.name = "DeleteFrameWindows", .run = [](Zm5_App& app) { app.DeleteFrameWindows(); }},
+      {.name = "DeleteFrameWindows", .run = [](Zm5_App& app) { app.namedFrames_->Clear(); }},
       {.name = "ReleasePoolDocument", .run = [](Zm5_App& app) { app.html_->pool.reset(); }},
       {.name = "DeleteAnalyticsDialog", .run = [](Zm5_App& app) { app.remoteContent_->DeleteAnalyticsDialog(); }},
       // The secure desktop's taskbar thread serves the taskbar's window until the tray's threads stop: it ends, and

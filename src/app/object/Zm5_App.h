@@ -10,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "app/object/RunningApp.h"
 #include "browser/ZmChromeApp.h"
@@ -62,6 +61,7 @@ class MobileSecurityCheck;
 class ParamMap;
 class PartnerOffers;
 class ProductInstallations;
+class ProgramUpdates;
 class ProductState;
 class RebootQuestion;
 class EarlyBrowserStart;
@@ -98,7 +98,6 @@ class ProductManager;
 namespace sandbox {
 class SecureDesktopShell;
 }  // namespace sandbox
-class ZmDlg_Settings;
 
 // The balloon the tray icon shows at the first start of the program.
 struct TrayBalloon {
@@ -162,16 +161,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // shown as text, never as markup.
   void ShowRemoteToaster(ZmHtm_Command& command);
   void ShowOfflineToaster(ZmHtm_Command& command);
-  // install_language:<language id>; install_from_url(url=…, hash=…, silent=1, ask=0) (Zm5_AppUpdate.cpp).
-  void InstallLanguageCommand(ZmHtm_Command& command);
-  void InstallFromUrlCommand(ZmHtm_Command& command);
   // The account's disconnection, then the main window's page again (Zm5_AppCmdsAccount.cpp).
   void AccountDisconnect(ZmHtm_Command& command);
 
   // The shields' stops and silent mode (ShieldSwitches.h).
   ShieldSwitches& Shields() { return *shieldSwitches_; }
-  // The callers' flags of the reboot questions the user postponed.
-  int32_t RebootPostponementFlags() const;
 
   // The icons, the hidden owner and tray windows and the main window object (without its window), the first
   // start's balloon and sound; then the browser start and the tray's state refresh are posted to the tray
@@ -206,11 +200,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ScheduleAdComputerCount();
   // Scan tasks or their state changed.
   void OnTasksChanged();
-  // The open settings window loads that contents page; without one, the settings window opens on it
-  // (Zm5_AppSettingsPage.cpp).
-  void OpenSettingsPage(const std::u16string& page);
-  // The open settings window's handle; null when none is open.
-  HWND GetSettingsDialogWindow();
 
   const StartupSwitches& Switches() const { return *switches_; }
   // Null before CreateMainWindow and after exit.
@@ -224,19 +213,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   ZmCookieStore& Cookies() { return *cookies_; }
   RemoteContentPresenter& RemoteContent() { return *remoteContent_; }
   const CommandTracking& PageCommandTracking() const { return *commandTracking_; }
-  // Updates and installations (Zm5_AppUpdate*.cpp).
-  UpdateStatusQuery* UpdateStatus() { return updateStatus_.get(); }
-  // Shows the main window, starts the program update unless it already runs, and opens the update settings.
-  virtual void UpdateProgram();
-  // The remote-content page the engine wants before a program update, else the update at once.
-  virtual void UpdateProgramOrShowInterstitial();
-  // `argument`: the language id in decimal; nothing for none, 0 or no number. The language is stored and loaded
-  // only when the installer finished with exit code 0.
-  virtual void InstallLanguage(const std::u16string& argument, HWND window);
-  // "silent" 1 downloads and runs the installer on a worker, unless the command comes from remote content;
-  // otherwise the installation dialog runs, asking first unless "ask" is given and not 1.
-  virtual void InstallFromUrl(const ParamMap& parameters, bool fromRemoteContent);
-  virtual void InstallDropbox();
   // Partner-product offers (PartnerOffers.h).
   PartnerOffers& Offers() { return *offers_; }
   CTrayWnd& OwnerWindow() { return *trayWnd_; }
@@ -252,15 +228,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowTunnelixIcon(int32_t state);
   RunningScanTracker& ScanTracker() { return *scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
-  // While the mobile-security check's thread runs, a second is not started; the program's exit waits for it
-  // (MobileSecurityCheck.h).
-  void StartMobileSecurityCheck();
-  bool MobileSecurityCheckRunning();
-  // The partner-product installation (ProductInstallations.h): one thread at a time, false when one runs or it
-  // cannot start. The thread's body owns its parameter map (null answers 160); the program's exit waits for it.
-  bool StartProductInstallation(const ParamMap& parameters);
-  bool ProductInstallationRunning();
-  static DWORD InstallProductThread(void* parameters);
   const MessageSuppression& Suppression() const { return *suppression_; }
   HANDLE SingleInstanceEvent() const { return singleInstanceEvent_.get(); }
   bool StartFailed() const { return startFailed_; }
@@ -310,16 +277,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void RefreshPushPinState();
   // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
   static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
-  // The frames kept by name (NamedFrames): made on first use and kept until exit, so a closed frame's window is
-  // made again on the same object. GetPageFrame makes a settings frame for the page when none is kept.
-  ZmDlg_Settings* GetPageFrame(const std::u16string& page);
-  // Null when nothing is kept under the key.
-  ZmDlg_Settings* FindNamedFrame(const std::u16string& key) const;
-  // Keeps `frame` under the key; the object kept there before is deleted, its window with it.
-  ZmDlg_Settings* ReplaceNamedFrame(const std::u16string& key, std::unique_ptr<ZmDlg_Settings> frame);
-  // Shows the frame modeless over the desktop, its window made on the resource with the parameters when it has
-  // none (the caption "title", else the edition's name), and gives it the focus. A null frame shows nothing.
-  void ShowNamedFrame(ZmDlg_Settings* frame, std::u16string_view resource, const ParamMap& parameters, int showCommand);
   // Opens an address, cut to 2048 characters, through the shell (Zm5_AppWebPages.cpp); only web and mail
   // addresses open, anything else opens nothing and the UI log says so. OpenInUsersBrowser (BrowserAddresses.h)
   // prefers the engine's browser launcher.
@@ -443,8 +400,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool CreateOwnerWindow();
   void PrepareFirstStart();
   void DestroyMainWindow();
-  void DeleteFrameWindows();
-  static DWORD InstallMobileSecurityThread(void* unused);
 
   // What the tray's commands do (Zm5_AppTrayCommands.h).
   class TrayCommands;
@@ -510,6 +465,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   bool localizedLogo_ = false;
   std::unique_ptr<UpdateStatusQuery> updateStatus_;
   std::unique_ptr<UpdateInterstitialOutcome> updateInterstitial_;
+  // After the update state it is made from.
+  std::unique_ptr<ProgramUpdates> programUpdates_;
   bool startFailed_ = false;
   std::optional<BOOL> startAnswer_;
   // Asked once by the start, for the steps after it.

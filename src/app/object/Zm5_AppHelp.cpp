@@ -7,6 +7,7 @@
 
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/AppSubsystemHosts.h"
+#include "app/object/NamedFrames.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Chromium.h"
 #include "htmlui/commands/ParamMap.h"
@@ -65,12 +66,12 @@ std::u16string HelpAddress(const ZmHtm_Command& command) {
 }
 
 // Each help replaces the one before, whose window goes with its object.
-void ShowOnlineHelp(Zm5_App& application, FrameHost& frames, const ZmHtm_Command& command) {
+void ShowOnlineHelp(NamedFrames& named, FrameHost& frames, IZemroCore* core, const ZmHtm_Command& command) {
   auto frame = std::make_unique<ZmDlg_Chromium>(&frames, kHelpDialogId);
   frame->placementFlags &= ~(kPlaceSavedWidth | kPlaceSavedHeight);
-  ZmDlg_Settings* help = application.ReplaceNamedFrame(kHelpPage, std::move(frame));
+  ZmDlg_Settings* help = named.Replace(kHelpPage, std::move(frame));
   const ParamMap parameters{{u"title", htmlui::LanguageString(kHelpTitle)}, {u"url", HelpAddress(command)}};
-  application.ShowNamedFrame(help, kHelpPage, parameters, SW_SHOWNORMAL);
+  NamedFrames::Show(help, kHelpPage, parameters, SW_SHOWNORMAL, core);
 }
 
 }  // namespace
@@ -82,6 +83,6 @@ void Zm5_App::Help(ZmHtm_Command& command) {
   if (WantsOfflineHelp()) {
     ShowOfflineHelp(*this);
   } else {
-    ShowOnlineHelp(*this, hosts_->frame, command);
+    ShowOnlineHelp(*namedFrames_, hosts_->frame, Core(), command);
   }
 }

@@ -10,5 +10,3 @@ bool Zm5_App::IsRebootQuestionOpen() const { return rebootQuestion_->IsOpen(); }
 void Zm5_App::SetRebootQuestionOpen(bool open) { rebootQuestion_->SetOpen(open); }
 
 bool Zm5_App::ShowRebootReminder(int32_t callerFlags) { return rebootQuestion_->ShowRebootReminder(callerFlags); }
-
-int32_t Zm5_App::RebootPostponementFlags() const { return rebootQuestion_->PostponementFlags(); }

@@ -7,6 +7,7 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/object/AppSubsystemHosts.h"
+#include "app/object/SettingsWindow.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -69,7 +70,7 @@ void Zm5_App::TrayCommands::TrackUsageEvent(const std::u16string& category, cons
   }
 }
 
-void Zm5_App::TrayCommands::OpenSettingsPage(const std::u16string& page) { app_.OpenSettingsPage(page); }
+void Zm5_App::TrayCommands::OpenSettingsPage(const std::u16string& page) { app::OpenSettingsPage(app_, page); }
 
 void Zm5_App::TrayCommands::RunAuthorizationDialog() {
   ZmHtm_Dialog dialog(kAuthorizationWindowFlags, app_.MainWindow());

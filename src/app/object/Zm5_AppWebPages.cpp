@@ -10,6 +10,7 @@
 #include "app/base/conditions/UiConditions.h"
 #include "app/object/AppUiConditions.h"
 #include "app/object/BrowserAddresses.h"
+#include "app/object/ProductInstallations.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
@@ -143,7 +144,7 @@ void Zm5_App::LaunchChrome() {
 void Zm5_App::InstallChrome(ZmHtm_Command& command) {
   ParamMap parameters = command.Params();
   parameters.Set(u"product", u"chrome");
-  StartProductInstallation(parameters);
+  productInstallations_->Start(parameters);
 }
 
-void Zm5_App::InstallProduct(ZmHtm_Command& command) { StartProductInstallation(command.Params()); }
+void Zm5_App::InstallProduct(ZmHtm_Command& command) { productInstallations_->Start(command.Params()); }

@@ -11,6 +11,7 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browsercleanup/RegistryKey.h"
+#include "browsercleanup/ScanBrowsers.h"
 #include "com/Wbem.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
@@ -63,7 +64,6 @@ class BrowserCleanupBackgroundTest : public shieldstest::ShieldsTest {
     browsercleanup::RegistryKey::Create(u"Software\\ZEMRO Software\\Zemro", KEY_ALL_ACCESS)
         .WriteDword(u"page_browsercleanup", thirteenHoursAgo);
   }
-  ~BrowserCleanupBackgroundTest() override { app_->StopBrowserCleanupWatcher(); }
 
   // The fixture's Chrome and Firefox profiles, and the seeded table of the engine's clean-up service that rates
   // their coupon add-ons bad.
@@ -115,6 +115,20 @@ TEST_F(BrowserCleanupBackgroundTest, AFirefoxStartChecksSilentlyAndAsksTheTrayFo
   EXPECT_EQ(PageRequests()[0].element, 180);
   const std::string suffix = crt::Utf16ToUtf8(PageRequests()[0].suffix);
   EXPECT_EQ(suffix.rfind("&p_bclret=16902&p_bcldata=%7B%22defaultbrowser%22:%22chrome%22", 0), 0u) << suffix;
+}
+
+// The process keeps one scanner for every application it makes: an application that goes takes its engine along,
+// so the next one's clean-up work must not reach it through the scanner.
+TEST_F(BrowserCleanupBackgroundTest, AnApplicationThatGoesLeavesTheScannerWithoutItsEngine) {
+  app_->StartBrowserCleanup();
+  com::WaitForProcessCreationSubscriptions(1);
+  com::RaiseProcessCreation(u"firefox.exe");
+  PassWhenWaited(5000);
+  PassWhenWaited(1500);
+  PumpUntilPageRequested();
+  ASSERT_NE(bcu::GetScanBrowsers()->Engine(), nullptr) << "the check used the application's engine";
+  app_.reset();
+  EXPECT_EQ(bcu::GetScanBrowsers()->Engine(), nullptr);
 }
 
 }  // namespace

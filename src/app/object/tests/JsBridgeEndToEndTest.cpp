@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browser/ZmChromiumWnd.h"
 #include "browser/client/CefWindow.h"
@@ -88,9 +89,9 @@ TEST_F(JsBridgeEndToEndTest, ThePagesCallbackGetsTheEditionsWordAndItsCommandOpe
       webview::fake::CallNative(browser, "zmCommand", {CefV8Value::CreateString(CefString("app:statistics"))});
   EXPECT_TRUE(commanded.handled);
   webview::fake::RunUntilIdle();
-  EXPECT_EQ(app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS"), nullptr) << "nothing runs inside the page's call";
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS"), nullptr) << "nothing runs inside the page's call";
   win32::testing::DispatchPending();
-  ZmDlg_Settings* dialog = app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS");
+  ZmDlg_Settings* dialog = apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS");
   ASSERT_NE(dialog, nullptr) << "the tray window ran the queued command";
   EXPECT_TRUE(IsWindowVisible(dialog->GetSafeHwnd()));
 }

@@ -1,8 +1,10 @@
-// The mobile-security offer's check on the running application over the simulated engine: the extensions' answer,
-// the progress dialog of a slow answer, the offer and the remote-content page that stands in for it.
+// The mobile-security offer's check on the parts of the running application over the simulated engine: the
+// extensions' answer, the progress dialog of a slow answer, the offer and the remote-content page that stands in
+// for it.
 
 #include "app/object/MobileSecurityCheck.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -11,13 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/AppNotifications.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/TrayRequestRecorder.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Lock.h"
 #include "crt/Utf.h"
-#include "htmlui/commands/ZmHtm_Command.h"
 #include "net/WinDns.h"
 #include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/MachineObjects.h"
@@ -51,6 +54,8 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
     apptest::CreateRecordedTray(*app_);
     suite::util::SetAdmin(false);
     shell::ClearRecordedShellExecutes();
+    check_ = std::make_unique<MobileSecurityCheck>(*app_, app_->UiExtensions(), app_->TrayIcon(), app_->Notifications(),
+                                                   lock_);
   }
   ~MobileSecurityCheckTest() override { shell::ClearRecordedShellExecutes(); }
 
@@ -69,12 +74,11 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
   }
   void Start() {
     start_ = clock_.TickCount();
-    ZmHtm_Command command(u"app:install_mobile_security");
-    ASSERT_TRUE(app_->runCommand(command));
+    check_->Start();
   }
   // Serves the tray window until the check has ended, then runs what it left for the tray and the UI thread.
   void ServeUntilTheCheckEnds() {
-    while (app_->MobileSecurityCheckRunning()) {
+    while (check_->Running()) {
       win32::testing::DispatchPending();
       std::this_thread::yield();
     }
@@ -119,7 +123,27 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
 
   const shell::MachineObjects machine_;
   uint64_t start_ = 0;
+  crt::Mutex lock_;
+  std::unique_ptr<MobileSecurityCheck> check_;
 };
+
+TEST_F(MobileSecurityCheckTest, OneCheckRunsAtATime) {
+  // Each check asks the extensions once.
+  const auto starts = [this] { return apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).size(); };
+  Start();
+  clock_.WaitForWaiters(1);
+  EXPECT_TRUE(check_->Running());
+  check_->Start();
+  FinishMobileSecurityCheck();
+  ServeUntilTheCheckEnds();
+  EXPECT_EQ(starts(), 1u);
+
+  Start();
+  clock_.WaitForWaiters(1);
+  FinishMobileSecurityCheck();
+  ServeUntilTheCheckEnds();
+  EXPECT_EQ(starts(), 2u);
+}
 
 TEST_F(MobileSecurityCheckTest, TheExtensionIsAskedWithTheEventAndThePropertyItAnswersThrough) {
   ExtensionAnswers(1);

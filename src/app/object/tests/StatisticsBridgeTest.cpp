@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browser/client/CefWindow.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -43,7 +44,7 @@ TEST_F(StatisticsBridgeTest, AnAsynchronousCallOfTheChartsPageGetsTheWindowsJson
   ZmHtm_Command command(u"app:statistics", nullptr, nullptr);
   ASSERT_TRUE(app_->runCommand(command));
   webview::fake::RunUntilIdle();
-  ZmDlg_Settings* dialog = app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS");
+  ZmDlg_Settings* dialog = apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS");
   ASSERT_NE(dialog, nullptr);
   CefWindow* client = nullptr;
   EnumChildWindows(dialog->GetSafeHwnd(), &FindBrowserClient, reinterpret_cast<LPARAM>(&client));

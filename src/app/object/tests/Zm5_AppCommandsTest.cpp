@@ -14,6 +14,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -23,6 +24,7 @@
 #include "mfc/DialogInitHook.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "settings/install/RunningInstallations.h"
 #include "suite/settings/Settings.h"
 #include "suite/util/UtilControl.h"
 #include "win32/Recorders.h"
@@ -235,9 +237,7 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
       FinishMobileSecurityCheck();
     }
     // The installation's thread uses the application, which must outlive it.
-    while (app_->ProductInstallationRunning()) {
-      std::this_thread::yield();
-    }
+    settings::WaitForInstallations(settings::kInstallationExitWait);
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
   for (const auto& [text, frame] : forms) {
     ZmHtm_Command command{text};
     EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
-    EXPECT_NE(app_->FindNamedFrame(frame), nullptr) << crt::Utf16ToUtf8(text);
+    EXPECT_NE(apptest::KeptFrame(*app_, frame), nullptr) << crt::Utf16ToUtf8(text);
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
   EXPECT_TRUE(app_->runCommand(now));
   EXPECT_TRUE(now.Params().Has(u"now"));
   EXPECT_EQ(now.Params().GetInt(u"now"), 0);
-  EXPECT_NE(app_->FindNamedFrame(u"page_chest"), nullptr);
+  EXPECT_NE(apptest::KeptFrame(*app_, u"page_chest"), nullptr);
 }
 
 TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
@@ -353,28 +353,13 @@ TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
       << Journal();
 }
 
-TEST_F(Zm5_AppTest, OneMobileSecurityCheckRunsAtATime) {
-  ASSERT_TRUE(app_->ConnectEngine());
-  // Each check asks the extensions once.
-  const auto starts = [this] { return apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).size(); };
-  ZmHtm_Command first(u"app:install_mobile_security");
-  EXPECT_TRUE(app_->runCommand(first));
-  clock_.WaitForWaiters(1);
-  EXPECT_TRUE(app_->MobileSecurityCheckRunning());
-  ZmHtm_Command whileRunning(u"app:install_mobile_security");
-  EXPECT_TRUE(app_->runCommand(whileRunning));
-  FinishMobileSecurityCheck();
-  EXPECT_EQ(starts(), 1u);
-
-  ZmHtm_Command afterwards(u"app:install_mobile_security");
-  EXPECT_TRUE(app_->runCommand(afterwards));
-  clock_.WaitForWaiters(1);
-  FinishMobileSecurityCheck();
-  EXPECT_EQ(starts(), 2u);
-}
-
+// Without the engine the check's last act is the command of the page that stands in for the offer, queued for the
+// tray window: still queued as the process ends, it shows that the check came to its end before.
 void ReportOfferCheck(const char*) {
-  std::fprintf(stderr, "offer check running: %d\n", g_dyingTest->App().MobileSecurityCheckRunning() ? 1 : 0);
+  MSG queued{};
+  const BOOL ended = PeekMessageW(&queued, g_dyingTest->App().TrayIcon().GetSafeHwnd(), WM_ZM_RUN_QUEUED_COMMAND,
+                                  WM_ZM_RUN_QUEUED_COMMAND, PM_NOREMOVE);
+  std::fprintf(stderr, "offer check ended: %d\n", ended ? 1 : 0);
 }
 
 TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
@@ -382,6 +367,8 @@ TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
   EXPECT_EXIT(
       {
         g_dyingTest = this;
+        app_->OwnerWindow().CreateHidden();
+        app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false);
         ZmHtm_Command offer(u"app:install_mobile_security");
         app_->runCommand(offer);
         clock_.WaitForWaiters(1);
@@ -394,7 +381,7 @@ TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
         win32::SetExitLogger(&ReportOfferCheck);
         app_->ExitInstance();
       },
-      ::testing::ExitedWithCode(0), "offer check running: 0");
+      ::testing::ExitedWithCode(0), "offer check ended: 1");
 }
 
 TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) {
@@ -443,9 +430,9 @@ TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
   app_->PostAppCommand(u"show_chest");
-  EXPECT_EQ(app_->FindNamedFrame(u"page_chest"), nullptr);
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_chest"), nullptr);
   EXPECT_TRUE(app_->PumpMessage());
-  EXPECT_NE(app_->FindNamedFrame(u"page_chest"), nullptr);
+  EXPECT_NE(apptest::KeptFrame(*app_, u"page_chest"), nullptr);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "app/object/NamedStep.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/RemoteContentPresenter.h"
 #include "crt/Utf.h"
 #include "fs/ScriptedDevice.h"
+#include "htmlui/commands/ZmHtm_Command.h"
 #include "net/WinDns.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TunnelixTray.h"
@@ -109,7 +111,7 @@ void ReportSteps(const char*) {
   std::fprintf(stderr, "%s journal: %s cookies saved: %d queued popups: %zu pool: %d analytics: %d frame: %d\n",
                line.c_str(), journal.c_str(), g_dyingTest->CookieFileSaved() ? 1 : 0, g_dyingTest->QueuedPopups(),
                app.Html().pool != nullptr ? 1 : 0, app.RemoteContent().AnalyticsDialog() != nullptr ? 1 : 0,
-               app.FindNamedFrame(u"page_chest") != nullptr ? 1 : 0);
+               apptest::KeptFrame(app, u"page_chest") != nullptr ? 1 : 0);
 }
 
 TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
@@ -119,7 +121,8 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         g_dyingTest = this;
         app_->ConnectEngine();
         app_->RemoteContent().ShowGoogleAnalyticsDialog(u"ipm://analytics", false);
-        app_->GetPageFrame(u"page_chest");
+        ZmHtm_Command chest(u"app:show_chest");
+        app_->runCommand(chest);
         ClearJournal();
         app::ClearPendingSteps();
         app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
@@ -128,8 +131,9 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
       },
       ::testing::ExitedWithCode(0),
       "steps: "
-      // The analytics window, deleted after the engine is let go, still hands it its placement.
-      "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
+      // The kept frame and the analytics window, deleted after the engine is let go, still hand it their placement.
+      "journal: Disconnect\\(\\) -> 0;SetUIValue\\(rect_v8_DIALOG_WITH_ANY_FRAME, 16\\) -> 0;"
+      "SetUIValue\\(rect_v8_GOOGLE_ANALYTICS_DUMMY, 16\\) -> 0; cookies saved: 1 "
       "queued popups: 0 pool: 0 analytics: 0 frame: 0");
 }
 

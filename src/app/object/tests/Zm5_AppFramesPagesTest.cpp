@@ -10,6 +10,7 @@
 
 #include "app/base/texts/MyDevicesUrl.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/SettingsWindow.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -65,7 +66,7 @@ TEST_F(Zm5_AppFramesPagesTest, TheUpdatePageWithoutAMainWindowOpensNothing) {
 TEST_F(Zm5_AppFramesPagesTest, TheUpdatePageGoesToAnOpenSettingsWindow) {
   MakeWindow();
   const auto hook = NoteSettings([this] { Run(u"app:open_update_page"); });
-  app_->OpenSettingsPage(u"settings_about");
+  app::OpenSettingsPage(*app_, u"settings_about");
   EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"}) << "no second window";
   EXPECT_EQ(shownAfter_, std::vector<std::u16string>{u"settings_update"});
 }

@@ -13,9 +13,12 @@
 
 #include "app/base/texts/EditionTexts.h"
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/AppFrameHost.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/NamedFrames.h"
 #include "app/object/ZmDlg_Statistics.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
@@ -114,7 +117,7 @@ TEST_F(Zm5_AppFramesTest, EachKeptFrameShowsItsPageUnderItsTitle) {
   };
   for (const Row& row : rows) {
     Run(row.command);
-    const ZmDlg_Settings* frame = app_->FindNamedFrame(row.key);
+    const ZmDlg_Settings* frame = apptest::KeptFrame(*app_, row.key);
     ASSERT_NE(frame, nullptr) << crt::Utf16ToUtf8(row.command);
     ASSERT_TRUE(IsWindow(frame->GetSafeHwnd()));
     EXPECT_TRUE(IsWindowVisible(frame->GetSafeHwnd()));
@@ -129,49 +132,56 @@ TEST_F(Zm5_AppFramesTest, EachKeptFrameShowsItsPageUnderItsTitle) {
 
 TEST_F(Zm5_AppFramesTest, TheChestIsOneObjectWhoseClosedWindowIsMadeAgain) {
   Run(u"app:show_chest");
-  ZmDlg_Settings* chest = app_->FindNamedFrame(u"page_chest");
+  ZmDlg_Settings* chest = apptest::KeptFrame(*app_, u"page_chest");
   ASSERT_NE(chest, nullptr);
   EXPECT_EQ(chest->frameId, 1);
   const HWND first = chest->GetSafeHwnd();
   ASSERT_TRUE(IsWindow(first));
   Run(u"app:show_chest");
-  EXPECT_EQ(app_->FindNamedFrame(u"page_chest"), chest);
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_chest"), chest);
   EXPECT_EQ(chest->GetSafeHwnd(), first) << "an open window is only shown again";
 
   ZmHtm_Command close(u"close", nullptr, chest);
   chest->OnCommandClose(close);
   win32::testing::DispatchPending();
   EXPECT_FALSE(IsWindow(first));
-  EXPECT_EQ(app_->FindNamedFrame(u"page_chest"), chest) << "the object outlives its window";
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_chest"), chest) << "the object outlives its window";
 
   Run(u"app:show_chest");
-  EXPECT_EQ(app_->FindNamedFrame(u"page_chest"), chest);
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_chest"), chest);
   EXPECT_TRUE(IsWindow(chest->GetSafeHwnd()));
   EXPECT_TRUE(IsWindowVisible(chest->GetSafeHwnd()));
   EXPECT_EQ(Caption(chest->GetSafeHwnd()), Text(6045));
 }
 
-TEST_F(Zm5_AppFramesTest, AFrameWithoutTitleTakesTheEditionsNameAndANullFrameShowsNothing) {
-  ZmDlg_Settings* frame = app_->GetPageFrame(u"page_without_title");
-  EXPECT_EQ(app_->GetPageFrame(u"page_without_title"), frame);
-  app_->ShowNamedFrame(frame, kAnyFrame, ParamMap(), SW_SHOWNORMAL);
+// Frames kept by a NamedFrames of the test's own, made as the application makes its own.
+class NamedFramesTest : public Zm5_AppFramesTest {
+ protected:
+  AppFrameHost host_{*app_, *app_, app_->TrayIcon(), app_->Icons()};
+  NamedFrames frames_{host_};
+};
+
+TEST_F(NamedFramesTest, AFrameWithoutTitleTakesTheEditionsNameAndANullFrameShowsNothing) {
+  ZmDlg_Settings* frame = frames_.PageFrame(u"page_without_title");
+  EXPECT_EQ(frames_.PageFrame(u"page_without_title"), frame);
+  NamedFrames::Show(frame, kAnyFrame, ParamMap(), SW_SHOWNORMAL, app_->Core());
   ASSERT_TRUE(IsWindow(frame->GetSafeHwnd()));
   const std::u16string edition = GetEditionDisplayNameForType(kInstalledEdition, app_->Core());
   EXPECT_FALSE(edition.empty());
   EXPECT_EQ(Caption(frame->GetSafeHwnd()), edition);
-  app_->ShowNamedFrame(nullptr, kAnyFrame, ParamMap(), SW_SHOWNORMAL);
+  NamedFrames::Show(nullptr, kAnyFrame, ParamMap(), SW_SHOWNORMAL, app_->Core());
 }
 
-TEST_F(Zm5_AppFramesTest, ReplacingAKeptFrameDeletesTheOldOneWithItsWindow) {
-  ZmDlg_Settings* old = app_->GetPageFrame(u"IDR_HTM_DIALOG_HELP");
-  app_->ShowNamedFrame(old, kAnyFrame, ParamMap{{u"title", u"old"}}, SW_SHOWNORMAL);
+TEST_F(NamedFramesTest, ReplacingAKeptFrameDeletesTheOldOneWithItsWindow) {
+  ZmDlg_Settings* old = frames_.PageFrame(u"IDR_HTM_DIALOG_HELP");
+  NamedFrames::Show(old, kAnyFrame, ParamMap{{u"title", u"old"}}, SW_SHOWNORMAL, app_->Core());
   const HWND oldWindow = old->GetSafeHwnd();
   ASSERT_TRUE(IsWindow(oldWindow));
   auto replacement = std::make_unique<ZmDlg_Settings>(nullptr, u"page_help", nullptr, nullptr, nullptr);
   const ZmDlg_Settings* made = replacement.get();
-  EXPECT_EQ(app_->ReplaceNamedFrame(u"IDR_HTM_DIALOG_HELP", std::move(replacement)), made);
+  EXPECT_EQ(frames_.Replace(u"IDR_HTM_DIALOG_HELP", std::move(replacement)), made);
   EXPECT_FALSE(IsWindow(oldWindow));
-  EXPECT_EQ(app_->FindNamedFrame(u"IDR_HTM_DIALOG_HELP"), made);
+  EXPECT_EQ(frames_.Find(u"IDR_HTM_DIALOG_HELP"), made);
 }
 
 TEST_F(Zm5_AppFramesTest, TheApplicationRulesOpenOnlyPastTheGuestCheckAndTheFirewallPassword) {
@@ -179,19 +189,19 @@ TEST_F(Zm5_AppFramesTest, TheApplicationRulesOpenOnlyPastTheGuestCheckAndTheFire
   SetEngineValue(u"zemrocfg://zemro5/Common/LimitAccessForGuestAccount", 1);
   app_->boxes.clear();
   Run(u"app:show_fw_app_rules:{A}");
-  EXPECT_EQ(app_->FindNamedFrame(u"page_fw_app"), nullptr) << "a limited guest";
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_fw_app"), nullptr) << "a limited guest";
   EXPECT_EQ(app_->boxes.size(), 1u) << "the guest is told";
   suite::util::SetGuest(false);
 
   GuardFirewallWithPassword(u"no");
   Run(u"app:show_fw_app_rules:{A}");
   EXPECT_EQ(app_->prompts.size(), 1u) << "the firewall's password is asked";
-  EXPECT_EQ(app_->FindNamedFrame(u"page_fw_app"), nullptr) << "the password refused";
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"page_fw_app"), nullptr) << "the password refused";
 
   GuardFirewallWithPassword(u"yes");
   Run(u"app:show_fw_app_rules:{A}");
   EXPECT_EQ(app_->prompts.size(), 1u);
-  ZmDlg_Settings* rules = app_->FindNamedFrame(u"page_fw_app");
+  ZmDlg_Settings* rules = apptest::KeptFrame(*app_, u"page_fw_app");
   ASSERT_NE(rules, nullptr);
   EXPECT_EQ(rules->GetArg(u"app_guid"), u"{A}");
   EXPECT_EQ(Caption(rules->GetSafeHwnd()), Text(2077));
@@ -204,14 +214,14 @@ TEST_F(Zm5_AppFramesTest, TheApplicationRulesOpenOnlyPastTheGuestCheckAndTheFire
 
 TEST_F(Zm5_AppFramesTest, StatisticsOpenTheStatisticsDialogAtItsPagesSize) {
   Run(u"app:statistics");
-  ZmDlg_Settings* kept = app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS");
+  ZmDlg_Settings* kept = apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS");
   const auto* statistics = dynamic_cast<ZmDlg_Statistics*>(kept);
   ASSERT_NE(statistics, nullptr);
   EXPECT_EQ(statistics->LoadedPageName(), u"DIALOG_STATISTICS");
   EXPECT_EQ(statistics->placementFlags & (kPlaceSavedWidth | kPlaceSavedHeight), 0u);
   EXPECT_EQ(Caption(statistics->GetSafeHwnd()), Text(2149));
   Run(u"app:statistics");
-  EXPECT_EQ(app_->FindNamedFrame(u"IDR_HTM_DIALOG_STATISTICS"), kept);
+  EXPECT_EQ(apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS"), kept);
 }
 
 TEST_F(Zm5_AppFramesTest, ShowDialogRunsTheNamedPageAndNothingWithoutOne) {
@@ -299,8 +309,8 @@ TEST_F(Zm5_AppFramesTest, CloseSettingsClosesOnlyTheFirstSettingsWindow) {
   ASSERT_TRUE(plain.CreatePage(u"IDR_HTM_DIALOG_PLAIN_TEST", 0x83));
   Run(u"app:show_scan_logs");
   Run(u"app:show_fw_logs");
-  const HWND first = app_->FindNamedFrame(u"page_scanreports")->GetSafeHwnd();
-  const HWND second = app_->FindNamedFrame(u"page_log")->GetSafeHwnd();
+  const HWND first = apptest::KeptFrame(*app_, u"page_scanreports")->GetSafeHwnd();
+  const HWND second = apptest::KeptFrame(*app_, u"page_log")->GetSafeHwnd();
   Run(u"app:close_settings");
   win32::testing::DispatchPending();
   EXPECT_FALSE(IsWindow(first));
@@ -339,8 +349,8 @@ TEST_F(Zm5_AppFramesTest, TheTopmostFrameIsTheNewestVisibleAndEnabledOne) {
   EXPECT_EQ(topmost->contentsPage, u"page_scanreports");
   EXPECT_EQ(topmost->templateId, kAnyFrame);
 
-  const HWND reports = app_->FindNamedFrame(u"page_scanreports")->GetSafeHwnd();
-  const HWND chest = app_->FindNamedFrame(u"page_chest")->GetSafeHwnd();
+  const HWND reports = apptest::KeptFrame(*app_, u"page_scanreports")->GetSafeHwnd();
+  const HWND chest = apptest::KeptFrame(*app_, u"page_chest")->GetSafeHwnd();
   ShowWindow(reports, SW_HIDE);
   topmost = source.GetTopmostFrame();
   ASSERT_TRUE(topmost);

@@ -11,6 +11,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Chromium.h"
+#include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
@@ -41,7 +42,7 @@ class HelpTest : public apptest::Zm5_AppTest {
     ZmHtm_Command command(text, nullptr);
     EXPECT_TRUE(app_->runCommand(command));
   }
-  ZmDlg_Chromium* HelpFrame() const { return dynamic_cast<ZmDlg_Chromium*>(app_->FindNamedFrame(kHelpPage)); }
+  ZmDlg_Chromium* HelpFrame() const { return dynamic_cast<ZmDlg_Chromium*>(apptest::KeptFrame(*app_, kHelpPage)); }
   static std::u16string AddressOf(ZmDlg_Chromium& frame) {
     const char16_t* url = frame.GetElementW(u"help_browser").get_attribute("url");
     return url != nullptr ? url : u"<none>";

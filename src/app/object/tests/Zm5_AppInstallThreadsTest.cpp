@@ -10,9 +10,11 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/PartnerOffers.h"
+#include "app/object/ProductInstallations.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
+#include "crt/Lock.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -41,12 +43,15 @@ class Zm5_AppInstallProductTest : public apptest::Zm5_AppTest {
     SetToolExitCode(0);
     apptest::InstallOfferTool();
   }
-  ~Zm5_AppInstallProductTest() override { suite::util::SetAdmin(false); }
+  ~Zm5_AppInstallProductTest() override {
+    WaitForTheInstallation();
+    suite::util::SetAdmin(false);
+  }
 
   void SetToolExitCode(int32_t code) const {
     ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code), 0u);
   }
-  static DWORD Install(const ParamMap& parameters) { return Zm5_App::InstallProductThread(new ParamMap(parameters)); }
+  DWORD Install(const ParamMap& parameters) { return installations_.Run(&parameters); }
   size_t Count(const std::string& text, const std::string& part) const {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -54,16 +59,20 @@ class Zm5_AppInstallProductTest : public apptest::Zm5_AppTest {
     }
     return count;
   }
-  void WaitForTheInstallation() const {
-    while (app_->ProductInstallationRunning()) {
+  void WaitForTheInstallation() {
+    while (installations_.Running()) {
       std::this_thread::yield();
     }
   }
+
+  crt::Mutex lock_;
+  // Made as the application makes its own, on the application's tray window and offers.
+  ProductInstallations installations_{*app_, app_->TrayIcon(), app_->Offers(), lock_};
 };
 
 TEST_F(Zm5_AppInstallProductTest, WithoutParametersTheThreadAnswers160AndIsFreeForTheNext) {
-  EXPECT_EQ(Zm5_App::InstallProductThread(nullptr), 160u);
-  EXPECT_FALSE(app_->ProductInstallationRunning());
+  EXPECT_EQ(installations_.Run(nullptr), 160u);
+  EXPECT_FALSE(installations_.Running());
 }
 
 TEST_F(Zm5_AppInstallProductTest, WithoutAManagerOrForAnotherNameNothingIsInstalled) {
@@ -139,9 +148,9 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
   app_->Offers().SetUp(apptest::kProgramFolder);
   const ParamMap parameters{{u"product", u"dropbox"}, {u"silentInstall", u"1"}};
   ClearJournal();
-  ASSERT_TRUE(app_->StartProductInstallation(parameters));
+  ASSERT_TRUE(installations_.Start(parameters));
   WaitForTheInstallation();
-  ASSERT_TRUE(app_->StartProductInstallation(parameters));
+  ASSERT_TRUE(installations_.Start(parameters));
   WaitForTheInstallation();
   EXPECT_EQ(Count(Journal(), "UpdateDropboxOffer(1)"), 2u) << Journal();
 }
@@ -169,7 +178,7 @@ TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
     EXPECT_EQ(Install({{u"product", name}, {u"silentInstall", u"1"}}), 1168u) << crt::Utf16ToUtf8(name);
     EXPECT_FALSE(Contains(Journal(), "RunProcess(")) << Journal();
   }
-  EXPECT_FALSE(app_->ProductInstallationRunning());
+  EXPECT_FALSE(installations_.Running());
 }
 
 // An installation the suite's environment knows, with the remote-content service's address resolved.
@@ -268,7 +277,7 @@ TEST_F(Zm5_AppInstallProductTest, TheProgressDialogOpensAndClosesOnTheUiThreadWh
   const size_t before = app_->HtmlWindows().size();
   // Nothing here serves the UI thread's messages or tasks while the thread runs: a thread that waited for the
   // UI thread would never end.
-  ASSERT_TRUE(app_->StartProductInstallation({{u"product", u"dropbox"}}));
+  ASSERT_TRUE(installations_.Start({{u"product", u"dropbox"}}));
   WaitForTheInstallation();
   EXPECT_EQ(app_->HtmlWindows().size(), before);
   app_->Tasks().RunOneGuiTask();
@@ -282,7 +291,7 @@ TEST_F(Zm5_AppInstallProductTest, ASilentInstallationShowsNoProgressDialog) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const size_t before = app_->HtmlWindows().size();
-  ASSERT_TRUE(app_->StartProductInstallation({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}));
+  ASSERT_TRUE(installations_.Start({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}));
   WaitForTheInstallation();
   app_->Tasks().RunOneGuiTask();
   win32::testing::DispatchPending();

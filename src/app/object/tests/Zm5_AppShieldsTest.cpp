@@ -402,7 +402,8 @@ TEST_F(RebootQuestionTest, APostponedRebootIsAskedAgainAfterTheChosenDelay) {
     app_->reminderChoice = row.choice;
     EXPECT_TRUE(app_->RebootIfAsked(false, kCallerFlags, false)) << crt::Utf16ToUtf8(row.choice);
     EXPECT_TRUE(suite::util::RecordedUtilCalls().empty()) << crt::Utf16ToUtf8(row.choice);
-    EXPECT_EQ(app_->RebootPostponementFlags() & kCallerFlags, kCallerFlags) << crt::Utf16ToUtf8(row.choice);
+    EXPECT_FALSE(app_->RebootIfAsked(false, kCallerFlags, true))
+        << crt::Utf16ToUtf8(row.choice) << ": the caller's repeated question waits for the reminder";
     app_->reminderVerb = u"restartnow";
     app_->reminderChoice.clear();
     Pass(kSevenDays - 1);

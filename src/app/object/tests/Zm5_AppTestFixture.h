@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/object/tests/Zm5_AppFixture.h"
@@ -84,16 +83,14 @@ class Zm5_AppTest : public Zm5_AppFixture {
     return codes;
   }
   // Lets a running check's waits for the extensions' answer time out (a second, then four more behind the progress
-  // dialog), and sees the thread done. The clock has not moved since the check started.
+  // dialog); the application waits for the check's end when it goes. The clock has not moved since the check
+  // started.
   void FinishMobileSecurityCheck() {
     const uint64_t start = clock_.TickCount();
     clock_.WaitForWaiterUntil(start + 1000);
     clock_.Advance(1000);
     clock_.WaitForWaiterUntil(start + 5000);
     clock_.Advance(4000);
-    while (app_->MobileSecurityCheckRunning()) {
-      std::this_thread::yield();
-    }
   }
 };
 

@@ -1,11 +1,15 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "app/object/ProgramUpdates.h"
+#include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
@@ -70,8 +74,13 @@ TEST_F(Zm5_AppUpdateTest, TheProgramUpdateStartsOnlyWhenItIsNotRunningAndItsIdRe
 
 TEST_F(Zm5_AppUpdateTest, TheProgramUpdateKeepsTheQuerysAnswer) {
   SetState(u"DefinitionsUpdateSession", u"1;1;2;0;0;Downloading");
-  Run(u"app:update_program");
-  EXPECT_EQ(app_->UpdateStatus()->LastReportedKind(), UpdateStatusQuery::kDefinitions);
+  UpdateStatusQuery status;
+  UpdateInterstitialOutcome interstitial;
+  const std::unique_ptr<Zm5_MainWnd> noMainWindow;
+  ProgramUpdates updates(*app_, *app_, noMainWindow, *app_->GetToasterManager(), app_->Languages(), status,
+                         interstitial);
+  updates.UpdateProgram();
+  EXPECT_EQ(status.LastReportedKind(), UpdateStatusQuery::kDefinitions);
   EXPECT_TRUE(Journaled("StartUpdate({5e1f0c2a-0002-4000-8000-000000000002}, 0)")) << "the definitions do not stop it";
 }
 

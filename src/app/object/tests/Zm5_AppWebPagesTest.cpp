@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
 #include "remotecontent/requests/IpmRequestUrl.h"
+#include "settings/install/RunningInstallations.h"
 #include "shell/MachineObjects.h"
 #include "shell/Shell.h"
 #include "win32/Event.h"
@@ -80,11 +80,7 @@ class Zm5_AppWebPagesTest : public shieldstest::ShieldsTest {
   }
   // The journal's line of the launcher's call, up to its answer.
   std::string Launched(const std::u16string& url) const { return "LaunchChrome(1, " + crt::Utf16ToUtf8(url) + ") -> "; }
-  void WaitForTheInstallation() const {
-    while (app_ != nullptr && app_->ProductInstallationRunning()) {
-      std::this_thread::yield();
-    }
-  }
+  static void WaitForTheInstallation() { settings::WaitForInstallations(settings::kInstallationExitWait); }
   std::vector<std::u16string> Nothing() const { return {}; }
 
   std::unique_ptr<ZmHtm_Dialog> page_;
@@ -293,7 +289,7 @@ TEST_F(Zm5_AppWebPagesTest, ASecondInstallationWhileOneRunsStartsNothing) {
   HANDLE mayEnd = CreateEventW(nullptr, TRUE, FALSE, u"InstallerStandInMayEnd");
   Run(u"app:install_chrome(silentInstall=1)");
   ASSERT_EQ(WaitForSingleObject(started, INFINITE), WAIT_OBJECT_0);
-  EXPECT_TRUE(app_->ProductInstallationRunning());
+  EXPECT_FALSE(settings::WaitForInstallations(0)) << "the first installation runs";
   Run(u"app:install_chrome(silentInstall=1)");
   Run(u"app:install_product(product=chrome,silentInstall=1)");
   SetEvent(mayEnd);

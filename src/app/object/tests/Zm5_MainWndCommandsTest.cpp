@@ -6,6 +6,7 @@
 #include "app/object/InterstitialParam.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
+#include "hlengine/testing/TestInput.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
 #include "mfc/CDialog.h"
@@ -15,6 +16,7 @@
 #include "remotecontent/requests/IpmRequestUrl.h"
 #include "shell/NotificationAreaPlaces.h"
 #include "suite/settings/Settings.h"
+#include "win32/testing/MessagePump.h"
 
 namespace {
 
@@ -163,6 +165,21 @@ TEST_F(Zm5_MainWndCommandsTest, TheRatingOfferShowsNothingWithoutItsAddress) {
   EXPECT_TRUE(window.Command(u"frame:like_this_app"));
   EXPECT_EQ(hook.Runs(), 0);
   EXPECT_EQ(PendingUiCount(UiCounter::kLikeThisAppClicked), before + 1);
+}
+
+// "My Zemro" opens its box below the link; its one entry, clicked, opens the account page and closes the box.
+TEST_F(Zm5_MainWndCommandsTest, TheAccountBoxsEntryOpensTheAccountPageAndClosesTheBox) {
+  MainWindowUnderTest& window = OpenWindow();
+  hlengine::testing::Click(window.Find(u"myzemro_anchor"));
+  win32::testing::DispatchPending();
+  const htmlayout::dom::element box = window.Find(u"myzemro_context");
+  ASSERT_TRUE(box.get_state(STATE_POPUP)) << "the link opened the box";
+  const htmlayout::dom::element entry = box.find_first(u"[zm_command=\"load_page:page_account\"]");
+  ASSERT_TRUE(entry.is_valid());
+  hlengine::testing::Click(entry);
+  win32::testing::DispatchPending();
+  EXPECT_FALSE(box.get_state(STATE_POPUP)) << "the entry closed the box";
+  EXPECT_TRUE(window.Find(u"contents").find_first(u"#my_account").is_valid()) << "and opened the account page";
 }
 
 TEST_F(Zm5_MainWndCommandsTest, PositionalLoadPageKeepsItsInitParametersAndEmptiesTheArguments) {

@@ -9,17 +9,19 @@
 #include "win32/VirtualKeys.h"
 
 // Text fields (edit, password, number, textarea): typed characters replace the selection, Backspace and
-// Delete remove, the arrows, Home and End move the caret. An input keeps its text in "value", a text area
-// in its content.
+// Delete remove, the arrows, Home and End move the caret.
 namespace hlengine {
 namespace {
 
 using controls::Bubbling;
 using controls::Plain;
 
+// The form controls keep their text in "value"; a text area, and any other element a style makes editable (a
+// name edited in place), in its content, which is what it shows.
 bool KeepsTextInValue(const Element& self) {
-  static const Name kTextArea = Name::Intern("textarea");
-  return !(self.Tag() == kTextArea);
+  static const Name kInput = Name::Intern("input");
+  static const Name kWidget = Name::Intern("widget");
+  return self.Tag() == kInput || self.Tag() == kWidget;
 }
 
 std::u16string TextOf(Element& self) {

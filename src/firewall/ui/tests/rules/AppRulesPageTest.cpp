@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/frame/testing/ContextFrameHost.h"
+#include "com/Guid.h"
 #include "firewall/ui/rules/ZmBehav_FW_ColumnResizer.h"
 #include "firewall/ui/rules/ZmBehav_FW_ListApp.h"
 #include "firewall/ui/rules/ZmBehav_FW_Slider.h"
@@ -28,6 +30,7 @@
 #include "htmlui/testing/EnginePrefix.h"
 #include "machine/WindowsPath.h"
 #include "win32/Recorders.h"
+#include "win32/VirtualKeys.h"
 #include "win32/testing/MessagePump.h"
 #include "window/Screenshots.h"
 
@@ -160,6 +163,56 @@ TEST_F(AppRulesPageTest, TheToolbarsNewGroupMakesAGroupInRenameModeAndStoresTheR
   const size_t created = journal.find("Firewall::CreateAppGroup(");
   EXPECT_NE(created, std::string::npos) << journal;
   EXPECT_NE(journal.find("Firewall::SaveRules(", created), std::string::npos) << journal;
+}
+
+// Renaming a group as a user does: the group's menu, "Rename the group", the name typed over the selected one, and
+// Enter to keep it or Escape to leave the firewall's name as it was.
+TEST_F(AppRulesPageTest, AGroupRenamedFromItsMenuTakesTheTypedNameOnEnterAndKeepsItsNameOnEscape) {
+  struct Case {
+    const char* label;
+    UINT end;
+    const char16_t* stored;
+  };
+  // Escape first: the firewall keeps what Enter stored for the next case.
+  const Case cases[] = {{"escape", VK_ESCAPE, u"Games"}, {"enter", VK_RETURN, u"Work & play"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HELEMENT list = Open(kMail);
+    ASSERT_NE(list, nullptr);
+    frame_->ShowWindow(SW_SHOW);
+    win32::testing::DispatchPending();
+    const element tree = GetElementByIdInSameWindowOf(list, u"tree_list");
+    ASSERT_EQ(tree.children_count(), 4u);
+    const element games = tree.child(1);
+    ASSERT_EQ(games.find_first(u".group_name").text(), u"Games") << "the groups stand in the order of their names";
+    hlengine::testing::RightClick(games.child(0));
+    win32::testing::DispatchPending();
+    const element menu = GetElementByIdInSameWindowOf(list, u"context_group");
+    ASSERT_TRUE(menu.get_state(STATE_POPUP)) << "the right button opened the group's menu";
+    const element rename = menu.find_first(u"li[name=rename_group]");
+    ASSERT_TRUE(rename.is_valid());
+    hlengine::testing::Click(rename);
+    win32::testing::DispatchPending();
+    const element name = games.find_first(u".group_name");
+    ASSERT_NE(name.get_attribute("editable"), nullptr) << "the name is being edited";
+    const HWND window = name.get_element_hwnd(true);
+    // As the keyboard types them: the window's messages.
+    for (const char16_t typed : std::u16string_view(u"Work & play")) {
+      PostMessageW(window, WM_CHAR, typed, 0);
+    }
+    win32::testing::DispatchPending();
+    EXPECT_EQ(name.text(), u"Work & play") << "the typed text replaced the selected name";
+    PostMessageW(window, WM_KEYDOWN, c.end, 0);
+    PostMessageW(window, WM_KEYUP, c.end, 0);
+    win32::testing::DispatchPending();
+    EXPECT_EQ(name.get_attribute("editable"), nullptr) << "the editing ended";
+    Zfw::CZfwAppGroup* group =
+        engine_.Firewall().OpenAppGroup(*com::ParseGuid(std::u16string_view(u"5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e04")));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(std::u16string(group->Name()), c.stored);
+    engine_.Firewall().ReleaseAppGroup(group);
+    frame_.reset();
+  }
 }
 
 // The toolbar's "Add an application" opens the menu of the groups an application can join.

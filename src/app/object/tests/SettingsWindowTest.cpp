@@ -1,5 +1,7 @@
 // The settings window as the tray's "about" and other parts of the program open it on one of its pages.
 
+#include "app/object/SettingsWindow.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +23,13 @@
 
 namespace {
 
-class Zm5_AppSettingsPageTest : public apptest::MainWndFixture {
+class SettingsWindowTest : public apptest::MainWndFixture {
  protected:
-  Zm5_AppSettingsPageTest() {
+  SettingsWindowTest() {
     EXPECT_TRUE(app_->ConnectEngine());
     app_->m_pMainWnd = &window_;
   }
-  ~Zm5_AppSettingsPageTest() override { app_->m_pMainWnd = nullptr; }
+  ~SettingsWindowTest() override { app_->m_pMainWnd = nullptr; }
 
   // Each settings window notes its contents page as it shows, runs `whileOpen` and ends.
   mfc::testing::DialogInitHook NoteSettings(std::function<void()> whileOpen = {}) {
@@ -69,36 +71,36 @@ class Zm5_AppSettingsPageTest : public apptest::MainWndFixture {
   std::vector<std::u16string> shownAfter_;
 };
 
-TEST_F(Zm5_AppSettingsPageTest, WithoutASettingsWindowOneOpensOnThePage) {
-  EXPECT_EQ(app_->GetSettingsDialogWindow(), nullptr);
+TEST_F(SettingsWindowTest, WithoutASettingsWindowOneOpensOnThePage) {
+  EXPECT_EQ(app::FindSettingsWindow(*app_), nullptr);
   const auto hook = NoteSettings();
-  app_->OpenSettingsPage(u"settings_about");
+  app::OpenSettingsPage(*app_, u"settings_about");
   EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"});
 }
 
-TEST_F(Zm5_AppSettingsPageTest, AWindowOpenedOnAPageMarksThatPagesEntryCurrent) {
+TEST_F(SettingsWindowTest, AWindowOpenedOnAPageMarksThatPagesEntryCurrent) {
   std::u16string marked;
   const auto hook = NoteSettings([&] {
-    marked = MarkedPage(*dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow())));
+    marked = MarkedPage(*dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app::FindSettingsWindow(*app_))));
   });
-  app_->OpenSettingsPage(u"settings_scan");
+  app::OpenSettingsPage(*app_, u"settings_scan");
   EXPECT_EQ(marked, u"frame:load_page:settings_scan");
 }
 
-TEST_F(Zm5_AppSettingsPageTest, AnOpenSettingsWindowLoadsThePageAndNoSecondOneOpens) {
+TEST_F(SettingsWindowTest, AnOpenSettingsWindowLoadsThePageAndNoSecondOneOpens) {
   HWND found = nullptr;
   const auto hook = NoteSettings([&] {
-    found = app_->GetSettingsDialogWindow();
-    app_->OpenSettingsPage(u"settings_update");
+    found = app::FindSettingsWindow(*app_);
+    app::OpenSettingsPage(*app_, u"settings_update");
   });
-  app_->OpenSettingsPage(u"settings_about");
+  app::OpenSettingsPage(*app_, u"settings_about");
   EXPECT_NE(found, nullptr);
   EXPECT_EQ(shown_, std::vector<std::u16string>{u"settings_about"}) << "one window only";
   EXPECT_EQ(shownAfter_, std::vector<std::u16string>{u"settings_update"});
-  EXPECT_EQ(app_->GetSettingsDialogWindow(), nullptr) << "the window is gone again";
+  EXPECT_EQ(app::FindSettingsWindow(*app_), nullptr) << "the window is gone again";
 }
 
-TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksItCurrent) {
+TEST_F(SettingsWindowTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksItCurrent) {
   const struct {
     const char16_t* page;
     // An element only that page has.
@@ -110,7 +112,7 @@ TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksIt
       {u"settings_about", u"program_version_current"},
   };
   const auto hook = NoteSettings([&] {
-    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow()));
+    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app::FindSettingsWindow(*app_)));
     for (const auto& row : rows) {
       const std::string page = crt::Utf16ToUtf8(row.page);
       ClickSubPage(settings, row.page);
@@ -120,38 +122,38 @@ TEST_F(Zm5_AppSettingsPageTest, AClickOnAnEntryOfTheColumnShowsItsPageAndMarksIt
       EXPECT_EQ(MarkedPage(settings), u"frame:load_page:" + std::u16string(row.page)) << page;
     }
   });
-  app_->OpenSettingsPage(u"settings_general");
+  app::OpenSettingsPage(*app_, u"settings_general");
   EXPECT_EQ(shown_.size(), 1u);
 }
 
 // A window manager shows the window's text as its title, and the page's caption shows the same.
-TEST_F(Zm5_AppSettingsPageTest, TheSettingsWindowCarriesTheTitleItsCaptionShows) {
+TEST_F(SettingsWindowTest, TheSettingsWindowCarriesTheTitleItsCaptionShows) {
   std::u16string windowText;
   std::u16string caption;
   const auto hook = NoteSettings([&] {
-    const HWND window = app_->GetSettingsDialogWindow();
+    const HWND window = app::FindSettingsWindow(*app_);
     char16_t text[64] = {};
     GetWindowTextW(window, text, 64);
     windowText = text;
     caption = ZmHtm_Base::FromHwnd(window)->GetElementW(u"title").text();
   });
-  app_->OpenSettingsPage(u"settings_general");
+  app::OpenSettingsPage(*app_, u"settings_general");
   EXPECT_EQ(windowText, u"Settings");
   EXPECT_EQ(caption, u"Settings");
 }
 
 // A check box of the alerts' mail server is drawn as a box, not stretched to the width of the text fields.
-TEST_F(Zm5_AppSettingsPageTest, TheMailServersCheckBoxIsABoxBesideItsLabel) {
+TEST_F(SettingsWindowTest, TheMailServersCheckBoxIsABoxBesideItsLabel) {
   RECT box{};
   RECT field{};
   const auto hook = NoteSettings([&] {
-    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app_->GetSettingsDialogWindow()));
+    auto& settings = *dynamic_cast<ZmDlg_Settings*>(ZmHtm_Base::FromHwnd(app::FindSettingsWindow(*app_)));
     ClickSubPage(settings, u"settings_alerts");
     const htmlayout::dom::element contents = settings.GetElementW(u"contents");
     HTMLayoutGetElementLocation(contents.find_first(u"#smtp_auth"), &box, ROOT_RELATIVE | BORDER_BOX);
     HTMLayoutGetElementLocation(contents.find_first(u"#smtp_from"), &field, ROOT_RELATIVE | BORDER_BOX);
   });
-  app_->OpenSettingsPage(u"settings_general");
+  app::OpenSettingsPage(*app_, u"settings_general");
   EXPECT_GT(field.right - field.left, 150) << "the text fields keep their width";
   EXPECT_GT(box.right - box.left, 0);
   EXPECT_LT(box.right - box.left, 30) << "a check box, not a field";
