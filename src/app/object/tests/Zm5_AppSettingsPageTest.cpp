@@ -64,7 +64,7 @@ class Zm5_AppSettingsPageTest : public apptest::MainWndFixture {
     win32::testing::DispatchPending();
   }
 
-  apptest::MainWindowUnderTest window_{frameHost_.get()};
+  apptest::MainWindowUnderTest window_{frameHost_.get(), *customLogo_};
   std::vector<std::u16string> shown_;
   std::vector<std::u16string> shownAfter_;
 };

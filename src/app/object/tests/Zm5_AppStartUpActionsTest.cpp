@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -11,14 +12,19 @@
 
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppBrowserCleanupHost.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/BrowserAddresses.h"
 #include "app/object/CTrayWnd.h"
-#include "app/object/IpmDomainResolver.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/LoginCookieEvents.h"
+#include "app/object/NamedStep.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartUpActions.h"
+#include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -105,6 +111,42 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
     RemoteToasterRequests().clear();
     EXPECT_TRUE(app_->ConnectEngine());
     ClearJournal();
+    MakeActions();
+  }
+  // The application goes first: its behaviours use the actions' clean-up host, and its pool's workers pause on the
+  // actions' waits until they are stopped.
+  ~Zm5_AppStartUpActionsTest() override {
+    waits_.Stop();
+    app_.reset();
+  }
+
+  // The start's actions over the test's application, made as the application makes its own, with pauses of their
+  // own and a resolver that has not started.
+  void MakeActions() {
+    actions_.reset();
+    cleanupHost_ = std::make_unique<AppBrowserCleanupHost>(*app_, app_->Icons(), app_->Notifications());
+    resolver_ = std::make_unique<IpmDomainResolverThread>(app_->IpmRequests().BaseUrl());
+    actions_ = std::make_unique<StartUpActions>(StartUpActionParts{.context = *app_,
+                                                                   .behaviors = *app_,
+                                                                   .folders = *app_,
+                                                                   .waits = waits_,
+                                                                   .tray = app_->TrayIcon(),
+                                                                   .uiExtensions = app_->UiExtensions(),
+                                                                   .loginCookies = app_->LoginCookies(),
+                                                                   .notifications = app_->Notifications(),
+                                                                   .browserCleanup = *cleanupHost_,
+                                                                   .resolver = *resolver_,
+                                                                   .mainWindow = noMainWindow_});
+  }
+  // The application's own actions, as the start runs them.
+  void RunStartUpStep(std::string_view name) {
+    for (const Zm5_App::Step& step : Zm5_App::StartUpSteps()) {
+      if (step.name == name) {
+        step.Run(*app_);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no start-up step " << name;
   }
 
   void CreateTray() {
@@ -126,12 +168,13 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
     }
   }
   // The remote-content service's address, so element addresses can be built.
-  void ResolveRemoteContentAddress() {
-    net::ScopedResolverTable names;
-    apptest::KeepIpmResolverFromWaiting(names);
-    app_->StartIpmDomainResolver();
-    ASSERT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
-  }
+  void ResolveRemoteContentAddress() { apptest::ResolveIpmAddress(*app_); }
+
+  StartUpWaits waits_;
+  std::unique_ptr<Zm5_MainWnd> noMainWindow_;
+  std::unique_ptr<AppBrowserCleanupHost> cleanupHost_;
+  std::unique_ptr<IpmDomainResolverThread> resolver_;
+  std::unique_ptr<StartUpActions> actions_;
   bool Recorded(const std::string& step) const {
     const std::vector<std::string> steps = app::RecordedPendingSteps();
     return std::find(steps.begin(), steps.end(), step) != steps.end();
@@ -158,15 +201,15 @@ TEST_F(Zm5_AppStartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCl
     if (row.failing != nullptr) {
       InjectFailure(row.failing, 5);
     }
-    app_->RunQuickScanAtStartup();
+    actions_->RunQuickScanAtStartup();
     EXPECT_EQ(Count(Journal(), kQuickScan), row.scans ? 1u : 0u) << row.name;
     EXPECT_EQ(Setting(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"), row.after) << row.name;
   }
   // The next start finds the request cleared.
   Set(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup", 1);
   ClearJournal();
-  app_->RunQuickScanAtStartup();
-  app_->RunQuickScanAtStartup();
+  actions_->RunQuickScanAtStartup();
+  actions_->RunQuickScanAtStartup();
   EXPECT_EQ(Count(Journal(), kQuickScan), 1u);
 }
 
@@ -200,7 +243,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
     ToasterRequests().clear();
     Set(u"zemrocfg://zemro5/Common/ShowPElmAtStartup", row.element);
     ClearJournal();
-    app_->ShowRemoteElementAtStartup(row.element);
+    actions_->ShowRemoteElementAtStartup(row.element);
     const std::string journal = Journal();
     ASSERT_EQ(ToasterRequests().size(), row.toaster ? 1u : 0u) << row.element;
     if (row.toaster) {
@@ -219,7 +262,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
 TEST_F(Zm5_AppStartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
   CreateTray();
   Set(u"zemrocfg://zemro5/Common/PopupDurationBlue", 7);
-  app_->ShowRemoteElementAtStartup(85);
+  actions_->ShowRemoteElementAtStartup(85);
   ASSERT_EQ(ToasterRequests().size(), 1u);
   EXPECT_EQ(ToasterRequests()[0].lifeTime, 7);
 }
@@ -227,7 +270,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
 TEST_F(Zm5_AppStartUpActionsTest, NoElementLeavesTheSettingAlone) {
   Set(u"zemrocfg://zemro5/Common/ShowPElmAtStartup", 0);
   ClearJournal();
-  app_->ShowRemoteElementAtStartup(0);
+  actions_->ShowRemoteElementAtStartup(0);
   EXPECT_FALSE(Contains(Journal(), "ShowPElmAtStartup")) << Journal();
 }
 
@@ -237,7 +280,7 @@ TEST_F(Zm5_AppStartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrow
   InjectFailure("LaunchChrome", 5);
   InjectFailure("LaunchChrome", 5);
   shell::ClearRecordedShellExecutes();
-  app_->ShowRemoteElementAtStartup(42);
+  actions_->ShowRemoteElementAtStartup(42);
   EXPECT_EQ(Count(Journal(), "LaunchChrome(1, https://"), 2u) << Journal();
   const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
   ASSERT_EQ(opened.size(), 1u);
@@ -261,7 +304,7 @@ TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
 TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 1);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
-  app_->ScheduleCloudStorageOffers();
+  actions_->ScheduleCloudStorageOffers();
   clock_.WaitForWaiters(1);
   clock_.Advance(599999);
   clock_.WaitForWaiters(1);
@@ -275,14 +318,14 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
 TEST_F(Zm5_AppStartUpActionsTest, NoCloudOfferMeansNoWorker) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 2);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
-  app_->ScheduleCloudStorageOffers();
+  actions_->ScheduleCloudStorageOffers();
   EXPECT_EQ(app_->Tasks().WorkerCount(), 0u);
 }
 
-// The clock never moves: the application's end stops the pause, or the pool's join would never return.
+// The clock never moves: the application's end stops its own actions' pause, or the pool's join would never return.
 TEST_F(Zm5_AppStartUpActionsTest, APausingOfferEndsWithTheApplication) {
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 1);
-  app_->ScheduleCloudStorageOffers();
+  RunStartUpStep("OfferCloudStorage");
   clock_.WaitForWaiters(1);
   app_.reset();
   EXPECT_FALSE(Contains(Journal(), "UpdateGoogleDriveOffer"));
@@ -298,7 +341,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheSt
     flagWhileShown = IsAppStoreDialogOpen();
     dialog.EndDialog(IDCANCEL);
   });
-  app_->ShowSetupOutroAsync();
+  actions_->ShowSetupOutroAsync();
   clock_.WaitForWaiters(1);
   clock_.Advance(4999);
   clock_.WaitForWaiters(1);
@@ -316,7 +359,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheSt
 TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxConfiguration) {
   Set(u"zemrocfg://enginesim/State/SandboxLoaded", 1);
   Set(u"zemrocfg://enginesim/State/SandmoorDesktopIcon", 1);
-  app_->ApplySandmoorDesktopSettings();
+  actions_->ApplySandmoorDesktopSettings();
   const std::string journal = Journal();
   const size_t open = journal.find("OpenSandboxConfig() -> 0");
   ASSERT_NE(open, std::string::npos) << journal;
@@ -326,14 +369,14 @@ TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxC
   // Without the sandbox nothing is asked.
   Set(u"zemrocfg://enginesim/State/SandboxLoaded", 0);
   ClearJournal();
-  app_->ApplySandmoorDesktopSettings();
+  actions_->ApplySandmoorDesktopSettings();
   EXPECT_FALSE(Contains(Journal(), "GetSandmoorDesktopIcon"));
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   Set(u"zemrocfg://zemro5/Common/ZemroComCookiesStored", 0);
-  app_->ImportZemroComCookiesOnce();
-  app_->ImportZemroComCookiesOnce();
+  actions_->ImportZemroComCookiesOnce();
+  actions_->ImportZemroComCookiesOnce();
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"extract_zemro_cookies");
@@ -343,8 +386,8 @@ TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
 
 TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
   Set(u"zemrocfg://zemro5/Common/InstallMobileSecurity", 1);
-  app_->OfferMobileSecurityOnce();
-  app_->OfferMobileSecurityOnce();
+  actions_->OfferMobileSecurityOnce();
+  actions_->OfferMobileSecurityOnce();
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"install_mobile_security");
@@ -355,26 +398,28 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
   CreateTray();
   app_->Notifications().SetTrayReady();
   Set(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster", 1);
-  app_->ShowCleanupServiceToasterOnce();
-  app_->ShowCleanupServiceToasterOnce();
+  actions_->ShowCleanupServiceToasterOnce();
+  actions_->ShowCleanupServiceToasterOnce();
   const std::vector<std::pair<WPARAM, LPARAM>> startToaster{{185, 16}};
   EXPECT_EQ(RemoteToasterRequests(), startToaster) << "the clean-up service's start toaster, once";
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster"), 0);
 }
 
 TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
-  app_->StartBrowserCleanup();
+  actions_->StartBrowserCleanup();
   EXPECT_EQ(app_->FindBehavior("ZmBehav_BrowserCleanup"), nullptr);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_swhealth", 0);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_bpc", 0);
+  actions_.reset();
   app_.reset();
   app_ = std::make_unique<Zm5_App>();
   ASSERT_TRUE(app_->ConnectEngine());
-  app_->StartBrowserCleanup();
+  MakeActions();
+  actions_->StartBrowserCleanup();
   auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(app_->FindBehavior("ZmBehav_BrowserCleanup"));
   ASSERT_NE(cleanup, nullptr);
   EXPECT_TRUE(cleanup->WatcherRunning());
-  app_->StopBrowserCleanupWatcher();
+  actions_->StopBrowserCleanupWatcher();
   EXPECT_FALSE(cleanup->WatcherRunning());
 }
 
@@ -420,7 +465,7 @@ class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
 };
 
 TEST_F(LoginCookiesTest, EachCommandGetsItsEventNameATabAndItsFile) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   // Each method runs on a thread of its own, so they reach the engine in any order.
   auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   std::sort(commands.begin(), commands.end());
@@ -432,7 +477,7 @@ TEST_F(LoginCookiesTest, EachCommandGetsItsEventNameATabAndItsFile) {
 }
 
 TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClosedOnce) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   LeaveCookieFile(u"uicred1.dat", u"[{\"host\":\"my.zemro.com\",\"path\":\"/\",\"name\":\"first\"}]");
   LeaveCookieFile(u"uicred2.dat", u"{\"a\":{\"host\":\"my.zemro.com\",\"path\":\"/\",\"name\":\"second\"}}");
   ASSERT_TRUE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -448,7 +493,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
   EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent")) << "the import closed its events";
   // New events of a second request stay with the application: the second attach imports nothing.
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   page.attached(nullptr);
   webview::fake::RunUntilIdle();
   EXPECT_TRUE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -460,7 +505,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
 }
 
 TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   app_->LoginCookies().ImportFromFiles(app_->GetAppDataFolder());
   EXPECT_TRUE(app_->LoginCookies().ImportStarted());
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -521,14 +566,14 @@ class PushPinTest : public Zm5_AppStartUpActionsTest {
 
 TEST_F(PushPinTest, ARefreshWithinSevenDaysDoesNothing) {
   SetLastRefresh(now_ - 6 * 86400);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   EXPECT_TRUE(apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).empty());
   EXPECT_EQ(LastRefresh(), now_ - 6 * 86400);
 }
 
 TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
   SetLastRefresh(now_ - 8 * 86400);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   EXPECT_EQ(LastRefresh(), now_);
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
@@ -543,13 +588,13 @@ TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
 }
 
 TEST_F(PushPinTest, ASignalledNoWritesZeroAndATimeOutWritesNothing) {
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   Answer(0);
   AwaitWorkerEnd();
   EXPECT_TRUE(Contains(StatsText(), "PushPin=0"));
   std::filesystem::remove(StatsPath());
   SetLastRefresh(0);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   clock_.WaitForWaiters(1);
   clock_.Advance(5000);
   AwaitWorkerEnd();
