@@ -78,6 +78,7 @@ void WriteStatsState(const std::u16string& statsFile, int32_t state) {
   kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"State", u"PushPin", state);
 }
 
+// Writes the answer signalled in time as the push pin's state (4 or 0); a time-out writes nothing.
 void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile) {
   if (waits.WaitFor(event, kPushPinAnswerMs) == WAIT_OBJECT_0) {
     int32_t refreshed = 0;
