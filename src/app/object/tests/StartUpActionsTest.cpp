@@ -1,3 +1,5 @@
+#include "app/object/StartUpActions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +23,6 @@
 #include "app/object/NamedStep.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
-#include "app/object/StartUpActions.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -104,9 +105,9 @@ LRESULT RecordToasterRequest(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcW(TrayProcedure(), window, message, wParam, lParam);
 }
 
-class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
+class StartUpActionsTest : public Zm5_AppTest {
  protected:
-  Zm5_AppStartUpActionsTest() {
+  StartUpActionsTest() {
     ToasterRequests().clear();
     RemoteToasterRequests().clear();
     EXPECT_TRUE(app_->ConnectEngine());
@@ -115,7 +116,7 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
   }
   // The application goes first: its behaviours use the actions' clean-up host, and its pool's workers pause on the
   // actions' waits until they are stopped.
-  ~Zm5_AppStartUpActionsTest() override {
+  ~StartUpActionsTest() override {
     waits_.Stop();
     app_.reset();
   }
@@ -181,7 +182,7 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
   }
 };
 
-TEST_F(Zm5_AppStartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCleared) {
+TEST_F(StartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCleared) {
   struct Row {
     const char* name;
     int32_t request;
@@ -220,7 +221,7 @@ class ForgetfulCore final : public apptest::ForwardingCore {
   DWORD SetPropertyInt(LPCWSTR, int32_t) override { return 0; }
 };
 
-TEST_F(Zm5_AppStartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn) {
+TEST_F(StartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn) {
   Set(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup", 1);
   ForgetfulCore forgetful(*app_->Core());
   EXPECT_FALSE(ConsumeOneShotSetting(forgetful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
@@ -229,7 +230,7 @@ TEST_F(Zm5_AppStartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn
   EXPECT_FALSE(ConsumeOneShotSetting(faithful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
+TEST_F(StartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
   CreateTray();
   ResolveRemoteContentAddress();
   struct Row {
@@ -259,7 +260,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
   }
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
+TEST_F(StartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
   CreateTray();
   Set(u"zemrocfg://zemro5/Common/PopupDurationBlue", 7);
   actions_->ShowRemoteElementAtStartup(85);
@@ -267,14 +268,14 @@ TEST_F(Zm5_AppStartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
   EXPECT_EQ(ToasterRequests()[0].lifeTime, 7);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, NoElementLeavesTheSettingAlone) {
+TEST_F(StartUpActionsTest, NoElementLeavesTheSettingAlone) {
   Set(u"zemrocfg://zemro5/Common/ShowPElmAtStartup", 0);
   ClearJournal();
   actions_->ShowRemoteElementAtStartup(0);
   EXPECT_FALSE(Contains(Journal(), "ShowPElmAtStartup")) << Journal();
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrowser) {
+TEST_F(StartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrowser) {
   ResolveRemoteContentAddress();
   // Its own launch and the one the user's browser tries first.
   InjectFailure("LaunchChrome", 5);
@@ -287,7 +288,7 @@ TEST_F(Zm5_AppStartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrow
   EXPECT_TRUE(opened[0].file.starts_with(u"https://")) << crt::Utf16ToUtf8(opened[0].file);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
+TEST_F(StartUpActionsTest, OnlyWebAddressesAreOpened) {
   shell::ClearRecordedShellExecutes();
   ClearJournal();
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"https://", u""}) {
@@ -301,7 +302,7 @@ TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
   EXPECT_EQ(opened[0].file, u"http://www.zemro.com/");
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
+TEST_F(StartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 1);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
   actions_->ScheduleCloudStorageOffers();
@@ -315,7 +316,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
   EXPECT_LT(journal.find("UpdateGoogleDriveOffer(0)"), journal.find("UpdateDropboxOffer(0)"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, NoCloudOfferMeansNoWorker) {
+TEST_F(StartUpActionsTest, NoCloudOfferMeansNoWorker) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 2);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
   actions_->ScheduleCloudStorageOffers();
@@ -323,7 +324,7 @@ TEST_F(Zm5_AppStartUpActionsTest, NoCloudOfferMeansNoWorker) {
 }
 
 // The clock never moves: the application's end stops its own actions' pause, or the pool's join would never return.
-TEST_F(Zm5_AppStartUpActionsTest, APausingOfferEndsWithTheApplication) {
+TEST_F(StartUpActionsTest, APausingOfferEndsWithTheApplication) {
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 1);
   RunStartUpStep("OfferCloudStorage");
   clock_.WaitForWaiters(1);
@@ -331,7 +332,7 @@ TEST_F(Zm5_AppStartUpActionsTest, APausingOfferEndsWithTheApplication) {
   EXPECT_FALSE(Contains(Journal(), "UpdateGoogleDriveOffer"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheStatusPage) {
+TEST_F(StartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheStatusPage) {
   CreateTray();
   ASSERT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), 0u);
   int shown = 0;
@@ -356,7 +357,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheSt
   EXPECT_FALSE(IsAppStoreDialogOpen());
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxConfiguration) {
+TEST_F(StartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxConfiguration) {
   Set(u"zemrocfg://enginesim/State/SandboxLoaded", 1);
   Set(u"zemrocfg://enginesim/State/SandmoorDesktopIcon", 1);
   actions_->ApplySandmoorDesktopSettings();
@@ -373,7 +374,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxC
   EXPECT_FALSE(Contains(Journal(), "GetSandmoorDesktopIcon"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
+TEST_F(StartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   Set(u"zemrocfg://zemro5/Common/ZemroComCookiesStored", 0);
   actions_->ImportZemroComCookiesOnce();
   actions_->ImportZemroComCookiesOnce();
@@ -384,7 +385,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/Common/ZemroComCookiesStored"), 1);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
+TEST_F(StartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
   Set(u"zemrocfg://zemro5/Common/InstallMobileSecurity", 1);
   actions_->OfferMobileSecurityOnce();
   actions_->OfferMobileSecurityOnce();
@@ -394,7 +395,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
   EXPECT_EQ(commands[0].second, u"");
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
+TEST_F(StartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
   CreateTray();
   app_->Notifications().SetTrayReady();
   Set(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster", 1);
@@ -405,7 +406,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster"), 0);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
+TEST_F(StartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
   actions_->StartBrowserCleanup();
   EXPECT_EQ(app_->FindBehavior("ZmBehav_BrowserCleanup"), nullptr);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_swhealth", 0);
@@ -424,7 +425,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAre
 }
 
 // The login cookies as the UI-extension host leaves them: a protected file and a signalled event each.
-class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
+class LoginCookiesTest : public StartUpActionsTest {
  protected:
   static std::u16string CookieFile(const char16_t* name) {
     return std::u16string(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro\\") + name;
@@ -513,7 +514,7 @@ TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
 }
 
 // The push pin's stats file as the UI-extension host reads it.
-class PushPinTest : public Zm5_AppStartUpActionsTest {
+class PushPinTest : public StartUpActionsTest {
  protected:
   // An installation names its program folder and has its set-up folder; the stats file is written into it,
   // never creating it.
