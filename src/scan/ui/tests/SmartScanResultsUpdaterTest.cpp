@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "SimulatorProcess.h"
 #include "app/base/testing/ContextApp.h"
 #include "machine/WindowsPath.h"
+#include "mfc/CWnd.h"
 #include "pages/testing/PageTest.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/ScanForUpdates.h"
@@ -57,27 +59,24 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   HWND MainWindow() override { return nullptr; }
 };
 
-class PageHost final : public SmartScanHost {
+// The application as the page sees it: the software updater's page behaviour is the one the test made.
+class UpdaterApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() override { return nullptr; }
-  IZemroLog* Log() override { return nullptr; }
-  void PostWorkerTask(Task task) override { tasks.push_back(std::move(task)); }
-  HWND MainWindow() override { return nullptr; }
-  HWND TrayWindow() override { return nullptr; }
-  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return updater; }
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element) override {
+    return std::string_view(name) == "ZmBehav_PagePatchMgmt" ? updater : ContextApp::FindBehavior(name, element);
+  }
 
   patchmgmt::ZmBehav_PagePatchMgmt* updater = nullptr;
-  std::vector<Task> tasks;
 };
 
-class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextApp> {
+class SmartScanResultsUpdaterTest : public pagetest::PageTest<UpdaterApp> {
  protected:
   SmartScanResultsUpdaterTest() {
     // The page's own discovery at its connection ends before the stage's begins.
     updater_.Connect(false);
     EXPECT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
     EXPECT_EQ(service_.command("discovery-end 0"), "ok");
-    host_.updater = &updater_;
+    app_.updater = &updater_;
     auto behavior = std::make_unique<SmartScanResultsUpdater>(host_);
     page_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
@@ -135,7 +134,9 @@ class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextAp
   zsp::rpc::testing::SimulatorProcess service_{prefix_.Root().string()};
   QuietPatchMgmtHost updaterHost_;
   patchmgmt::ZmBehav_PagePatchMgmt updater_{updaterHost_};
-  PageHost host_;
+  CWnd trayWindow_;
+  std::vector<Task> tasks_;
+  SmartScanHost host_{app_, app_, trayWindow_, [this](Task task) { tasks_.push_back(std::move(task)); }};
   std::shared_ptr<ScanForUpdates> stage_ = std::make_shared<ScanForUpdates>(host_);
   SmartScanResultsUpdater* page_ = nullptr;
 };
@@ -157,8 +158,8 @@ TEST_F(SmartScanResultsUpdaterTest, TwoOutdatedProductsAreListedPicturedAndUpdat
   EXPECT_FALSE(window::ScreenshotAll(pictures.string()).empty());
 
   ASSERT_TRUE(page_->OnCommand(u"update_all", Find("#updates"), Find("#update_all")));
-  ASSERT_EQ(host_.tasks.size(), 1u);
-  host_.tasks[0]();
+  ASSERT_EQ(tasks_.size(), 1u);
+  tasks_[0]();
   EXPECT_EQ(service_.command("wait-journal SendProductMessage(, Install) -> 0"), "ok");
   // The page's one-second timer reads the statuses again.
   clock_.Advance(kStatusTimerPeriod);

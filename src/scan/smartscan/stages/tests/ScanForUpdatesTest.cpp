@@ -52,7 +52,7 @@ class ScanForUpdatesTest : public stagetest::StageTest {
     updater_.Connect(false);
     ASSERT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
     ASSERT_EQ(service_.command("discovery-end 0"), "ok");
-    host_.behavior = &updater_;
+    host_.SetBehavior(&updater_);
   }
   // A product the next discovery finds, with every property the stage reads.
   void AddProduct(const std::string& id, const std::string& status, const std::string& ignore = "false") {
@@ -172,17 +172,17 @@ TEST_F(ScanForUpdatesTest, AStageGoneWhileItsDiscoveryRunsIgnoresTheCompletion) 
 }
 
 TEST_F(ScanForUpdatesTest, WithoutTheUpdaterPageOrItsClientTheStageStaysOut) {
-  host_.behavior = nullptr;
+  host_.SetBehavior(nullptr);
   EXPECT_EQ(stage_->Init(), 1168);
   patchmgmt::ZmBehav_PagePatchMgmt clientless(updaterHost_);
-  host_.behavior = &clientless;
+  host_.SetBehavior(&clientless);
   ASSERT_EQ(stage_->Init(), 0);
   EXPECT_EQ(stage_->Start(), 21);
   EXPECT_EQ(Status().state, 6);
   EXPECT_EQ(stage_->Start(), 0) << "a later start does nothing";
   stage_->Resolve(nullptr);
   EXPECT_EQ(stage_->GetProductStatus("b"), "");
-  host_.behavior = nullptr;
+  host_.SetBehavior(nullptr);
   EXPECT_EQ(stage_->Init(), 1168);
   EXPECT_EQ(stage_->Start(), 0) << "a stage that lost the page starts nothing";
   EXPECT_EQ(Status().state, 6);
