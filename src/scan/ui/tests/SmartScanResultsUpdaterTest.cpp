@@ -16,6 +16,8 @@
 
 #include "SimulatorProcess.h"
 #include "app/base/testing/ContextApp.h"
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "machine/WindowsPath.h"
 #include "mfc/CWnd.h"
 #include "pages/testing/PageTest.h"
@@ -35,20 +37,19 @@ constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\
 constexpr uint64_t kStatusTimerPeriod = 1000;
 
 // The software updater's page asks nothing of the application here.
-class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtActions, public patchmgmt::PatchMgmtHost {
  public:
-  void Broadcast(AppEvent) override {}
+  QuietPatchMgmtHost() : PatchMgmtHost{{context_, services_, icons_, *this}, *this} {}
+  QuietPatchMgmtHost(const QuietPatchMgmtHost&) = delete;
+  QuietPatchMgmtHost& operator=(const QuietPatchMgmtHost&) = delete;
+
   void StartReconnectTimer(UINT) override {}
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT, UINT) override { return 0; }
   bool PoolHtml(const char16_t*, std::string&) override { return false; }
   bool IsAutoUpdateOn() override { return false; }
   bool ShouldShowChromeOffer() override { return false; }
-  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
   std::u16string LoadText(UINT) override { return {}; }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
-  IZemroCore* Core() override { return nullptr; }
-  bool IsFullscreenAppRunning() override { return false; }
   bool IsPasswordProtected(UINT) override { return false; }
   bool AskSettingsPassword(UINT) override { return false; }
   void AddPopupTimerCallback(std::function<void()>) override {}
@@ -56,7 +57,16 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   bool IsPopupOpen(int32_t) override { return false; }
   void ShowToaster(ZmPopupMessageParams&) override {}
   void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
-  HWND MainWindow() override { return nullptr; }
+
+ private:
+  class NoIcons final : public ProgramIcons {
+   public:
+    HICON ForSize(WPARAM) const override { return nullptr; }
+  };
+
+  apptest::OfflineContext context_;
+  apptest::OfflineServices services_;
+  NoIcons icons_;
 };
 
 // The application as the page sees it: the software updater's page behaviour is the one the test made.
