@@ -18,8 +18,10 @@ checked it:
   (crt/LeadingNumber.h), which holds an overflow at the home library's 32-bit limits. Two signs of a private one
   are refused: a function defined under one of the names such readers had (LEADING_NUMBER_HELPERS), and the C
   library's narrow reader over wide text made narrow (`strtol(crt::Utf16ToUtf8(text).c_str(), ...)`), whose long
-  has 64 bits here. A private reader under another name, or a hand-written digit loop, is not recognised. Tests
-  may.
+  has 64 bits here. Narrow text is read by crt::LeadingInt32 too: the C library's `strtol`, whose long has 64 bits
+  here where the home's has 32, and a 64-bit `strtoll` cast down to 32 bits, which wraps where the home's reader
+  holds the limit, are refused. A private reader under another name, a hand-written digit loop, or a whole-text
+  reader (`std::from_chars`, the unsigned `strtoull`) is not recognised. Tests may.
 
 Comments and the texts of literals are not read.
 """
@@ -70,6 +72,9 @@ LEADING_NUMBER_HELPER = re.compile(rf"^[ \t]*(?:(?:static|inline|constexpr)\s+)*
                                    rf"(?:{'|'.join(LEADING_NUMBER_HELPERS)})\s*\([^;{{}}()]*\)\s*(?:const\s*)?"
                                    rf"(?:noexcept\s*)?\{{", re.MULTILINE)
 NARROWED_WIDE_NUMBER = re.compile(r"\b(?:ato(?:i|l|ll)|strto(?:l|ul|ll|ull))\s*\(\s*crt::Utf16ToUtf8\s*\(")
+# Over narrow text; the wide text made narrow is the rule above's.
+NARROW_LONG_NUMBER = re.compile(r"\bstrtol\s*\((?!\s*crt::Utf16ToUtf8\s*\()"
+                                r"|static_cast\s*<\s*(?:std::)?(?:int32_t|int|LONG|long)\s*>\s*\(\s*(?:std::)?strtoll\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"}
 LOOKUP = rf"(?:::)?(?P<lookup>{'|'.join(GLOBAL_LOOKUPS)})\(\)"
 RETURNED_MEMBER = re.compile(rf"^return {LOOKUP}\s*(?:->|\.)\s*\w+\(\)\s*;$")
@@ -150,6 +155,8 @@ def file_faults(where, code, in_tests):
                                                               "crt/LeadingNumber.h")
     faults += line_faults(where, code, NARROWED_WIDE_NUMBER, "wide text made narrow for the C library's number "
                                                              "reader; read it with crt/LeadingNumber.h")
+    faults += line_faults(where, code, NARROW_LONG_NUMBER, "a number read with 64 bits where the home reads 32; read "
+                                                           "it with crt::LeadingInt32")
     return faults + lookup_helper_faults(where, code)
 
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::u16string_view kSmartScanPage = u"page_smart_scan";
 
 bool SmartScanPageIsResolving(ScanTrackerHost& host) {
-  const ScanTrackerHost::MainWindowView view = host.MainWindow();
+  const ScanTrackerWindows::MainWindowView view = host.windows.MainWindow();
   const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
   return view.exists && view.visible && view.page == kSmartScanPage && run && run->runState == kSmartScanResolving;
 }
@@ -22,5 +22,5 @@ void OpenSkipfastPage(ScanTrackerHost& host, ZmAppContext& context) {
     context.BroadcastNotification(AppEvent::kBootCleanOffer, 0);
     return;
   }
-  host.PostCommand(u"load_page(page=page_skipfast,ipm_url=218)");
+  host.services.PostAppCommand(u"load_page(page=page_skipfast,ipm_url=218)");
 }

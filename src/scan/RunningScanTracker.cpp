@@ -6,10 +6,14 @@
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CWnd.h"
+#include "notify/core/ZmToasterManager.h"
 #include "scan/ScanTasks.h"
 #include "scan/smartscan/CurrentSmartScan.h"
+#include "suite/util/CZemroUtil.h"
 #include "utilities/SystemFacts.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
@@ -47,14 +51,14 @@ void RunningScanTracker::CreateTaskbarList() {
 }
 
 std::u16string RunningScanTracker::Refresh() {
-  host_.AllowProgressToaster();
+  host_.toasters.scanProgressAllowed = true;
   // What the last refresh saw decides what the end of that scan opens.
   const bool afterSmartScan = kind_.smartScan;
   const bool mayOpenPage = !kind_.explorer && !kind_.screenSaver && !kind_.quickScan;
   kind_ = {};
   bool running = false;
   std::u16string task;
-  if (host_.IsSmartScanRunning()) {
+  if (host_.windows.IsSmartScanRunning()) {
     running = true;
     kind_.smartScan = true;
   } else {
@@ -78,8 +82,8 @@ std::u16string RunningScanTracker::Refresh() {
 }
 
 std::u16string RunningScanTracker::FindActiveTask(bool& running) {
-  IZemroCore* core = host_.Core();
-  IZemroLog* log = host_.Log();
+  IZemroCore* core = host_.context.Core();
+  IZemroLog* log = host_.context.Log();
   if (core == nullptr || log == nullptr) {
     return {};
   }
@@ -112,7 +116,7 @@ void RunningScanTracker::ReadTaskKind(IZemroCore& core, LPCWSTR task) {
 }
 
 void RunningScanTracker::StartTimer() {
-  const HWND window = host_.TimerWindow();
+  const HWND window = host_.timerWindow.GetSafeHwnd();
   if (window == nullptr) {
     return;
   }
@@ -188,7 +192,7 @@ int32_t RunningScanTracker::TickSmartScan(SmartScanSharedState& run) {
 }
 
 bool RunningScanTracker::ReadTaskPercent(int32_t& percent, bool& ended) {
-  IZemroLog* log = host_.Log();
+  IZemroLog* log = host_.context.Log();
   if (log == nullptr) {
     return false;
   }
@@ -217,11 +221,11 @@ void RunningScanTracker::UpdateProgress(int32_t percent) {
   if (taskbarList_ && progressWindow != nullptr && IsWindowVisible(progressWindow)) {
     taskbarList_->SetProgressValue(progressWindow, static_cast<ULONGLONG>(percent), 100);
   }
-  const HWND toaster = host_.ProgressToaster();
+  const HWND toaster = host_.windows.ProgressToaster();
   const bool toasterShown = toaster != nullptr && IsWindowVisible(toaster);
   if (!IsToasterWanted()) {
     if (toasterShown) {
-      host_.CloseProgressToaster();
+      host_.windows.CloseProgressToaster();
     }
     return;
   }
@@ -229,16 +233,16 @@ void RunningScanTracker::UpdateProgress(int32_t percent) {
     PostMessageW(toaster, WM_APP, kToasterProgressCode, static_cast<LPARAM>(percent));
     return;
   }
-  IZemroCore* core = host_.Core();
-  if (!host_.IsProgressToasterAllowed() || (core != nullptr && core->IsSilentMode() != 0) ||
-      host_.IsFullscreenAppRunning()) {
+  IZemroCore* core = host_.context.Core();
+  if (!host_.toasters.scanProgressAllowed || (core != nullptr && core->IsSilentMode() != 0) ||
+      host_.context.Util().IsFullscreenAppRunning() != FALSE) {
     return;
   }
   OpenProgressToaster();
 }
 
 bool RunningScanTracker::IsToasterWanted() {
-  const ScanTrackerHost::MainWindowView mainWindow = host_.MainWindow();
+  const ScanTrackerWindows::MainWindowView mainWindow = host_.windows.MainWindow();
   return mainWindow.exists && (mainWindow.window == nullptr || !mainWindow.visible || kind_.quickScan) &&
          !kind_.explorer && !kind_.screenSaver && !kind_.server;
 }
@@ -248,22 +252,22 @@ void RunningScanTracker::OpenProgressToaster() {
   if (kind_.smartScan) {
     title = htmlui::LanguageString(kSmartScanTitleString);
     trackedTask_ = kSmartScanToasterTask;
-  } else if (IZemroCore* core = host_.Core()) {
+  } else if (IZemroCore* core = host_.context.Core()) {
     std::u16string label(kTaskLabelSize, u'\0');
     core->GetTaskPropertyString(trackedTask_.c_str(), settings_keys::kTaskLabel, label.data(), kTaskLabelSize);
     label.resize(std::u16string_view(label.c_str()).size());
     title = HtmlEscape(label);
   }
-  host_.ShowProgressToaster(title, trackedTask_);
+  host_.windows.ShowProgressToaster(title, trackedTask_);
 }
 
 bool RunningScanTracker::IsSmartScanPageShown() {
-  const ScanTrackerHost::MainWindowView mainWindow = host_.MainWindow();
+  const ScanTrackerWindows::MainWindowView mainWindow = host_.windows.MainWindow();
   return mainWindow.exists && mainWindow.visible && mainWindow.page == kSmartScanPage;
 }
 
 HWND RunningScanTracker::ProgressWindow() {
-  return kind_.explorer ? host_.ExplorerScanWindow() : host_.MainWindow().window;
+  return kind_.explorer ? host_.windows.ExplorerScanWindow() : host_.windows.MainWindow().window;
 }
 
 void RunningScanTracker::SetTaskbarState(TBPFLAG state) {
@@ -273,25 +277,25 @@ void RunningScanTracker::SetTaskbarState(TBPFLAG state) {
   if (state != TBPF_NOPROGRESS) {
     return;
   }
-  const HWND toaster = host_.ProgressToaster();
+  const HWND toaster = host_.windows.ProgressToaster();
   if (toaster != nullptr && IsWindowVisible(toaster)) {
     PostMessageW(toaster, WM_APP, kToasterProgressCode, lastPercent_ >= 100 ? 100 : kToasterStopped);
   }
 }
 
 void RunningScanTracker::OpenResultPage(bool afterSmartScan) {
-  const ScanTrackerHost::MainWindowView mainWindow = host_.MainWindow();
+  const ScanTrackerWindows::MainWindowView mainWindow = host_.windows.MainWindow();
   if (afterSmartScan) {
     if (!mainWindow.exists || !mainWindow.visible || mainWindow.page != kSmartScanPage) {
-      host_.PostCommand(u"load_page:page_smart_scan");
+      host_.services.PostAppCommand(u"load_page:page_smart_scan");
     }
     return;
   }
   if (!mainWindow.exists || mainWindow.page == kScanPage) {
     return;
   }
-  if (IZemroCore* core = host_.Core()) {
+  if (IZemroCore* core = host_.context.Core()) {
     core->SetUIString(u"default_scan", trackedTask_.c_str());
   }
-  host_.PostCommand(u"load_page:page_scan");
+  host_.services.PostAppCommand(u"load_page:page_scan");
 }

@@ -15,6 +15,8 @@
 #include "scan/smartscan/SmartScanSharedState.h"
 #include "shell/TaskbarList.h"
 
+class IZemroCore;
+
 // What kind of scan runs; an explorer, screen-saver or quick scan opens no page when it ends.
 struct RunningScanKind {
   bool explorer = false;

@@ -470,6 +470,7 @@ class SourceRulesTest(PlantedTree):
         lookup = "the application's context looked up; the object is to be handed it when it is made"
         leading = "a private leading-number reader; read it with crt/LeadingNumber.h"
         narrowed = "wide text made narrow for the C library's number reader; read it with crt/LeadingNumber.h"
+        wide_long = "a number read with 64 bits where the home reads 32; read it with crt::LeadingInt32"
         cases = [
             ("a cast of a number to an event", "src/settings/Gate.cpp",
              "constexpr AppEvent kGateChanged = static_cast<AppEvent>(32);\n", [f"src/settings/Gate.cpp:1: {event}"]),
@@ -497,6 +498,12 @@ class SourceRulesTest(PlantedTree):
              "long Width(const char16_t* text) { return std::strtol(crt::Utf16ToUtf8(text).c_str(), nullptr, 10); }\n"
              "int Count(std::u16string_view text) { return atoi(crt::Utf16ToUtf8(text).c_str()); }\n",
              [f"src/settings/Gate.cpp:1: {narrowed}", f"src/settings/Gate.cpp:2: {narrowed}"]),
+            ("the C library's long reader and a 64-bit reading cast down", "src/settings/Gate.cpp",
+             "int64_t Time(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10) * 1000; }\n"
+             "int32_t Count(const std::string& text) {\n"
+             "  return static_cast<int32_t>(std::strtoll(text.c_str(), nullptr, 10));\n}\n"
+             "uint64_t Value(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 10); }\n",
+             [f"src/settings/Gate.cpp:1: {wide_long}", f"src/settings/Gate.cpp:3: {wide_long}"]),
             ("a helper that keeps the context and checks it for null", "src/settings/Gate.cpp",
              "IZemroCore* Core() {\n  const ZmAppContext* context = GetZmAppContext();\n"
              "  return context != nullptr ? context->Core() : nullptr;\n}\n",

@@ -7,6 +7,8 @@
 #include "crt/TimeZone.h"
 #include "engine/interfaces/SettingNames.h"
 #include "modules/Modules.h"
+#include "win32/KernelObject.h"
+#include "win32/Thread.h"
 
 namespace {
 
@@ -152,4 +154,17 @@ DWORD EnumerateAdComputersThread(LPVOID parameter) {
                          static_cast<int32_t>(static_cast<uint32_t>(_time64(nullptr))));
   }
   return static_cast<DWORD>(status);
+}
+
+void ScheduleAdComputerCount(IZemroCore& core) {
+  int32_t lastTime = 0;
+  if (core.GetPropertyInt(settings_keys::kComputersInAdLastTime, &lastTime) != 0) {
+    lastTime = 0;
+  }
+  if (!IsAdComputerCountDue(static_cast<uint32_t>(lastTime), _time64(nullptr))) {
+    return;
+  }
+  if (const HANDLE thread = CreateThread(nullptr, 0, &EnumerateAdComputersThread, &core, 0, nullptr)) {
+    CloseHandle(thread);
+  }
 }

@@ -19,3 +19,7 @@ HRESULT CountAdComputers(DWORD& count);
 
 // Thread procedure; `core` is the engine's core, which keeps the count and its time when it is complete.
 DWORD EnumerateAdComputersThread(LPVOID core);
+
+// Counts the directory's computers on a thread of its own when the last count is due; a time the engine cannot
+// read counts as never.
+void ScheduleAdComputerCount(IZemroCore& core);

@@ -19,14 +19,21 @@
 #include "notify/toasters/PopupWithChildFrameFactory.h"
 #include "pages/LoadResString.h"
 #include "settings/SettingsPasswordGate.h"
-#include "suite/util/CZemroUtil.h"
 #include "tools/patchmgmt/PatchManagement.h"
 #include "tools/patchmgmt/UpdateRights.h"
 #include "win32/MessageQueue.h"
 
 DWORD GetAdminTokenState(bool elevated) { return (elevated ? IsElevatedAdmin() : IsAdministratorsMember()) ? 1 : 0; }
 
-void AppPatchMgmtHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
+AppPatchMgmtHost::AppPatchMgmtHost(ZmAppContext& context, ZmAppServices& services, UIApp& ui, CSystemTray& tray,
+                                   ZmPopupManager& popups, PartnerOffers& offers, const HtmlSetupState& html,
+                                   const ApplicationIcons& icons)
+    : PatchMgmtHost{{context, services, icons, *this}, *this},
+      ui_(ui),
+      tray_(tray),
+      popups_(popups),
+      offers_(offers),
+      html_(html) {}
 
 void AppPatchMgmtHost::StartReconnectTimer(UINT elapse) {
   if (const HWND tray = tray_.GetSafeHwnd()) {
@@ -35,27 +42,25 @@ void AppPatchMgmtHost::StartReconnectTimer(UINT elapse) {
 }
 
 bool AppPatchMgmtHost::HasUpdateRights() {
-  return GetAdminTokenState(false) != 0 || patchmgmt::IsUacUpdateAllowed(services_, context_.Core());
+  return GetAdminTokenState(false) != 0 || patchmgmt::IsUacUpdateAllowed(services, context.Core());
 }
 
 int AppPatchMgmtHost::ShowMessage(UINT stringId, UINT type) {
   std::u16string text;
   LoadResString(text, stringId);
-  return ZmHtmMessageBox(text.c_str(), type, 0, false, context_.MainWindowHandle());
+  return ZmHtmMessageBox(text.c_str(), type, 0, false, context.MainWindowHandle());
 }
 
 bool AppPatchMgmtHost::PoolHtml(const char16_t* id, std::string& html) { return html_.TemplateUtf8(id, html, false); }
 
 bool AppPatchMgmtHost::IsAutoUpdateOn() {
   int32_t autoUpdate = 0;
-  IZemroCore* core = context_.Core();
+  IZemroCore* core = context.Core();
   return core != nullptr && core->GetPropertyInt(settings_keys::kSoftwareHealthAutoUpdate, &autoUpdate) == 0 &&
          autoUpdate != 0;
 }
 
 bool AppPatchMgmtHost::ShouldShowChromeOffer() { return offers_.ShouldShowChromeOffer(); }
-
-htmlui::GlobalBehavior* AppPatchMgmtHost::FindBehavior(const char* name) { return services_.FindBehavior(name); }
 
 std::u16string AppPatchMgmtHost::LoadText(UINT id) {
   std::u16string text;
@@ -63,17 +68,11 @@ std::u16string AppPatchMgmtHost::LoadText(UINT id) {
   return text;
 }
 
-HICON AppPatchMgmtHost::ApplicationIcon(WPARAM size) { return icons_.ForSize(size); }
-
-IZemroCore* AppPatchMgmtHost::Core() { return context_.Core(); }
-
-bool AppPatchMgmtHost::IsFullscreenAppRunning() { return context_.Util().IsFullscreenAppRunning() != FALSE; }
-
-bool AppPatchMgmtHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
+bool AppPatchMgmtHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context, area); }
 
 bool AppPatchMgmtHost::AskSettingsPassword(UINT area) {
   int32_t answer = 0;
-  return ::AskSettingsPassword(context_, &answer, area, false, false) == ERROR_SUCCESS && answer == 1;
+  return ::AskSettingsPassword(context, &answer, area, false, false) == ERROR_SUCCESS && answer == 1;
 }
 
 void AppPatchMgmtHost::AddPopupTimerCallback(std::function<void()> callback) {
@@ -96,5 +95,3 @@ void AppPatchMgmtHost::TrackEvent(int32_t kind, const std::u16string& category, 
                                   const std::u16string& label) {
   ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }
-
-HWND AppPatchMgmtHost::MainWindow() { return context_.MainWindowHandle(); }

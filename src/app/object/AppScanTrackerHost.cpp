@@ -2,14 +2,13 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/object/HtmlSetupState.h"
-#include "htmlui/ZmAppContext.h"
 #include "htmlui/windows/ZmHtm_Frame.h"
 #include "mfc/CWinThread.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/ZmHtm_Popup.h"
-#include "suite/util/CZemroUtil.h"
+#include "scan/smartscan/CurrentSmartScan.h"
 #include "win32/Window.h"
 
 namespace {
@@ -20,13 +19,11 @@ ZmToaster* OpenProgressToaster(ZmPopupManager& popups) { return popups.FindOpenP
 
 }  // namespace
 
-IZemroCore* AppScanTrackerHost::Core() { return context_.Core(); }
+AppScanTrackerHost::AppScanTrackerHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray,
+                                       ZmPopupManager& popups, const HtmlSetupState& html)
+    : ScanTrackerHost{context, services, tray, popups, *this}, tray_(tray), popups_(popups), html_(html) {}
 
-IZemroLog* AppScanTrackerHost::Log() { return context_.Log(); }
-
-HWND AppScanTrackerHost::TimerWindow() { return tray_.GetSafeHwnd(); }
-
-ScanTrackerHost::MainWindowView AppScanTrackerHost::MainWindow() {
+ScanTrackerWindows::MainWindowView AppScanTrackerHost::MainWindow() {
   CWnd* mainWindow = AfxGetMainWnd();
   if (mainWindow == nullptr) {
     return {};
@@ -41,16 +38,15 @@ ScanTrackerHost::MainWindowView AppScanTrackerHost::MainWindow() {
   return view;
 }
 
-void AppScanTrackerHost::PostCommand(const std::u16string& command) { services_.PostAppCommand(command.c_str()); }
+bool AppScanTrackerHost::IsSmartScanRunning() {
+  const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
+  return run && run->runState == kSmartScanScanning;
+}
 
 HWND AppScanTrackerHost::ExplorerScanWindow() {
   const CWnd* window = tray_.ExplorerScanWindow();
   return window != nullptr ? window->GetSafeHwnd() : nullptr;
 }
-
-void AppScanTrackerHost::AllowProgressToaster() { popups_.scanProgressAllowed = true; }
-
-bool AppScanTrackerHost::IsProgressToasterAllowed() { return popups_.scanProgressAllowed; }
 
 HWND AppScanTrackerHost::ProgressToaster() {
   const ZmToaster* toaster = OpenProgressToaster(popups_);
@@ -74,5 +70,3 @@ void AppScanTrackerHost::ShowProgressToaster(const std::u16string& title, const 
                                u"IDR_HTM_TASKBAR_POPUP", nullptr, 0, nullptr, nullptr);
   SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
 }
-
-bool AppScanTrackerHost::IsFullscreenAppRunning() { return context_.Util().IsFullscreenAppRunning() != FALSE; }

@@ -1,45 +1,30 @@
 #pragma once
 
-// The running-scan tracker's view of the application: the engine, the tray window for its timer, the main
-// window and the command queue of the tray.
+// The running-scan tracker's view of the application: the application's context and services, the tray window for
+// the tracker's timer and the toaster manager as they are, and the main window, the explorer-scan window and the
+// scan-progress toaster found among the tray's and the toaster manager's windows.
 
 #include "scan/ScanTrackerHost.h"
-#include "scan/smartscan/CurrentSmartScan.h"
 
 class CSystemTray;
-class ZmAppContext;
-class ZmAppServices;
 class ZmPopupManager;
 struct HtmlSetupState;
 
-class AppScanTrackerHost final : public ScanTrackerHost {
+class AppScanTrackerHost final : public ScanTrackerWindows, public ScanTrackerHost {
  public:
   AppScanTrackerHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, ZmPopupManager& popups,
-                     const HtmlSetupState& html)
-      : context_(context), services_(services), tray_(tray), popups_(popups), html_(html) {}
+                     const HtmlSetupState& html);
 
-  IZemroCore* Core() override;
-  IZemroLog* Log() override;
-  HWND TimerWindow() override;
   // The framework's main window; its page when it is a frame.
   MainWindowView MainWindow() override;
-  bool IsSmartScanRunning() override {
-    const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
-    return run && run->runState == kSmartScanScanning;
-  }
-  void PostCommand(const std::u16string& command) override;
+  bool IsSmartScanRunning() override;
   HWND ExplorerScanWindow() override;
-  void AllowProgressToaster() override;
-  bool IsProgressToasterAllowed() override;
   HWND ProgressToaster() override;
   void CloseProgressToaster() override;
   // The pool's "popup_scan_progress" filled with the title and "0%", without end of life.
   void ShowProgressToaster(const std::u16string& title, const std::u16string& task) override;
-  bool IsFullscreenAppRunning() override;
 
  private:
-  ZmAppContext& context_;
-  ZmAppServices& services_;
   CSystemTray& tray_;
   ZmPopupManager& popups_;
   const HtmlSetupState& html_;

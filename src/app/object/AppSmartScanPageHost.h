@@ -6,7 +6,7 @@
 #include "scan/ui/SmartScanPageHost.h"
 
 class RunningScanTracker;
-class SmartScanHost;
+struct SmartScanHost;
 class UIApp;
 class ZmAppContext;
 

@@ -1,5 +1,11 @@
 #include "app/object/AppSubsystemHosts.h"
 
+#include <utility>
+
+#include "app/base/runtime/TaskPool.h"
+#include "htmlui/ZmAppContext.h"
+#include "notify/core/CSystemTray.h"
+
 AppSubsystemHosts::AppSubsystemHosts(const AppHostSources& sources)
     : context(sources.context),
       frame(sources.context, sources.services, sources.tray, sources.icons),
@@ -10,7 +16,8 @@ AppSubsystemHosts::AppSubsystemHosts(const AppHostSources& sources)
       accountPage(sources.context, sources.ui, sources.loginCookies),
       accountWindow(sources.context, sources.services),
       scanPage(sources.context, sources.services, sources.html, sources.scanTracker, sources.mainWindow, frame),
-      smartScan(sources.context, sources.services, sources.tray),
+      smartScan{sources.context, sources.services, sources.tray,
+                [&tasks = sources.context.Tasks()](Task task) { PostWorkerTask(tasks, std::move(task)); }},
       smartScanPage(sources.context, sources.ui, sources.scanTracker, smartScan),
       chestSubmit(sources.context),
       scanToaster(sources.popups, sources.scanTracker, sources.tray),

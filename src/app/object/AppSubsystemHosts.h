@@ -18,12 +18,12 @@
 #include "app/object/AppScanToasterHost.h"
 #include "app/object/AppScanWindowHost.h"
 #include "app/object/AppShieldHost.h"
-#include "app/object/AppSmartScanHost.h"
 #include "app/object/AppSmartScanPageHost.h"
 #include "app/object/AppSnxScanHost.h"
 #include "app/object/AppSnxTaskbarHost.h"
 #include "app/object/AppUpdateHost.h"
 #include "app/object/AppWebContentWindowHost.h"
+#include "scan/smartscan/stages/SmartScanHost.h"
 #include "tools/shredder/ShredderDialogs.h"
 
 class AppNotifications;
@@ -83,7 +83,7 @@ struct AppSubsystemHosts {
   AppAccountPageHost accountPage;
   AppAccountWindowHost accountWindow;
   AppScanPageHost scanPage;
-  AppSmartScanHost smartScan;
+  SmartScanHost smartScan;
   AppSmartScanPageHost smartScanPage;
   AppChestSubmitHost chestSubmit;
   AppScanToasterHost scanToaster;

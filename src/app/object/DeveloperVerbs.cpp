@@ -15,6 +15,7 @@
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/AppTasks.h"
+#include "app/object/NotificationShortForms.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -394,11 +395,11 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_zrc_stop", [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 1); }},
     {u"test_rc",
      [](Call& c) {
-       return c.app.OnShowDialogRequest(kSkinnedFlags,
-                                        u"<html><head><style>@import url(res:constants.css);@import "
-                                        u"url(res:dialog.css);@import url(res:parent_wnd.css);@import "
-                                        u"url(res:std_buttons.css);</style></head><body>test</body></html>",
-                                        0),
+       return RaiseShowDialogRequest(c.app.Notifications(), kSkinnedFlags,
+                                     u"<html><head><style>@import url(res:constants.css);@import "
+                                     u"url(res:dialog.css);@import url(res:parent_wnd.css);@import "
+                                     u"url(res:std_buttons.css);</style></head><body>test</body></html>",
+                                     0),
               kHandled;
      }},
     {u"test_infoaskvps", [](Call& c) { return c.app.Notifications().OnUpdateResult(2), kHandled; }},
@@ -416,10 +417,14 @@ constexpr std::array<Word, 77> kWords = {{
            u"asks a question.\nShall the box count down?",
            35, 2);
      }},
-    {u"test_fw_network_detected", [](Call& c) { return c.app.OnNetworkDetected(u"Sample network"), kHandled; }},
-    {u"test_fw_profile_change", [](Call& c) { return c.app.OnFirewallProfileChanged(3), kHandled; }},
+    {u"test_fw_network_detected",
+     [](Call& c) { return RaiseNetworkDetected(c.app.Notifications(), u"Sample network"), kHandled; }},
+    {u"test_fw_profile_change",
+     [](Call& c) { return RaiseFirewallProfileChanged(c.app.Notifications(), 3), kHandled; }},
     {u"test_fw_rule_applied",
-     [](Call& c) { return c.app.OnFirewallRuleApplied(u"{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}", 1), kHandled; }},
+     [](Call& c) {
+       return RaiseFirewallRuleApplied(c.app.Notifications(), u"{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}", 1), kHandled;
+     }},
     {u"test_infomessage", [](Call&) { return kHandled; }},
     {u"exit_process",
      [](Call&) -> Outcome {
@@ -470,7 +475,7 @@ constexpr std::array<Word, 77> kWords = {{
            c.app,
            Toaster(FormatCheckedW(PoolText(c.app, u"popup_scan_progress"), u"Quick scan", u"running", u"0%"), u"", 4));
      }},
-    {u"test_custom_logo", [](Call& c) { return c.app.StartCustomLogoUpdate(), kHandled; }},
+    {u"test_custom_logo", [](Call& c) { return c.window.RefreshCustomLogo(), kHandled; }},
     {u"test_download_file",
      [](Call& c) {
        ZmHtm_Command(u"app:open_ipm_url:59", nullptr, &c.window).Execute(c.window.GetHwnd());
@@ -525,7 +530,8 @@ constexpr std::array<Word, 77> kWords = {{
            {{u"guid", u"****TEST GUID****"}, {u"fullPath", u"****TEST PATH****"}, {u"appName", u"****APP NAME****"}});
      }},
     {u"test_remote_content_nag", ShowRemoteContentNag},
-    {u"test_show_popup_question", [](Call& c) { return c.app.OnShowDialogRequest(0, nullptr, 85), kHandled; }},
+    {u"test_show_popup_question",
+     [](Call& c) { return RaiseShowDialogRequest(c.app.Notifications(), 0, nullptr, 85), kHandled; }},
     {u"test_vps_updated_remote_popup", [](Call& c) { return ShowRemoteToaster(c, 80, 3); }},
     {u"test_dummy_chromium_toaster", [](Call& c) { return ShowRemoteToaster(c, 10000, 20); }},
     {u"test_support_dialog",

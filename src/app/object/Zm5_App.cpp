@@ -6,6 +6,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
+#include "app/object/AdComputerCount.h"
 #include "app/object/AppCommandHosts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/AppNotificationHost.h"
@@ -19,10 +20,11 @@
 #include "app/object/ApplicationIcons.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/CommandTracking.h"
-#include "app/object/CustomLogoDownloads.h"
+#include "app/object/CustomLogoRefresh.h"
+#include "app/object/EngineEventThread.h"
 #include "app/object/EngineReadyWait.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/IpmDomainResolver.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/LanguageSwitch.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/MessageSuppression.h"
@@ -36,8 +38,10 @@
 #include "app/object/SandmoorSwitch.h"
 #include "app/object/ShieldSwitches.h"
 #include "app/object/SingleInstance.h"
+#include "app/object/StartUpActions.h"
 #include "app/object/StartUpWaits.h"
 #include "app/object/StartupSwitches.h"
+#include "app/object/ThemeModule.h"
 #include "app/object/UiLogSetup.h"
 #include "app/object/UiSessionRegistration.h"
 #include "app/object/UpdateInterstitialOutcome.h"
@@ -134,7 +138,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
       startUpWaits_(std::make_unique<StartUpWaits>()),
-      customLogo_(std::make_unique<CustomLogoDownloads>()),
+      customLogo_(std::make_unique<CustomLogoRefresh>(*this)),
       taskPool_(std::make_unique<TaskPool>()),
       productState_(std::make_unique<ProductState>()),
       notificationHost_(std::make_unique<AppNotificationHost>(*this)),
@@ -144,6 +148,8 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       switches_(std::make_unique<StartupSwitches>()),
       cookies_(std::make_unique<ZmCookieStore>([this] { return GetAppDataFolder(); })),
       commandTracking_(std::make_unique<CommandTracking>(*this)),
+      engineEvents_(std::make_unique<EngineEventThread>(*this, *systemTray_, *scanTracker_, mainWindowForThreads_)),
+      ipmResolver_(std::make_unique<IpmDomainResolverThread>(ipmRequests_->BaseUrl())),
       updateStatus_(std::make_unique<UpdateStatusQuery>()),
       updateInterstitial_(std::make_unique<UpdateInterstitialOutcome>()),
       programUpdates_(std::make_unique<ProgramUpdates>(*this, *this, mainWindow_, *popupManager_, *languages_,
@@ -177,6 +183,17 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       std::make_unique<MobileSecurityCheck>(*this, *uiExtensions_, *systemTray_, *notifications_, appLock_);
   commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame,
                                                          *programUpdates_, *mobileSecurity_);
+  startUpActions_ = std::make_unique<StartUpActions>(StartUpActionParts{.context = *this,
+                                                                        .behaviors = *this,
+                                                                        .folders = *this,
+                                                                        .waits = *startUpWaits_,
+                                                                        .tray = *systemTray_,
+                                                                        .uiExtensions = *uiExtensions_,
+                                                                        .loginCookies = *loginCookies_,
+                                                                        .notifications = *notifications_,
+                                                                        .browserCleanup = hosts_->browserCleanup,
+                                                                        .resolver = *ipmResolver_,
+                                                                        .mainWindow = mainWindow_});
   systemTray_->SetRequestHost(trayRequests_.get());
 }
 
@@ -185,20 +202,20 @@ Zm5_App::~Zm5_App() {
   settings::WaitForInstallations(settings::kInstallationExitWait);
   mobileSecurity_->WaitForExit();
   // The browser-start watcher's callbacks use the subsystem hosts, which go before the base's behaviour list.
-  StopBrowserCleanupWatcher();
+  startUpActions_->StopBrowserCleanupWatcher();
   // The loggers read the product state and the language, which go before the base's logger list.
   GetLoggers().StopWorker();
   startUpWaits_->Stop();
   customLogo_->Stop();
   // Before the engine's interfaces go, which the poller's threads use.
   uiExtensions_->Stop();
-  StopNotificationThread();
+  engineEvents_->Stop();
   // The secure desktop's taskbar thread destroys the taskbar's windows as it ends, and they save their placement
   // through the engine's interfaces, which go before the tray.
   systemTray_->StopThreads();
   DestroyMainWindow();
   DestroyApplicationIcons();
-  StopIpmDomainResolver(INFINITE);
+  ipmResolver_->Stop(INFINITE);
   CloseSingleInstanceEvent();
   if (trayWnd_->GetSafeHwnd() != nullptr) {
     trayWnd_->DestroyWindow();
@@ -245,36 +262,39 @@ std::span<const Zm5_App::Step> Zm5_App::StartUpSteps() {
       {.name = "LoadProductEnvironmentAndOffers", .run = [](Zm5_App& app) { app.offers_->Init(); }},
       {.name = "GetEdition", .run = [](Zm5_App& app) { app.startEdition_ = app.Core()->GetEdition(); }},
       {.name = "CreateMainWindow", .run = [](Zm5_App& app) { app.CreateMainWindow(); }},
-      {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.RunQuickScanAtStartup(); }},
+      {.name = "RunQuickScanAtStartup", .run = [](Zm5_App& app) { app.startUpActions_->RunQuickScanAtStartup(); }},
       // Before a reboot only the welcome screen is shown; the process ends after it, which is no failure.
       {.name = "ShowWelcomeDialog",
        .when = [](const Zm5_App& app) { return app.switches_->welcomeBeforeReboot; },
-       .run = [](Zm5_App& app) { app.ShowWelcomeDialog(app.startEdition_); }},
+       .run = [](Zm5_App& app) { app.startUpActions_->ShowWelcomeDialog(app.startEdition_); }},
       {.name = "EndStartAfterWelcome",
        .when = [](const Zm5_App& app) { return app.switches_->welcomeBeforeReboot; },
        .run = [](Zm5_App& app) { app.EndStart(FALSE); }},
-      {.name = "StartBrowserCleanup", .run = [](Zm5_App& app) { app.StartBrowserCleanup(); }},
+      {.name = "StartBrowserCleanup", .run = [](Zm5_App& app) { app.startUpActions_->StartBrowserCleanup(); }},
       {.name = "OfferBrowserWebReputation",
        .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); },
-       .run = [](Zm5_App& app) { app.ShowBrowserWebRepOffer(); }},
+       .run = [](Zm5_App& app) { app.startUpActions_->ShowBrowserWebRepOffer(); }},
       {.name = "OfferCloudStorage",
        .when = [](const Zm5_App& app) { return IsConsumerEdition(app.startEdition_); },
-       .run = [](Zm5_App& app) { app.ScheduleCloudStorageOffers(); }},
+       .run = [](Zm5_App& app) { app.startUpActions_->ScheduleCloudStorageOffers(); }},
       {.name = "ReadRemoteElementAtStartup",
        .run =
            [](Zm5_App& app) {
              app.remoteElementAtStart_ = app.ReadEngineInt(settings_keys::kShowRemoteElementAtStartup);
            }},
       {.name = "ShowRemoteElementAtStartup",
-       .run = [](Zm5_App& app) { app.ShowRemoteElementAtStartup(app.remoteElementAtStart_); }},
+       .run = [](Zm5_App& app) { app.startUpActions_->ShowRemoteElementAtStartup(app.remoteElementAtStart_); }},
       {.name = "ShowFirstScreen", .run = [](Zm5_App& app) { app.ShowFirstScreen(); }},
       {.name = "RunningScanTracker::Refresh", .run = [](Zm5_App& app) { app.scanTracker_->Refresh(); }},
-      {.name = "ApplySandmoorDesktopSettings", .run = [](Zm5_App& app) { app.ApplySandmoorDesktopSettings(); }},
-      {.name = "ImportZemroComCookiesOnce", .run = [](Zm5_App& app) { app.ImportZemroComCookiesOnce(); }},
-      {.name = "OfferMobileSecurityOnce", .run = [](Zm5_App& app) { app.OfferMobileSecurityOnce(); }},
-      {.name = "ImportLoginCookies", .run = [](Zm5_App& app) { app.ImportLoginCookies(); }},
-      {.name = "ShowCleanupServiceToasterOnce", .run = [](Zm5_App& app) { app.ShowCleanupServiceToasterOnce(); }},
-      {.name = "RefreshPushPinState", .run = [](Zm5_App& app) { app.RefreshPushPinState(); }},
+      {.name = "ApplySandmoorDesktopSettings",
+       .run = [](Zm5_App& app) { app.startUpActions_->ApplySandmoorDesktopSettings(); }},
+      {.name = "ImportZemroComCookiesOnce",
+       .run = [](Zm5_App& app) { app.startUpActions_->ImportZemroComCookiesOnce(); }},
+      {.name = "OfferMobileSecurityOnce", .run = [](Zm5_App& app) { app.startUpActions_->OfferMobileSecurityOnce(); }},
+      {.name = "ImportLoginCookies", .run = [](Zm5_App& app) { app.startUpActions_->ImportLoginCookies(); }},
+      {.name = "ShowCleanupServiceToasterOnce",
+       .run = [](Zm5_App& app) { app.startUpActions_->ShowCleanupServiceToasterOnce(); }},
+      {.name = "RefreshPushPinState", .run = [](Zm5_App& app) { app.startUpActions_->RefreshPushPinState(); }},
   };
   return kSteps;
 }
@@ -315,10 +335,10 @@ void Zm5_App::ShowFirstScreen() {
     core->SetPropertyInt(settings_keys::kShowSetupOutro, 0);
     if (remoteElementAtStart_ != kSetupOutroElement && IsConsumerEdition(startEdition_)) {
       switches_->showUi = false;
-      ShowSetupOutroAsync();
+      startUpActions_->ShowSetupOutroAsync();
     }
   } else if (switches_->welcome || welcomeScreen != 0) {
-    ShowWelcomeDialog(startEdition_);
+    startUpActions_->ShowWelcomeDialog(startEdition_);
     if (welcomeScreen != 0) {
       core->SetPropertyInt(settings_keys::kShowWelcomeScreen, 0);
     }
@@ -360,12 +380,12 @@ bool Zm5_App::ConnectEngine() {
   productState_->Refresh(*Core());
   uiExtensions_->Attach(Core(), Firewall());
   InitSuiteLibrariesOnce();
-  RegisterUiSessionWithEngine();
+  RegisterUiSession(*Core(), CommandLineText().c_str());
   Core()->NotifyUiStarted(0);
   InitRemoteCacheFolder();
   LoadScriptScanLibrary();
   SyncDesktopGadgetState();
-  ScheduleAdComputerCount();
+  ScheduleAdComputerCount(*Core());
   return true;
 }
 
@@ -383,8 +403,6 @@ void Zm5_App::InitSuiteLibrariesOnce() {
     chestServInit(fsGetZemroSumpPath());
   }
 }
-
-void Zm5_App::RegisterUiSessionWithEngine() { RegisterUiSession(*Core(), CommandLineText().c_str()); }
 
 void Zm5_App::InitRemoteCacheFolder() {
   const std::u16string folder = GetAppDataFolder();
@@ -485,9 +503,9 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
       {.name = "Disconnect",
        .when = [](const Zm5_App& app) { return app.Core() != nullptr; },
        .run = [](Zm5_App& app) { app.engine_->Disconnect(); }},
-      {.name = "StopNotificationThread", .run = [](Zm5_App& app) { app.StopNotificationThread(); }},
+      {.name = "StopNotificationThread", .run = [](Zm5_App& app) { app.engineEvents_->Stop(); }},
       // Told to end rather than only let go of, so no resolver outlives the object it writes into.
-      {.name = "StopIpmDomainResolver", .run = [](Zm5_App& app) { app.StopIpmDomainResolver(kResolverStopMs); }},
+      {.name = "StopIpmDomainResolver", .run = [](Zm5_App& app) { app.ipmResolver_->Stop(kResolverStopMs); }},
       // The tracking loggers' worker would otherwise be cut off by the process's end in the middle of a log line.
       {.name = "StopTrackingLoggerWorker", .run = [](Zm5_App& app) { app.GetLoggers().StopWorker(); }},
       {.name = "DestroyMainWindow", .run = [](Zm5_App& app) { app.DestroyMainWindow(); }},
@@ -515,7 +533,8 @@ std::span<const Zm5_App::Step> Zm5_App::ExitSteps() {
              app.cookies_->SaveCookieStore();
              app.cookies_->Close();
            }},
-      {.name = "StopBrowserCleanupWatcher", .run = [](Zm5_App& app) { app.StopBrowserCleanupWatcher(); }},
+      {.name = "StopBrowserCleanupWatcher",
+       .run = [](Zm5_App& app) { app.startUpActions_->StopBrowserCleanupWatcher(); }},
       {.name = "ReleaseRemoteCache", .run = [](Zm5_App& app) { app.ReleaseRemoteCache(); }},
       {.name = "ZmApp::ExitInstance", .run = [](Zm5_App& app) { app.ZmApp::ExitInstance(); }},
       {.name = "CSystemTray::HideIcon",
@@ -658,7 +677,7 @@ void Zm5_App::TrayCommands::SetSilentMode(bool on, bool askPassword, bool store)
 
 void Zm5_App::TrayCommands::StartBrowser() { app_.GetBrowserUserAgent(); }
 
-bool Zm5_App::TrayCommands::ReloadTheme() { return app_.LoadThemeResDll(true); }
+bool Zm5_App::TrayCommands::ReloadTheme() { return LoadThemeModule(app_, app_.mainWindow_.get()); }
 
 IZemroCore* Zm5_App::TrayCommands::EngineCore() { return app_.Core(); }
 

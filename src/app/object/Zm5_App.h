@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "app/object/ConsumerEditions.h"
 #include "app/object/RunningApp.h"
 #include "browser/ZmChromeApp.h"
 #include "crt/Lock.h"
@@ -19,25 +20,6 @@
 #include "htmlui/ZmAppContext.h"
 #include "modules/UniqueModule.h"
 #include "win32/UniqueHandle.h"
-
-// Edition types of IZemroCore::GetEdition.
-inline constexpr int32_t kEditionStarter = 1;
-inline constexpr int32_t kEditionAdvanced = 2;
-inline constexpr int32_t kEditionComplete = 3;
-inline constexpr int32_t kEditionSummit = 12;
-inline constexpr int32_t kEditionWorkplace = 14;
-
-inline bool IsConsumerEdition(int32_t edition) {
-  return edition == kEditionStarter || edition == kEditionAdvanced || edition == kEditionComplete ||
-         edition == kEditionSummit;
-}
-
-// The engine's shared events the notification thread serves.
-inline constexpr DWORD kUiRefreshEventId = 0x4002C;
-inline constexpr DWORD kLanguageChangeEventId = 0x40058;
-
-// How long exit waits for the remote-content resolver to end once told to.
-inline constexpr DWORD kResolverStopMs = 1000;
 
 // The exit code of a start that failed (the engine library, OLE, the HTML engine or the resources).
 inline constexpr UINT kExitStartFailed = 1;
@@ -53,7 +35,9 @@ class AppScanTrackerHost;
 class CUiExtensionEventsPoller;
 class CZemroUtil;
 class CommandTracking;
-class CustomLogoDownloads;
+class CustomLogoRefresh;
+class EngineEventThread;
+class IpmDomainResolverThread;
 class LanguageSwitch;
 class LoginCookieEvents;
 class MessageSuppression;
@@ -68,6 +52,7 @@ class EarlyBrowserStart;
 class RemoteContentPresenter;
 class RunningScanTracker;
 class ShieldSwitches;
+class StartUpActions;
 class StartUpWaits;
 class TaskPool;
 class UpdateInterstitialOutcome;
@@ -184,28 +169,11 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // Creates and registers every behaviour the pages name, in front of the two built-in ones.
   void InitBehaviors();
-  // Turns the engine's refresh and language-change events into work on the UI thread until exit stops it.
-  void StartNotificationThread();
-  static DWORD NotificationEventThread(LPVOID app);
-  // At exit: at most 1000 ms of waiting; the handle is closed in any case.
-  void StopNotificationThread();
-  // The configured address serves until the resolver has answered.
-  void StartIpmDomainResolver();
-  static DWORD ResolveIpmDomainThread(LPVOID app);
-  // Tells the resolver to end and waits at most `waitMs` for it; the handle is closed in any case.
-  void StopIpmDomainResolver(DWORD waitMs);
-  HANDLE ResolverThread() const { return resolverThread_.get(); }
-  HANDLE NotificationThread() const { return notificationThread_.get(); }
-  // Counts the directory's computers on a thread of its own when the last count is 30 days old.
-  void ScheduleAdComputerCount();
-  // Scan tasks or their state changed.
-  void OnTasksChanged();
 
   const StartupSwitches& Switches() const { return *switches_; }
   // Null before CreateMainWindow and after exit.
   Zm5_MainWnd* MainWindow() const { return mainWindow_.get(); }
   const ApplicationIcons& Icons() const { return *icons_; }
-  HICON WarningIcon() const { return warningIcon_; }
   const std::u16string& AppTitle() const { return appTitle_; }
   const TrayBalloon& FirstStartBalloon() const { return firstStartBalloon_; }
   bool WindowsReady() const { return windowsReady_; }
@@ -228,8 +196,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void ShowTunnelixIcon(int32_t state);
   RunningScanTracker& ScanTracker() { return *scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
-  const MessageSuppression& Suppression() const { return *suppression_; }
-  HANDLE SingleInstanceEvent() const { return singleInstanceEvent_.get(); }
   bool StartFailed() const { return startFailed_; }
   const HtmlSetupState& Html() const { return *html_; }
   // The engine's two notification sinks; the start registers them with the engine.
@@ -237,46 +203,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // The run-time language switch (LanguageSwitch.h).
   LanguageSwitch& Languages() { return *languages_; }
-  // True when a new theme module was loaded and kept; `reload` also refreshes the main window.
-  bool LoadThemeResDll(bool reload);
-  // Downloads the partner logo the settings name on a worker thread; a new logo in place is broadcast as event 24.
-  int StartCustomLogoUpdate();
-  // Tells the engine which user-interface process, window station and desktop it serves.
-  void RegisterUiSessionWithEngine();
-  // Engine notifications in the short forms the developer words and the start give: each builds the engine's
-  // arguments and answers what the engine's own notification answers. A network comes by name, a profile by mode
-  // and an application by its GUID text (87 when that does not parse).
-  DWORD OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId);
-  DWORD OnNetworkDetected(LPCWSTR networkName);
-  DWORD OnFirewallProfileChanged(int32_t profile);
-  DWORD OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind);
-
-  // The start's one-time actions; each is independent, and a failure ends only its own.
-  // A quick scan once, when the one-shot request is consumed.
-  void RunQuickScanAtStartup();
-  // The patch-management rescan and the browser clean-up's start watcher, as far as their components are installed.
-  void StartBrowserCleanup();
-  void StopBrowserCleanupWatcher();
-  void ShowBrowserWebRepOffer();
-  // Consumer editions only: the remote-content welcome page, modal; returns when it is closed.
-  void ShowWelcomeDialog(int32_t edition);
-  // The cloud-storage offers are refreshed ten minutes later on a worker, when either is on offer.
-  void ScheduleCloudStorageOffers();
-  // The remote-content element the installer asked for: a toaster (85 also in silent mode, 187), else the browser.
-  void ShowRemoteElementAtStartup(int32_t element);
-  // Five seconds later, and after the resolver (at most 15 s more), the app store window on the UI thread.
-  void ShowSetupOutroAsync();
-  void ShowAppStoreWindow();
-  void ApplySandmoorDesktopSettings();
-  void ImportZemroComCookiesOnce();
-  void OfferMobileSecurityOnce();
-  // Asks the UI-extension host for the login-cookie files; their events stay open for the import.
-  void ImportLoginCookies();
-  void ShowCleanupServiceToasterOnce();
-  // At most once in seven days: asks the UI-extension host whether the mobile product may be offered.
-  void RefreshPushPinState();
-  // Writes the answer signalled within 5000 ms as the push pin's state (4 or 0); a time-out writes nothing.
-  static void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile);
   // Opens an address, cut to 2048 characters, through the shell (Zm5_AppWebPages.cpp); only web and mail
   // addresses open, anything else opens nothing and the UI log says so. OpenInUsersBrowser (BrowserAddresses.h)
   // prefers the engine's browser launcher.
@@ -292,7 +218,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void InstallProduct(ZmHtm_Command& command);
   std::u16string GetHelpFile() const { return helpFilePath; }
   LoginCookieEvents& LoginCookies() { return *loginCookies_; }
-  const StartUpWaits& StartUpPauses() const { return *startUpWaits_; }
 
  private:
   // The framework's, the context's and the browser code's calls: reached through those interfaces only.
@@ -390,11 +315,9 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   void StopScriptScanLibrary();
   // Marks it closed (-1), so a later start finds no holder.
   void CloseSingleInstanceEvent();
-  void ServeNotificationEvents(const HANDLE (&events)[2]);
   [[noreturn]] void EndProcess();
   int32_t ReadEngineInt(LPCWSTR url);
   std::u16string CommandLineText() const;
-  void ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode);
 
   void DestroyApplicationIcons();
   bool CreateOwnerWindow();
@@ -441,7 +364,7 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // Before the pool: its workers may pause on it until the pool has joined them.
   std::unique_ptr<StartUpWaits> startUpWaits_;
   // Before the pool: its workers download through it until the pool has joined them.
-  std::unique_ptr<CustomLogoDownloads> customLogo_;
+  std::unique_ptr<CustomLogoRefresh> customLogo_;
   std::unique_ptr<TaskPool> taskPool_;
   std::unique_ptr<ProductState> productState_;
   // Before the engine, which may call them until it is released.
@@ -455,10 +378,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   modules::UniqueModule commonDialogs_;
   modules::UniqueModule scriptScanLibrary_;
   win32::UniqueHandle singleInstanceEvent_;
-  win32::UniqueHandle notificationThread_;
-  win32::UniqueHandle resolverThread_;
-  // Signalled to end the resolver's pause.
-  win32::UniqueHandle resolverStop_;
+  std::unique_ptr<EngineEventThread> engineEvents_;
+  std::unique_ptr<IpmDomainResolverThread> ipmResolver_;
   bool dispatching_ = false;
   bool suiteLibrariesReady_ = false;
   bool safeMode_ = false;
@@ -473,8 +394,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   int32_t startEdition_ = 0;
   int32_t remoteElementAtStart_ = 0;
   std::unique_ptr<ApplicationIcons> icons_;
-  // The system's shared icon, never destroyed.
-  HICON warningIcon_ = nullptr;
   // Made at start-up; ExitInstance deletes it.
   Zm5_Taskbar* secureTaskbar_ = nullptr;
   std::u16string appTitle_;
@@ -483,6 +402,8 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   std::unique_ptr<NamedFrames> namedFrames_;
   // What the command words need beyond the context; after the objects it is made from.
   std::unique_ptr<app::AppCommandHosts> commandHosts_;
+  // After the objects it acts through.
+  std::unique_ptr<StartUpActions> startUpActions_;
   // The main window as the notification thread sees it: that thread starts before the window is made.
   std::atomic<Zm5_MainWnd*> mainWindowForThreads_ = nullptr;
   bool windowsReady_ = false;

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -6,16 +5,17 @@
 #include "app/base/runtime/WinSatScores.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/CommandTracking.h"
+#include "app/object/EngineEventThread.h"
 #include "app/object/HtmlSetupState.h"
-#include "app/object/IpmDomainResolver.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/LanguageSwitch.h"
 #include "app/object/StartupSwitches.h"
+#include "app/object/ThemeModule.h"
 #include "app/object/UiExtensionEventSender.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/Clock.h"
 #include "crt/Format.h"
-#include "crt/LeadingNumber.h"
 #include "engine/interfaces/EngineStatusRecord.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/UiLanguageSetting.h"
@@ -32,7 +32,6 @@
 #include "remotecontent/Zm5_UITrackingModule.h"
 #include "suite/common/SuiteFolders.h"
 #include "suite/settings/Settings.h"
-#include "suite/util/CZemroUtil.h"
 #include "win32/ProcessSettings.h"
 #include "win32/Recorders.h"
 
@@ -42,8 +41,6 @@ constexpr DWORD kDefaultLanguage = 1033;
 // How long usage tracking waits for the user interface's first idle moment (a modal window shown at start never
 // gives one to the application's loop).
 constexpr DWORD kTrackingHeldAtStart = 5000;
-constexpr DWORD kThemeSignatureKind = 18;
-constexpr DWORD kBannedThemeIdsLength = 10000;
 constexpr DWORD kAllThreads = static_cast<DWORD>(-1);
 using RemoteContentLogSetter = void (*)(hlengine::RemoteContentLog callback);
 
@@ -62,40 +59,6 @@ bool EngineLacksAnExtraExport() {
     }
   }
   return false;
-}
-
-bool IsThemeBanned(int themeId) {
-  std::u16string banned(kBannedThemeIdsLength + 1, u'\0');
-  kdw::settings::GetProperty(2, u"Common", u"BannedThemeIDs", u"", banned.data(), kBannedThemeIdsLength + 1);
-  banned.resize(std::char_traits<char16_t>::length(banned.c_str()));
-  size_t start = 0;
-  while (start <= banned.size()) {
-    const size_t end = std::min(banned.find(u',', start), banned.size());
-    const std::u16string_view part = std::u16string_view(banned).substr(start, end - start);
-    if (!part.empty() && crt::LeadingInt32(part) == themeId) {
-      return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
-
-// True when the candidate is a theme other than the one loaded; the loaded one is then freed.
-bool ReplacesLoadedTheme(LPCWSTR candidate) {
-  ThemeResDll probe;
-  if (probe.Load(candidate) != 0 || probe.Module() == nullptr || probe.GetThemeId() == 0 ||
-      probe.GetThemeVersion() == 0) {
-    return false;
-  }
-  const int id = probe.GetThemeId();
-  const int version = probe.GetThemeVersion();
-  probe.Free();
-  ThemeResDll& theme = htmlui::ResourceModules().theme;
-  if (theme.IsLoaded() && theme.GetThemeId() == id && theme.GetThemeVersion() == version) {
-    return false;
-  }
-  theme.Free();
-  return true;
 }
 
 }  // namespace
@@ -119,7 +82,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   }
   RegisterEngineCookieCallbacks();
   SetRemoteContentLogCallback();
-  StartIpmDomainResolver();
+  ipmResolver_->Start();
   if (IsConsumerEdition(Core()->GetEdition())) {
     AddTrackingModules();
   }
@@ -133,7 +96,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   }
   UseLocalizedLogo(true);
   ReadEngineVersion();
-  LoadThemeResDll(false);
+  LoadThemeModule(*this, nullptr);
   ImmDisableIME(kAllThreads);
   InitMasterCss();
   SetBrowserReady(m_hInstance);
@@ -148,7 +111,7 @@ bool Zm5_App::InitHtmlayoutAndResources() {
   }
   ReadRemoteContentFacts();
   uiExtensions_->Start(app::UiExtensionEventSender(*systemTray_));
-  StartNotificationThread();
+  engineEvents_->Start();
   return true;
 }
 
@@ -212,31 +175,4 @@ void Zm5_App::ReadRemoteContentFacts() {
   Core()->GetPropertyInt(settings_keys::kFreeInBusiness, &values.freeInBusiness);
   GetWinSatScores(values.processorScore, values.systemScore);
   ipmRequests_->SetIpmStartValues(values);
-}
-
-bool Zm5_App::LoadThemeResDll(bool reload) {
-  const std::u16string themes = std::u16string(fsGetZemroDataPath()) + u"\\themes\\";
-  const std::u16string candidate = themes + u"ThemeRes.dll";
-  const std::u16string copy = themes + u"~ThemeRes.dll";
-  if (Core() == nullptr || !IsConsumerEdition(Core()->GetEdition()) ||
-      !util_->FileVerifySignature(candidate.c_str(), kThemeSignatureKind) || !ReplacesLoadedTheme(candidate.c_str())) {
-    return false;
-  }
-  DeleteFileW(copy.c_str());
-  if (!CopyFileW(candidate.c_str(), copy.c_str(), FALSE) ||
-      !util_->FileVerifySignature(copy.c_str(), kThemeSignatureKind)) {
-    return false;
-  }
-  ThemeResDll& theme = htmlui::ResourceModules().theme;
-  if (theme.Load(copy.c_str()) != 0) {
-    return false;
-  }
-  if (IsThemeBanned(theme.GetThemeId())) {
-    theme.Free();
-    return false;
-  }
-  if (reload && mainWindow_ != nullptr) {
-    mainWindow_->ReloadHook();
-  }
-  return true;
 }

@@ -42,9 +42,8 @@ constexpr DWORD kUserAgentLength = 1024;
 void Zm5_App::CreateMainWindow() {
   icons_->Load();
   CreateOwnerWindow();
-  warningIcon_ = LoadIconW(nullptr, IDI_WARNING);
   appTitle_ = htmlui::LanguageString(kAppTitleString);
-  mainWindow_ = std::make_unique<Zm5_MainWnd>(&hosts_->frame);
+  mainWindow_ = std::make_unique<Zm5_MainWnd>(&hosts_->frame, *customLogo_);
   m_pMainWnd = mainWindow_.get();
   mainWindowForThreads_ = mainWindow_.get();
   secureTaskbar_ = Zm5_Taskbar::GetInstance();

@@ -107,7 +107,8 @@ ON_WM_NCHITTEST()
 ON_MESSAGE(kUiCounterMessage, OnUiCounter)
 END_MESSAGE_MAP()
 
-Zm5_MainWnd::Zm5_MainWnd(FrameHost* host) : Zm5_Frame(host, kWindowFlags) {
+Zm5_MainWnd::Zm5_MainWnd(FrameHost* host, CustomLogoRefresh& customLogo)
+    : Zm5_Frame(host, kWindowFlags), customLogo_(customLogo) {
   subscribed_to = HANDLE_KEY | HANDLE_FOCUS | HANDLE_BEHAVIOR_EVENT | HANDLE_METHOD_CALL;
   SetContentsPage(kStatusPage);
   frameId = kMainFrameId;

@@ -13,6 +13,7 @@
 #include "crt/WinTypes.h"
 #include "hlengine/Value.h"
 
+class CustomLogoRefresh;
 class Zm5_App;
 
 class Zm5_MainWnd : public Zm5_Frame {
@@ -21,8 +22,8 @@ class Zm5_MainWnd : public Zm5_Frame {
   static constexpr int kMainFrameId = 0xffff;
   static constexpr DWORD kPageResetMs = 300000;
 
-  // `host` as the frame's.
-  explicit Zm5_MainWnd(FrameHost* host);
+  // `host` as the frame's; `customLogo` refreshes the partner logo each time the main document is set up.
+  Zm5_MainWnd(FrameHost* host, CustomLogoRefresh& customLogo);
   ~Zm5_MainWnd() override;
   Zm5_MainWnd(const Zm5_MainWnd&) = delete;
   Zm5_MainWnd& operator=(const Zm5_MainWnd&) = delete;
@@ -57,6 +58,8 @@ class Zm5_MainWnd : public Zm5_Frame {
   void ApplyAppearance();
   // Shows the partner logo while its setting and its file are there, else takes it away.
   void UpdateCustomLogo();
+  // Downloads the partner logo the settings name again, on a worker.
+  void RefreshCustomLogo();
   // Shows the localised logo, or the common one, as the application's cached choice says.
   void ReloadLogo();
 
@@ -122,6 +125,7 @@ class Zm5_MainWnd : public Zm5_Frame {
   void FitUpsellDocument(const htmlayout::dom::element& document);
   static void TrimWorkingSet();
 
+  CustomLogoRefresh& customLogo_;
   bool m_forceLoad = true;
   std::u16string m_currentTab;
   // The last page the contents frame took; a page no module holds leaves it on show.

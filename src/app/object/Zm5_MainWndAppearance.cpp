@@ -12,6 +12,7 @@
 #include "app/base/runtime/TutorialFirstPage.h"
 #include "app/base/texts/EditionTexts.h"
 #include "app/object/AppUiConditions.h"
+#include "app/object/CustomLogoRefresh.h"
 #include "app/object/RunningApp.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
@@ -114,10 +115,10 @@ void Zm5_MainWnd::SetUpMainDocument() {
   ApplyAppearance();
   ShowEditionName();
   MarkProduct();
-  if (Zm5_App* app = RunningApp()) {
-    app->StartCustomLogoUpdate();
-  }
+  RefreshCustomLogo();
 }
+
+void Zm5_MainWnd::RefreshCustomLogo() { customLogo_.Start(); }
 
 void Zm5_MainWnd::ShowEditionName() {
   element title = GetElementW(u"_title");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "htmlui/resources/StyleMirror.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "pages/statistics/TemporaryFolder.h"
@@ -43,7 +44,8 @@ std::optional<ChartDataRecord> ParseLine(const std::string& line, bool rightToLe
   if (rightToLeft) {
     std::reverse(record.label.begin(), record.label.end());
   }
-  record.integer = static_cast<int32_t>(std::strtoll(fields[1].c_str(), nullptr, 10));
+  record.integer = crt::LeadingInt32(fields[1]);
+  // No shared reader holds the whole unsigned 64-bit range.
   record.first = std::strtoull(fields[2].c_str(), nullptr, 10);
   record.second = std::strtoull(fields[3].c_str(), nullptr, 10);
   return record;

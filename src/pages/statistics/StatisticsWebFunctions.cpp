@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -232,15 +231,14 @@ void GetPeriodStats(const StatisticsSources& sources, const CefRefPtr<CefListVal
     std::vector<StreamingUpdatePoint> series;
     if (BuildStreamingUpdatesSeries(period, series)) {
       for (const StreamingUpdatePoint& point : series) {
-        points.push_back(Point(static_cast<int64_t>(std::strtol(point.time.c_str(), nullptr, 10)) * 1000, point.count));
+        points.push_back(Point(int64_t{crt::LeadingInt32(point.time)} * 1000, point.count));
       }
     }
   } else {
     ChartDataFile file(sources.log, chart, period);
     if (file.Load()) {
       for (const ChartDataRecord& record : file.Records()) {
-        points.push_back(
-            Point(static_cast<int64_t>(std::strtol(record.label.c_str(), nullptr, 10)) * 1000, Signed32(record.first)));
+        points.push_back(Point(int64_t{crt::LeadingInt32(record.label)} * 1000, Signed32(record.first)));
       }
     }
   }

@@ -1,11 +1,11 @@
 #include "pages/statistics/StreamingUpdatesSeries.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "crt/ErrorCodes.h"
+#include "crt/LeadingNumber.h"
 #include "pages/statistics/TemporaryFolder.h"
 #include "suite/log/StatisticsFile.h"
 
@@ -15,7 +15,7 @@ constexpr char16_t kStreamingFileName[] = u"streaming_updates.dat";
 constexpr int64_t kSecondsPerDay = 86400;
 
 // Leading digits only, as a 32-bit number; no digits read 0.
-int64_t EntryTime(const std::string& text) { return static_cast<int32_t>(std::strtoll(text.c_str(), nullptr, 10)); }
+int64_t EntryTime(const std::string& text) { return crt::LeadingInt32(text); }
 
 std::string TimeText(int64_t time) { return std::to_string(static_cast<int32_t>(time)); }
 

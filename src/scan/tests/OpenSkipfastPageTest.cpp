@@ -10,28 +10,23 @@
 
 #include "app/base/testing/ContextApp.h"
 #include "htmlui/testing/EnginePrefix.h"
+#include "mfc/CWnd.h"
+#include "notify/core/ZmToasterManager.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 
 namespace {
 
-class PageHost final : public ScanTrackerHost {
+// The main window as the test sets it; no scan runs and no toaster is open.
+class PageWindows final : public ScanTrackerWindows {
  public:
-  IZemroCore* Core() override { return nullptr; }
-  IZemroLog* Log() override { return nullptr; }
-  HWND TimerWindow() override { return nullptr; }
   MainWindowView MainWindow() override { return mainWindow; }
   bool IsSmartScanRunning() override { return false; }
-  void PostCommand(const std::u16string& command) override { commands.push_back(command); }
   HWND ExplorerScanWindow() override { return nullptr; }
-  void AllowProgressToaster() override {}
-  bool IsProgressToasterAllowed() override { return false; }
   HWND ProgressToaster() override { return nullptr; }
   void CloseProgressToaster() override {}
   void ShowProgressToaster(const std::u16string&, const std::u16string&) override {}
-  bool IsFullscreenAppRunning() override { return false; }
 
   MainWindowView mainWindow;
-  std::vector<std::u16string> commands;
 };
 
 class BroadcastingApp final : public apptest::ContextApp {
@@ -40,7 +35,10 @@ class BroadcastingApp final : public apptest::ContextApp {
     broadcasts.push_back({EventCode(event), value});
     return 0;
   }
+  void PostAppCommand(LPCWSTR command) override { commands.emplace_back(command); }
+
   std::vector<std::pair<WPARAM, LPARAM>> broadcasts;
+  std::vector<std::u16string> commands;
 };
 
 class OpenSkipfastPageTest : public testing::Test {
@@ -52,10 +50,10 @@ class OpenSkipfastPageTest : public testing::Test {
 };
 
 TEST_F(OpenSkipfastPageTest, OffersOnAResolvingSmartScanPageElseOpensTheCleanUpPage) {
-  const ScanTrackerHost::MainWindowView smartScanShown{.exists = true, .visible = true, .page = u"page_smart_scan"};
+  const ScanTrackerWindows::MainWindowView smartScanShown{.exists = true, .visible = true, .page = u"page_smart_scan"};
   const struct {
     const char* name;
-    ScanTrackerHost::MainWindowView mainWindow;
+    ScanTrackerWindows::MainWindowView mainWindow;
     bool hasRun;
     int32_t runState;
     bool offersOnPage;
@@ -76,16 +74,19 @@ TEST_F(OpenSkipfastPageTest, OffersOnAResolvingSmartScanPageElseOpensTheCleanUpP
       run->runState = row.runState;
       ReplaceCurrentSmartScan(std::move(run));
     }
-    PageHost host;
-    host.mainWindow = row.mainWindow;
+    PageWindows windows;
+    windows.mainWindow = row.mainWindow;
     BroadcastingApp app;
+    const CWnd noTimerWindow;
+    ZmToasterManager toasters;
+    ScanTrackerHost host{app, app, noTimerWindow, toasters, windows};
     OpenSkipfastPage(host, app);
     if (row.offersOnPage) {
       EXPECT_EQ(app.broadcasts, (std::vector<std::pair<WPARAM, LPARAM>>{{46, 0}}));
-      EXPECT_TRUE(host.commands.empty());
+      EXPECT_TRUE(app.commands.empty());
     } else {
       EXPECT_TRUE(app.broadcasts.empty());
-      EXPECT_EQ(host.commands, std::vector<std::u16string>{u"load_page(page=page_skipfast,ipm_url=218)"});
+      EXPECT_EQ(app.commands, std::vector<std::u16string>{u"load_page(page=page_skipfast,ipm_url=218)"});
     }
   }
 }

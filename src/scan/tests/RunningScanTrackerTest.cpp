@@ -1,5 +1,5 @@
 // The tracker over the simulated engine, on the manual clock: a window of the test's thread stands for the
-// tray window, and the host records the commands the tracker queues.
+// tray window, and the application records the commands the tracker queues.
 
 #include "scan/RunningScanTracker.h"
 
@@ -8,15 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "com/ComInit.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "engine/ScanTaskEnumeration.h"
+#include "mfc/CWnd.h"
+#include "notify/core/ZmToasterManager.h"
 #include "scan/ScanTasks.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "shell/ShellObjects.h"
 #include "suite/settings/Settings.h"
+#include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"
 #include "win32/OsFacts.h"
 #include "win32/Window.h"
@@ -28,43 +33,37 @@ constexpr const char16_t* kFolderTask = u"{C6156735-F7A2-4387-94A7-0479004A7310}
 constexpr const char16_t* kOtherTask = u"{00000000-0000-4000-8000-000000000001}";
 constexpr const char16_t* kTaskImageUrl = u"zemrocfg://zemro5/***TaskGUID***/TaskImage";
 
-class RecordingHost final : public ScanTrackerHost {
+// The application as the tracker sees it, with the commands it queued.
+class TrackerApp final : public apptest::OfflineContext, public apptest::OfflineServices {
  public:
-  IZemroCore* Core() override { return core; }
-  IZemroLog* Log() override { return log; }
-  HWND TimerWindow() override { return timerWindow; }
+  IZemroCore* Core() const override { return core; }
+  IZemroLog* Log() const override { return log; }
+
+  IZemroCore* core = nullptr;
+  IZemroLog* log = nullptr;
+};
+
+// The windows and the toaster the tracker watches, as the test sets them, with the toasters it asked for.
+class RecordingWindows final : public ScanTrackerWindows {
+ public:
   MainWindowView MainWindow() override { return mainWindow; }
   bool IsSmartScanRunning() override {
     const std::shared_ptr<SmartScanSharedState> run = CurrentSmartScan().load();
     return smartScanRunning || (run && run->runState == kSmartScanScanning);
   }
-  void PostCommand(const std::u16string& command) override { commands.push_back(command); }
   HWND ExplorerScanWindow() override { return explorerWindow; }
-  void AllowProgressToaster() override {
-    toasterAllowed = true;
-    ++refreshes;
-  }
-  bool IsProgressToasterAllowed() override { return toasterAllowed; }
   HWND ProgressToaster() override { return toaster; }
   void CloseProgressToaster() override { ++toasterCloses; }
   void ShowProgressToaster(const std::u16string& title, const std::u16string& task) override {
     toasters.push_back(title + u" for " + task);
   }
-  bool IsFullscreenAppRunning() override { return fullscreen; }
 
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
-  HWND timerWindow = nullptr;
   HWND explorerWindow = nullptr;
   MainWindowView mainWindow;
   bool smartScanRunning = false;
-  std::vector<std::u16string> commands;
-  bool toasterAllowed = false;
-  int refreshes = 0;
   HWND toaster = nullptr;
   int toasterCloses = 0;
   std::vector<std::u16string> toasters;
-  bool fullscreen = false;
 };
 
 HWND MakeWindow(DWORD style = 0) {
@@ -84,15 +83,18 @@ class RunningScanTrackerTest : public apptest::SimulatedEngineTest {
         kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
                                    (std::u16string(kQuickScanTaskId) + u";" + kFolderTask + u";" + kOtherTask).c_str()),
         0u);
-    host_.core = engine_.core();
-    host_.log = engine_.log();
-    host_.timerWindow = trayWindow_ = MakeWindow();
+    app_.core = engine_.core();
+    app_.log = engine_.log();
+    trayWindow_ = MakeWindow();
+    timerWindow_.Attach(trayWindow_);
     mainWindow_ = MakeWindow();
     host_.mainWindow = {.exists = true, .window = mainWindow_, .visible = true, .page = u"page_home"};
   }
   void TearDown() override {
     tracker_.reset();
     ReplaceCurrentSmartScan(nullptr);
+    suite::util::ResetUtil();
+    timerWindow_.Detach();
     DestroyWindow(trayWindow_);
     DestroyWindow(mainWindow_);
     SimulatedEngineTest::TearDown();
@@ -118,8 +120,12 @@ class RunningScanTrackerTest : public apptest::SimulatedEngineTest {
   HWND trayWindow_ = nullptr;
   HWND mainWindow_ = nullptr;
   Zm5_EngineInterfaces engine_;
-  RecordingHost host_;
-  std::unique_ptr<RunningScanTracker> tracker_ = std::make_unique<RunningScanTracker>(host_);
+  TrackerApp app_;
+  CWnd timerWindow_;
+  ZmToasterManager toasters_;
+  RecordingWindows host_;
+  ScanTrackerHost parts_{app_, app_, timerWindow_, toasters_, host_};
+  std::unique_ptr<RunningScanTracker> tracker_ = std::make_unique<RunningScanTracker>(parts_);
 };
 
 TEST_F(RunningScanTrackerTest, NothingRunningAnswersNoTaskAndKeepsNoTimer) {
@@ -128,7 +134,7 @@ TEST_F(RunningScanTrackerTest, NothingRunningAnswersNoTaskAndKeepsNoTimer) {
   ASSERT_EQ(core().StartTask(kFolderTask, 0), 0u);
   ASSERT_EQ(core().StopTask(kFolderTask, 0), 0u);
   EXPECT_EQ(tracker_->Refresh(), u"") << "a canceled run is not active";
-  EXPECT_TRUE(host_.commands.empty()) << "no scan was seen running";
+  EXPECT_TRUE(app_.postedCommands.empty()) << "no scan was seen running";
 }
 
 TEST_F(RunningScanTrackerTest, ARunningTaskIsAnsweredAndKeepsTheTimer) {
@@ -139,17 +145,17 @@ TEST_F(RunningScanTrackerTest, ARunningTaskIsAnsweredAndKeepsTheTimer) {
   EXPECT_EQ(tracker_->Refresh(), kOtherTask);
   TickTimers(RunningScanTracker::kTimerPeriodMs);
   EXPECT_TRUE(tracker_->IsTimerRunning()) << "the timer's own look finds it still running";
-  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_TRUE(app_.postedCommands.empty());
 }
 
 TEST_F(RunningScanTrackerTest, WithoutATimerWindowTheScanIsStillFollowed) {
-  host_.timerWindow = nullptr;
+  timerWindow_.Detach();
   ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
   EXPECT_EQ(tracker_->Refresh(), kOtherTask);
   EXPECT_FALSE(tracker_->IsTimerRunning());
   ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
   EXPECT_EQ(tracker_->Refresh(), u"");
-  EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_scan"});
+  EXPECT_EQ(app_.postedCommands, std::vector<std::u16string>{u"load_page:page_scan"});
 }
 
 TEST_F(RunningScanTrackerTest, TheEndOfATaskOpensTheScanPageOnceWithItAsDefault) {
@@ -157,24 +163,24 @@ TEST_F(RunningScanTrackerTest, TheEndOfATaskOpensTheScanPageOnceWithItAsDefault)
   tracker_->Refresh();
   ASSERT_EQ(core().StopTask(kOtherTask, 0), 0u);
   TickTimers(RunningScanTracker::kTimerPeriodMs);
-  EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_scan"});
+  EXPECT_EQ(app_.postedCommands, std::vector<std::u16string>{u"load_page:page_scan"});
   EXPECT_EQ(DefaultScan(), kOtherTask);
   EXPECT_FALSE(tracker_->IsTimerRunning());
   EXPECT_EQ(tracker_->TrackedTask(), u"");
   EXPECT_EQ(tracker_->Refresh(), u"");
   TickTimers(RunningScanTracker::kTimerPeriodMs);
-  EXPECT_EQ(host_.commands.size(), 1u) << "the page is opened once";
+  EXPECT_EQ(app_.postedCommands.size(), 1u) << "the page is opened once";
 }
 
 TEST_F(RunningScanTrackerTest, WhatTheEndOfAScanOpens) {
   struct Row {
     const char16_t* task;
     const char16_t* image;
-    ScanTrackerHost::MainWindowView mainWindow;
+    ScanTrackerWindows::MainWindowView mainWindow;
     std::vector<std::u16string> commands;
   };
-  const ScanTrackerHost::MainWindowView hidden{.exists = true, .visible = false, .page = u"page_home"};
-  const ScanTrackerHost::MainWindowView onScanPage{.exists = true, .visible = false, .page = u"page_scan"};
+  const ScanTrackerWindows::MainWindowView hidden{.exists = true, .visible = false, .page = u"page_home"};
+  const ScanTrackerWindows::MainWindowView onScanPage{.exists = true, .visible = false, .page = u"page_scan"};
   const Row rows[] = {
       {kOtherTask, u"", hidden, {u"load_page:page_scan"}},
       {kOtherTask, u"", onScanPage, {}},
@@ -186,14 +192,14 @@ TEST_F(RunningScanTrackerTest, WhatTheEndOfAScanOpens) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "row " << &row - rows);
-    host_.commands.clear();
+    app_.postedCommands.clear();
     host_.mainWindow = row.mainWindow;
     ASSERT_EQ(core().SetTaskPropertyString(row.task, kTaskImageUrl, row.image), 0u);
     ASSERT_EQ(core().StartTask(row.task, 0), 0u);
     EXPECT_EQ(tracker_->Refresh(), row.task);
     ASSERT_EQ(core().StopTask(row.task, 0), 0u);
     EXPECT_EQ(tracker_->Refresh(), u"");
-    EXPECT_EQ(host_.commands, row.commands);
+    EXPECT_EQ(app_.postedCommands, row.commands);
   }
 }
 
@@ -215,7 +221,7 @@ TEST_F(RunningScanTrackerTest, TheRunningTasksKindIsRecorded) {
 
 TEST_F(RunningScanTrackerTest, TheEndOfASmartScanOpensItsPageUnlessItIsShown) {
   struct Row {
-    ScanTrackerHost::MainWindowView mainWindow;
+    ScanTrackerWindows::MainWindowView mainWindow;
     bool opens;
   };
   const Row rows[] = {
@@ -225,7 +231,7 @@ TEST_F(RunningScanTrackerTest, TheEndOfASmartScanOpensItsPageUnlessItIsShown) {
       {{}, true},
   };
   for (const Row& row : rows) {
-    host_.commands.clear();
+    app_.postedCommands.clear();
     host_.mainWindow = row.mainWindow;
     host_.smartScanRunning = true;
     EXPECT_EQ(tracker_->Refresh(), u"") << "the smart scan is no engine task";
@@ -233,7 +239,7 @@ TEST_F(RunningScanTrackerTest, TheEndOfASmartScanOpensItsPageUnlessItIsShown) {
     EXPECT_TRUE(tracker_->IsTimerRunning());
     host_.smartScanRunning = false;
     tracker_->Refresh();
-    EXPECT_EQ(host_.commands,
+    EXPECT_EQ(app_.postedCommands,
               row.opens ? std::vector<std::u16string>{u"load_page:page_smart_scan"} : std::vector<std::u16string>{});
     EXPECT_FALSE(tracker_->IsTimerRunning());
   }
@@ -344,7 +350,7 @@ TEST_F(RunningScanTrackerTest, WhoGetsAProgressToaster) {
     host_.toasters.clear();
     host_.mainWindow = {
         .exists = row.mainWindowExists, .window = mainWindow_, .visible = row.mainWindowVisible, .page = u""};
-    host_.fullscreen = row.fullscreen;
+    suite::util::SetFullscreenAppRunning(row.fullscreen);
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/SilentMode", row.silent), 0u);
     ASSERT_EQ(core().SetTaskPropertyString(row.task, kTaskImageUrl, row.image), 0u);
     ASSERT_EQ(core().SetTaskPropertyInt(row.task, u"zemrocfg://zemro5/***TaskGUID***/ServerTask", row.server), 0u);
@@ -367,7 +373,7 @@ TEST_F(RunningScanTrackerTest, AToasterClosedByItsButtonIsNotMadeAgainBeforeTheN
   tracker_->Refresh();
   tracker_->Tick();
   ASSERT_EQ(host_.toasters.size(), 1u);
-  host_.toasterAllowed = false;
+  toasters_.scanProgressAllowed = false;
   tracker_->Tick();
   tracker_->Tick();
   EXPECT_EQ(host_.toasters.size(), 1u) << "the user closed it";
@@ -419,12 +425,13 @@ TEST_F(RunningScanTrackerTest, AScanThatStaysAt100ForThreeTicksIsLookedAtAgain) 
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTaskTimeline", u"0:1;100;"), 0u);
   ASSERT_EQ(core().StartTask(kOtherTask, 0), 0u);
   tracker_->Refresh();
-  const int refreshes = host_.refreshes;
+  // A refresh gives the toaster manager's permission back; nothing else does.
+  toasters_.scanProgressAllowed = false;
   tracker_->Tick();
   tracker_->Tick();
-  EXPECT_EQ(host_.refreshes, refreshes);
+  EXPECT_FALSE(toasters_.scanProgressAllowed);
   tracker_->Tick();
-  EXPECT_EQ(host_.refreshes, refreshes + 1);
+  EXPECT_TRUE(toasters_.scanProgressAllowed);
   EXPECT_EQ(tracker_->LastPercent(), 100);
 }
 
@@ -464,7 +471,7 @@ class SteppedStage final : public SmartScanComponent {
 
 TEST_F(RunningScanTrackerTest, ASmartScanWithItsPageHiddenIsDrivenFromStageToStage) {
   struct Row {
-    ScanTrackerHost::MainWindowView mainWindow;
+    ScanTrackerWindows::MainWindowView mainWindow;
     bool driven;
   };
   const Row rows[] = {
@@ -474,7 +481,7 @@ TEST_F(RunningScanTrackerTest, ASmartScanWithItsPageHiddenIsDrivenFromStageToSta
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "row " << &row - rows);
-    host_.commands.clear();
+    app_.postedCommands.clear();
     host_.mainWindow = row.mainWindow;
     int starts = 0;
     auto first = std::make_shared<SteppedStage>(u"first", &starts);
@@ -501,7 +508,7 @@ TEST_F(RunningScanTrackerTest, ASmartScanWithItsPageHiddenIsDrivenFromStageToSta
     EXPECT_EQ(CurrentSmartScan().load()->runState, kSmartScanScanReport);
     EXPECT_EQ(tracker_->LastPercent(), 100);
     EXPECT_FALSE(tracker_->IsTimerRunning());
-    EXPECT_EQ(host_.commands, std::vector<std::u16string>{u"load_page:page_smart_scan"});
+    EXPECT_EQ(app_.postedCommands, std::vector<std::u16string>{u"load_page:page_smart_scan"});
   }
 }
 

@@ -137,5 +137,5 @@ void SmartScanResultsUpdater::UpdateAllPrograms(HELEMENT element) {
     return;
   }
   htmlayout::dom::element(element).set_timer(kStatusTimerPeriod, kStatusTimer);
-  host_.PostWorkerTask([stage] { stage->Resolve(nullptr); });
+  host_.postWorkerTask([stage] { stage->Resolve(nullptr); });
 }

@@ -7,7 +7,7 @@
 
 #include "behaviors/ZmBehav.h"
 
-class SmartScanHost;
+struct SmartScanHost;
 
 class SmartScanResultsUpdater final : public ZmBehav {
  public:

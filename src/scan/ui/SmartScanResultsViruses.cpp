@@ -47,7 +47,7 @@ bool SmartScanResultsViruses::OnCommand(std::u16string_view name, HELEMENT /*ele
   if (const SmartScanSharedState::Stage stage = VirusStage()) {
     // The arrow comes back with the stage's summary, when the resolve has ended.
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    host_.PostWorkerTask([stage] { stage->Resolve(nullptr); });
+    host_.postWorkerTask([stage] { stage->Resolve(nullptr); });
   }
   return true;
 }

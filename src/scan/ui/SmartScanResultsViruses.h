@@ -7,7 +7,7 @@
 
 #include "behaviors/ZmBehav.h"
 
-class SmartScanHost;
+struct SmartScanHost;
 
 class SmartScanResultsViruses final : public ZmBehav {
  public:

@@ -14,14 +14,14 @@
 #include "crt/WinTypes.h"
 #include "tools/softwareupdater/UpdateDialogHost.h"
 
-class IZemroCore;
 class ZmPopupMessageParams;
 class ZmToasterFactory;
 
 namespace patchmgmt {
 
-// The page's update dialog asks the same application.
-class PatchMgmtHost : public UpdateDialogHost {
+// What the application answers or does for the page beyond its own objects; the page's update dialog takes its
+// texts from here too.
+class PatchMgmtActions : public UpdateDialogTexts {
  public:
   // Starts the tray window's reconnect timer (ReconnectTimerProc) with `elapse` milliseconds; from any thread.
   virtual void StartReconnectTimer(UINT elapse) = 0;
@@ -35,11 +35,6 @@ class PatchMgmtHost : public UpdateDialogHost {
   virtual bool IsAutoUpdateOn() = 0;
   // Whether the page may offer the partner's browser.
   virtual bool ShouldShowChromeOffer() = 0;
-
-  // The engine's core; null while the engine is not connected.
-  virtual IZemroCore* Core() = 0;
-  // Whether a full-screen application runs now.
-  virtual bool IsFullscreenAppRunning() = 0;
   // Whether the settings password guards the area.
   virtual bool IsPasswordProtected(UINT area) = 0;
   // Asks for the settings password when it guards the area; true only when the operation may go on.
@@ -56,8 +51,12 @@ class PatchMgmtHost : public UpdateDialogHost {
   virtual void ShowToaster(ZmPopupMessageParams& request) = 0;
   virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                           const std::u16string& label) = 0;
-  // The main window; null while there is none.
-  virtual HWND MainWindow() = 0;
+};
+
+// The dialog's objects (the application's context gives the page the engine, the full-screen check, the broadcast
+// and the main window too) and the page's own actions.
+struct PatchMgmtHost : UpdateDialogHost {
+  PatchMgmtActions& actions;
 };
 
 }  // namespace patchmgmt

@@ -9,6 +9,7 @@
 #include "crt/Utf.h"
 #include "engine/rpc/Exception.h"
 #include "hlengine/DomElement.h"
+#include "htmlui/ZmAppContext.h"
 #include "remotecontent/clickstream/ClickstreamEntries.h"
 #include "tools/SoftwareUpdaterCounts.h"
 #include "tools/patchmgmt/ProductOrder.h"
@@ -67,7 +68,7 @@ ZmBehav_PagePatchMgmt::ZmBehav_PagePatchMgmt(PatchMgmtHost& host)
       host_(host),
       lastToasterRequestTime_(GetClickstreamTime()),
       updateDialog_(host) {
-  host_.AddPopupTimerCallback([this] { OnPopupTimer(); });
+  host_.actions.AddPopupTimerCallback([this] { OnPopupTimer(); });
 }
 
 ZmBehav_PagePatchMgmt::~ZmBehav_PagePatchMgmt() {
@@ -152,7 +153,7 @@ bool ZmBehav_PagePatchMgmt::HasVisibleFailure() {
 }
 
 bool ZmBehav_PagePatchMgmt::IsUpdateAllPossible() {
-  if (!host_.HasUpdateRights()) {
+  if (!host_.actions.HasUpdateRights()) {
     return false;
   }
   for (const ProductPtr& product : GetProducts()) {
@@ -256,7 +257,7 @@ void ZmBehav_PagePatchMgmt::Connect(bool retry) {
     connected_ = true;
   } catch (const std::exception&) {
     if (retry) {
-      host_.StartReconnectTimer(kRetryConnect);
+      host_.actions.StartReconnectTimer(kRetryConnect);
     }
   }
 }
@@ -266,19 +267,19 @@ void ZmBehav_PagePatchMgmt::OnServerStatus(ServerStatus status) {
     case kConnectionLost:
       connected_ = false;
       ClearProducts();
-      host_.Broadcast(AppEvent::kProductStatesChanged);
-      host_.StartReconnectTimer(kReconnectAfterLoss);
+      host_.context.BroadcastNotification(AppEvent::kProductStatesChanged, 0);
+      host_.actions.StartReconnectTimer(kReconnectAfterLoss);
       break;
     case kServiceRunning:
       ConnectProductClient();
       break;
     case kServiceStopping:
       TakeProductConnection();
-      host_.Broadcast(AppEvent::kSoftwareHealthChanged);
+      host_.context.BroadcastNotification(AppEvent::kSoftwareHealthChanged, 0);
       break;
     case kServiceStopped:
       ClearProducts();
-      host_.Broadcast(AppEvent::kProductStatesChanged);
+      host_.context.BroadcastNotification(AppEvent::kProductStatesChanged, 0);
       break;
     default:
       break;
@@ -324,7 +325,7 @@ void ZmBehav_PagePatchMgmt::ProductsChanged() {
   LoadProducts();
   // Published before the broadcast, so that whatever redraws on it reads the counts of this list.
   PublishCounts();
-  host_.Broadcast(AppEvent::kProductsRebuilt);
+  host_.context.BroadcastNotification(AppEvent::kProductsRebuilt, 0);
 }
 
 void ZmBehav_PagePatchMgmt::PublishCounts() {
@@ -365,7 +366,7 @@ void ZmBehav_PagePatchMgmt::StartService() {
     Connect(false);
   }
   if (!connected_) {
-    host_.ShowMessage(kServiceUnreachable, MB_ICONERROR);
+    host_.actions.ShowMessage(kServiceUnreachable, MB_ICONERROR);
     return;
   }
   try {
@@ -395,17 +396,17 @@ void ZmBehav_PagePatchMgmt::SendCancel() { SendServiceMessage(GetRpuClient(), "C
 void ZmBehav_PagePatchMgmt::SendRescan() { SendServiceMessage(GetRpuClient(), "Rescan"); }
 
 void ZmBehav_PagePatchMgmt::ResetService() {
-  if (host_.ShowMessage(kResetQuestion, MB_ICONQUESTION | MB_YESNO) != IDYES) {
+  if (host_.actions.ShowMessage(kResetQuestion, MB_ICONQUESTION | MB_YESNO) != IDYES) {
     return;
   }
   lastToasterRequestTime_ = 0;
   try {
     ResetSteps();
   } catch (const std::exception&) {
-    host_.ShowMessage(kResetFailed, MB_ICONERROR);
+    host_.actions.ShowMessage(kResetFailed, MB_ICONERROR);
     return;
   }
-  host_.ShowMessage(kResetDone, MB_ICONINFORMATION);
+  host_.actions.ShowMessage(kResetDone, MB_ICONINFORMATION);
 }
 
 void ZmBehav_PagePatchMgmt::ResetSteps() {

@@ -85,8 +85,8 @@ class ZmBehav_PagePatchMgmt final : public ZmBehav, public ProductClientSource {
   // The top section's "starting" face, which the start verb shows once it asked the service to start.
   void ShowStarting();
   // What the boxes show beside their products' properties.
-  bool PoolHtml(const char16_t* id, std::string& html) { return host_.PoolHtml(id, html); }
-  bool HasUpdateRights() { return host_.HasUpdateRights(); }
+  bool PoolHtml(const char16_t* id, std::string& html) { return host_.actions.PoolHtml(id, html); }
+  bool HasUpdateRights() { return host_.actions.HasUpdateRights(); }
   ZmDlg_PatchMgmt_Update& UpdateDialog() { return updateDialog_; }
   bool IsUpdateDialogOpen() const { return updateDialog_.IsOpen(); }
 

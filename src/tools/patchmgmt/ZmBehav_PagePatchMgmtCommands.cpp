@@ -8,6 +8,7 @@
 
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "tools/patchmgmt/EngineSettings.h"
@@ -15,7 +16,6 @@
 #include "tools/patchmgmt/UserFixLaunch.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "win32/WindowStyles.h"
-
 namespace patchmgmt {
 namespace {
 
@@ -89,7 +89,7 @@ void ZmBehav_PagePatchMgmt::Rescan(HELEMENT page) {
   try {
     StartDiscovery(*client);
   } catch (const std::exception&) {
-    host_.ShowMessage(kRescanFailed, MB_ICONERROR);
+    host_.actions.ShowMessage(kRescanFailed, MB_ICONERROR);
     return;
   }
   topSection.set_attribute("status", u"scanning");
@@ -107,7 +107,7 @@ void ZmBehav_PagePatchMgmt::OnFixNow(HELEMENT clicked) {
   if (!product) {
     return;
   }
-  host_.TrackEvent(1, u"page", u"page_patch_mgmt" + crt::Utf8ToUtf16(product->GetName()), u"");
+  host_.actions.TrackEvent(1, u"page", u"page_patch_mgmt" + crt::Utf8ToUtf16(product->GetName()), u"");
   UpdateProduct(product->GetId(), true);
 }
 
@@ -143,7 +143,7 @@ void ZmBehav_PagePatchMgmt::UpdateProduct(const std::string& productId, bool log
       InstallOne(*client, productId, status, databaseId, log);
     }
   } catch (const std::exception&) {
-    host_.ShowMessage(kUpdateFailed, MB_ICONERROR);
+    host_.actions.ShowMessage(kUpdateFailed, MB_ICONERROR);
   }
 }
 
@@ -151,7 +151,7 @@ void ZmBehav_PagePatchMgmt::RunUserFix(zsp::rpc::IEngineClient& client, const st
                                        const std::string& databaseId, bool log) {
   const std::string userFix = client.queryProductProperty(productId.c_str(), "USERFIX");
   const std::string arguments = client.queryProductProperty(productId.c_str(), "USERFIXARGS");
-  LaunchUserFix(host_.MainWindow(), crt::Utf8ToUtf16(userFix), crt::Utf8ToUtf16(arguments));
+  LaunchUserFix(host_.context.MainWindowHandle(), crt::Utf8ToUtf16(userFix), crt::Utf8ToUtf16(arguments));
   if (log) {
     clickstream_.LogProductUpdateClick(databaseId.c_str(), userFix.c_str());
   }
@@ -212,21 +212,21 @@ void ZmBehav_PagePatchMgmt::UpdateByDatabaseId(const std::u16string& argument) {
 
 // "toggleautoupdate" flips the setting behind the settings password; "enableautoupdate" sets it.
 void ZmBehav_PagePatchMgmt::SetAutoUpdate(bool toggle) {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   int32_t value = 1;
   if (toggle) {
-    if (!host_.AskSettingsPassword(kSettingsArea)) {
+    if (!host_.actions.AskSettingsPassword(kSettingsArea)) {
       return;
     }
     value = ReadEngineInt(core, settings_keys::kSoftwareHealthAutoUpdate, 0) == 0 ? 1 : 0;
   }
   WriteEngineInt(core, settings_keys::kSoftwareHealthAutoUpdate, value);
-  host_.Broadcast(AppEvent::kSoftwareHealthChanged);
+  host_.context.BroadcastNotification(AppEvent::kSoftwareHealthChanged, 0);
   SendRescan();
 }
 
 void ZmBehav_PagePatchMgmt::SetAutoDownload(int32_t value) {
-  WriteEngineInt(host_.Core(), settings_keys::kSoftwareHealthAutoDownload, value);
+  WriteEngineInt(host_.context.Core(), settings_keys::kSoftwareHealthAutoDownload, value);
   if (value == 0) {
     SendCancel();
   }
@@ -234,7 +234,7 @@ void ZmBehav_PagePatchMgmt::SetAutoDownload(int32_t value) {
 }
 
 void ZmBehav_PagePatchMgmt::SetEnabled(int32_t value) {
-  WriteEngineInt(host_.Core(), settings_keys::kSoftwareHealthEnabled, value);
+  WriteEngineInt(host_.context.Core(), settings_keys::kSoftwareHealthEnabled, value);
   if (value != 0) {
     StartService();
     return;

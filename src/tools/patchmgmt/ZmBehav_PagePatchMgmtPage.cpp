@@ -5,10 +5,10 @@
 #include <string>
 
 #include "crt/Utf.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "tools/patchmgmt/PresenceAttribute.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
-
 namespace patchmgmt {
 namespace {
 
@@ -77,7 +77,7 @@ void ZmBehav_PagePatchMgmt::RenderProducts() {
   for (const char* id : {kIgnoredContainer, kActiveContainer, kUpToDateContainer}) {
     ShowSectionOf(id);
   }
-  host_.Broadcast(AppEvent::kProductStatesChanged);
+  host_.context.BroadcastNotification(AppEvent::kProductStatesChanged, 0);
 }
 
 void ZmBehav_PagePatchMgmt::ShowSectionOf(const char* containerId) const {
@@ -127,8 +127,8 @@ void ZmBehav_PagePatchMgmt::UpdateTopSection() {
     topSection.set_attribute("status", state == kServiceRunning && GetRpuClient() ? u"active" : u"inactive");
     SetPresence(topSection, "errors", HasVisibleFailure());
     SetPresence(topSection, "update_all_possible", updateAllPossible);
-    SetPresence(topSection, "autoupdate", host_.IsAutoUpdateOn());
-    SetPresence(topSection, "show_offer", host_.ShouldShowChromeOffer());
+    SetPresence(topSection, "autoupdate", host_.actions.IsAutoUpdateOn());
+    SetPresence(topSection, "show_offer", host_.actions.ShouldShowChromeOffer());
   }
   if (htmlayout::dom::element scrollBox = FindInPage(kScrollBox); scrollBox.is_valid()) {
     SetPresence(scrollBox, "update_all_possible", updateAllPossible);

@@ -7,6 +7,7 @@
 
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "htmlui/resources/RequestedUrlRegistry.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -19,7 +20,6 @@
 #include "tools/patchmgmt/ToasterOwnerId.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
 #include "tools/softwareupdater/UpdateListText.h"
-
 namespace patchmgmt {
 namespace {
 
@@ -53,10 +53,11 @@ bool ZmBehav_PagePatchMgmt::CanShowToaster(const std::u16string& name) {
   if (pageElement_ != nullptr || GetClickstreamTime() - lastToasterRequestTime_ < kSecondsBetweenRequests) {
     return false;
   }
-  if (ReadEngineInt(host_.Core(), settings_keys::kSoftwareHealthShowPopups, 0) == 0 || IsSilentOrFullScreen(host_)) {
+  if (ReadEngineInt(host_.context.Core(), settings_keys::kSoftwareHealthShowPopups, 0) == 0 ||
+      IsSilentOrFullScreen(host_)) {
     return false;
   }
-  return host_.HasUpdateRights() && !host_.IsPopupOpen(ToasterOwnerId(name));
+  return host_.actions.HasUpdateRights() && !host_.actions.IsPopupOpen(ToasterOwnerId(name));
 }
 
 void ZmBehav_PagePatchMgmt::ShowUpdateToaster(const std::u16string& name) {
@@ -67,16 +68,18 @@ void ZmBehav_PagePatchMgmt::ShowUpdateToaster(const std::u16string& name) {
   htmlui::GetRequestedUrlRegistry().Add(content);
 
   ZmPopupMessageParams request;
-  request.secondText = (host_.LoadText(kApplicationTitle) + u" " + host_.LoadText(kToasterTitle)).c_str();
+  request.secondText =
+      (host_.actions.LoadText(kApplicationTitle) + u" " + host_.actions.LoadText(kToasterTitle)).c_str();
   request.templateId = u"IDR_HTM_TASKBAR_POPUP_REMOTE";
   request.contentRef = content.c_str();
-  request.lifeTimeSeconds = ReadEngineInt(host_.Core(), settings_keys::kPopupDurationBlue, kDefaultLifeTimeSeconds);
+  request.lifeTimeSeconds =
+      ReadEngineInt(host_.context.Core(), settings_keys::kPopupDurationBlue, kDefaultLifeTimeSeconds);
   request.ownerId = ToasterOwnerId(name);
-  request.SetFactory(host_.PopupWithChildFrameFactory());
+  request.SetFactory(host_.actions.PopupWithChildFrameFactory());
   request.namedTexts[u"display_auto_cb"] = DisplayAutoCheckbox();
   AddToolbarTexts(databaseIds, request);
-  host_.TrackEvent(0, u"popup", u"software_updater", u"");
-  host_.ShowToaster(request);
+  host_.actions.TrackEvent(0, u"popup", u"software_updater", u"");
+  host_.actions.ShowToaster(request);
 }
 
 std::vector<std::string> ZmBehav_PagePatchMgmt::DatabaseIdsNeedingAction() {
@@ -104,8 +107,8 @@ std::vector<std::string> ZmBehav_PagePatchMgmt::DatabaseIdsNeedingAction() {
 // The toaster offers to switch automatic updates on only where the user could: no settings password in the way,
 // automatic updates off, and automatic downloads on.
 std::u16string ZmBehav_PagePatchMgmt::DisplayAutoCheckbox() {
-  IZemroCore* core = host_.Core();
-  const bool offered = !host_.IsPasswordProtected(kSettingsArea) &&
+  IZemroCore* core = host_.context.Core();
+  const bool offered = !host_.actions.IsPasswordProtected(kSettingsArea) &&
                        ReadEngineInt(core, settings_keys::kSoftwareHealthAutoUpdate, 0) == 0 &&
                        ReadEngineInt(core, settings_keys::kSoftwareHealthAutoDownload, 1) != 0;
   return offered ? u"true" : u"false";

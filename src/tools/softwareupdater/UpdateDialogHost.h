@@ -8,11 +8,10 @@
 
 #include "crt/WinTypes.h"
 #include "engine/rpc/IEngineClient.h"
-#include "notify/core/AppEvent.h"
+#include "tools/softwareupdater/ProgramIcons.h"
 
-namespace htmlui {
-class GlobalBehavior;
-}
+class ZmAppContext;
+class ZmAppServices;
 
 // The page behaviour's side: its product client.
 class ProductClientSource {
@@ -24,16 +23,18 @@ class ProductClientSource {
   ~ProductClientSource() = default;
 };
 
-class UpdateDialogHost {
+class UpdateDialogTexts {
  public:
-  virtual ~UpdateDialogHost() = default;
-
-  // Posts the code to every HTML window and the tray window; from any thread, returns at once.
-  virtual void Broadcast(AppEvent event) = 0;
-  // The application's behaviour of that name; null when there is none.
-  virtual htmlui::GlobalBehavior* FindBehavior(const char* name) = 0;
+  virtual ~UpdateDialogTexts() = default;
   // The language module's string; empty when it has none.
   virtual std::u16string LoadText(UINT id) = 0;
-  // The application's icon of that size (ICON_SMALL or ICON_BIG).
-  virtual HICON ApplicationIcon(WPARAM size) = 0;
+};
+
+// The application's own objects as they are: its context (the broadcast to every HTML window and the tray
+// window), its services (its behaviours by name) and its icons; and the language module's texts.
+struct UpdateDialogHost {
+  ZmAppContext& context;
+  ZmAppServices& services;
+  const ProgramIcons& icons;
+  UpdateDialogTexts& texts;
 };

@@ -8,6 +8,7 @@
 #include "crt/Utf.h"
 #include "fs/Profile.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/elements/GlobalBehavior.h"
@@ -96,8 +97,8 @@ bool ZmDlg_PatchMgmt_Update::Show(const std::vector<std::string>& productIds) {
     SetFocus();
     return false;
   }
-  SetTitle(host_.LoadText(kTitleString).c_str());
-  page_ = dynamic_cast<ProductClientSource*>(host_.FindBehavior(kPageBehavior));
+  SetTitle(host_.texts.LoadText(kTitleString).c_str());
+  page_ = dynamic_cast<ProductClientSource*>(host_.services.FindBehavior(kPageBehavior));
   const Client client = PageClient();
   if (!client) {
     return false;
@@ -139,8 +140,8 @@ std::u16string ZmDlg_PatchMgmt_Update::BuildContentUrl(zsp::rpc::IEngineClient& 
 BOOL ZmDlg_PatchMgmt_Update::OnInitDialog() {
   const BOOL result = ZmHtm_DlgRemoteContent::OnInitDialog();
   if (!IsModal()) {
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(host_.ApplicationIcon(ICON_SMALL)));
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host_.ApplicationIcon(ICON_BIG)));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(host_.icons.ForSize(ICON_SMALL)));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host_.icons.ForSize(ICON_BIG)));
   }
   return result;
 }
@@ -337,7 +338,7 @@ void ZmDlg_PatchMgmt_Update::OnCancel() {
 
 BOOL ZmDlg_PatchMgmt_Update::DestroyWindow() {
   if (GetSafeHwnd() != nullptr) {
-    host_.Broadcast(AppEvent::kProductStatesChanged);
+    host_.context.BroadcastNotification(AppEvent::kProductStatesChanged, 0);
   }
   return ZmHtm_DlgRemoteContent::DestroyWindow();
 }

@@ -126,4 +126,40 @@ TEST_F(AdComputerCountStoreTest, AFailedCountStoresNothing) {
   EXPECT_EQ(Journal().find("SetPropertyInt"), std::string::npos) << Journal();
 }
 
+// The count as the schedule left it, once the count has stored its time.
+int32_t WaitForStoredCount(IZemroCore& core) {
+  int32_t time = 0;
+  while (core.GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", &time) != 0 || time == 0) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(time, static_cast<int32_t>(_time64(nullptr)));
+  int32_t count = -1;
+  EXPECT_EQ(core.GetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", &count), 0u);
+  return count;
+}
+
+TEST_F(AdComputerCountStoreTest, ANeverMadeCountIsScheduledAndAWholeSmallDomainIsStored) {
+  adsi::ScriptedDirectory directory(ComputerRows(2));
+  IZemroCore& core = *engine_.core();
+  core.SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", 0);
+  ScheduleAdComputerCount(core);
+  EXPECT_EQ(WaitForStoredCount(core), 2);
+  EXPECT_EQ(directory.Use().opens, 1);
+}
+
+TEST_F(AdComputerCountStoreTest, ACountWithinThirtyDaysSchedulesNothing) {
+  adsi::ScriptedDirectory directory(ComputerRows(2));
+  IZemroCore& core = *engine_.core();
+  const auto now = static_cast<int32_t>(_time64(nullptr));
+  core.SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime",
+                      now - static_cast<int32_t>(kAdCountIntervalSeconds));
+  ScheduleAdComputerCount(core);
+  // A count made now shows whether the one before had started too.
+  core.SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInADLastTime", 0);
+  core.SetPropertyInt(u"zemrocfg://zemro5/Lan/ComputersInAD", -1);
+  ScheduleAdComputerCount(core);
+  EXPECT_EQ(WaitForStoredCount(core), 2);
+  EXPECT_EQ(directory.Use().opens, 1);
+}
+
 }  // namespace

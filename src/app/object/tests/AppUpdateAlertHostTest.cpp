@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "app/object/HtmlSetupState.h"
 #include "htmlui/testing/SimulatedEngine.h"
 #include "machine/TemporaryPrefix.h"
+#include "mfc/CWnd.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
+#include "notify/core/ZmToasterManager.h"
 #include "scan/RunningScanTracker.h"
 
 namespace {
@@ -26,22 +29,15 @@ class ConnectedContext final : public apptest::OfflineContext {
   IZemroCore& core_;
 };
 
-// A tracker's host with no scan to track.
-class IdleScanTrackerHost final : public ScanTrackerHost {
+// A tracker's windows with no scan to track.
+class IdleScanWindows final : public ScanTrackerWindows {
  public:
-  IZemroCore* Core() override { return nullptr; }
-  IZemroLog* Log() override { return nullptr; }
-  HWND TimerWindow() override { return nullptr; }
   MainWindowView MainWindow() override { return {}; }
   bool IsSmartScanRunning() override { return false; }
-  void PostCommand(const std::u16string&) override {}
   HWND ExplorerScanWindow() override { return nullptr; }
-  void AllowProgressToaster() override {}
-  bool IsProgressToasterAllowed() override { return false; }
   HWND ProgressToaster() override { return nullptr; }
   void CloseProgressToaster() override {}
   void ShowProgressToaster(const std::u16string&, const std::u16string&) override {}
-  bool IsFullscreenAppRunning() override { return false; }
 };
 
 class AppUpdateAlertHostTest : public testing::Test {
@@ -62,7 +58,12 @@ class AppUpdateAlertHostTest : public testing::Test {
   machine::TemporaryPrefix prefix_;
   htmlui::testing::SimulatedEngine engine_{ZM_DATA_LIBRARY, ProgramFolder(prefix_)};
   HtmlSetupState html_;
-  IdleScanTrackerHost scanHost_;
+  apptest::OfflineContext scanContext_;
+  apptest::OfflineServices scanServices_;
+  const CWnd noTimerWindow_;
+  ZmToasterManager toasters_;
+  IdleScanWindows scanWindows_;
+  ScanTrackerHost scanHost_{scanContext_, scanServices_, noTimerWindow_, toasters_, scanWindows_};
   RunningScanTracker scans_{scanHost_};
   CUiExtensionEventsPoller uiExtensions_;
 };

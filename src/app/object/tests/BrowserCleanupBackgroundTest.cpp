@@ -3,12 +3,16 @@
 // the engine and the nag screen's request to the tray window.
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/object/AppNotifications.h"
+#include "app/object/NamedStep.h"
+#include "app/object/Zm5_App.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browsercleanup/RegistryKey.h"
 #include "browsercleanup/ScanBrowsers.h"
@@ -29,6 +33,17 @@ struct PageRequest {
   int32_t element;
   std::u16string suffix;
 };
+
+// The application's own step of the start or the exit of that name.
+void RunStep(std::span<const Zm5_App::Step> steps, std::string_view name, Zm5_App& app) {
+  for (const Zm5_App::Step& step : steps) {
+    if (step.name == name) {
+      step.Run(app);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no step " << name;
+}
 
 std::vector<PageRequest>& PageRequests() {
   static std::vector<PageRequest> requests;
@@ -102,7 +117,7 @@ class BrowserCleanupBackgroundTest : public shieldstest::ShieldsTest {
 };
 
 TEST_F(BrowserCleanupBackgroundTest, AFirefoxStartChecksSilentlyAndAsksTheTrayForTheNagScreen) {
-  app_->StartBrowserCleanup();
+  RunStep(Zm5_App::StartUpSteps(), "StartBrowserCleanup", *app_);
   com::WaitForProcessCreationSubscriptions(1);
   ClearJournal();
   com::RaiseProcessCreation(u"firefox.exe");

@@ -9,6 +9,7 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
+#include "app/object/NotificationShortForms.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "app/object/tests/TrayRequestRecorder.h"
 #include "crt/ErrorCodes.h"
@@ -166,7 +167,7 @@ TEST_F(DeveloperVerbsTest, AnApplicationIdThatIsNoGuidIsRefused) {
   CreateTray();
   for (const char16_t* id :
        {static_cast<const char16_t*>(nullptr), u"", u"79b58fbf", u"{79b58fbf-a58e-4ea3-85be-3a86eb7c63bd}x"}) {
-    EXPECT_EQ(app_->OnFirewallRuleApplied(id, 1), ERROR_INVALID_PARAMETER)
+    EXPECT_EQ(RaiseFirewallRuleApplied(app_->Notifications(), id, 1), ERROR_INVALID_PARAMETER)
         << (id != nullptr ? crt::Utf16ToUtf8(id) : "");
   }
 }

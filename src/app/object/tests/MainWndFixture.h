@@ -103,7 +103,7 @@ class MainWndFixture : public Zm5_AppFixture {
   // The application's main window, made but not opened.
   MainWindowUnderTest& MakeWindow() {
     EXPECT_TRUE(app_->ConnectEngine());
-    window_ = std::make_unique<MainWindowUnderTest>(frameHost_.get());
+    window_ = std::make_unique<MainWindowUnderTest>(frameHost_.get(), *customLogo_);
     app_->m_pMainWnd = window_.get();
     return *window_;
   }

@@ -46,10 +46,7 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
  protected:
   MobileSecurityCheckTest() {
     // The remote-content service's address, for the page that stands in for the offer.
-    net::ScopedResolverTable names;
-    apptest::KeepIpmResolverFromWaiting(names);
-    app_->StartIpmDomainResolver();
-    EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+    apptest::ResolveIpmAddress(*app_);
     EXPECT_TRUE(app_->ConnectEngine());
     apptest::CreateRecordedTray(*app_);
     suite::util::SetAdmin(false);

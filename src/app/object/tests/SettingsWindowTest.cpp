@@ -66,7 +66,7 @@ class SettingsWindowTest : public apptest::MainWndFixture {
     win32::testing::DispatchPending();
   }
 
-  apptest::MainWindowUnderTest window_{frameHost_.get()};
+  apptest::MainWindowUnderTest window_{frameHost_.get(), *customLogo_};
   std::vector<std::u16string> shown_;
   std::vector<std::u16string> shownAfter_;
 };

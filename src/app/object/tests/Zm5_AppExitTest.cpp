@@ -16,6 +16,7 @@
 #include "app/object/NamedStep.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/RemoteContentPresenter.h"
@@ -98,7 +99,7 @@ TEST(Zm5_AppExitTableTest, OnlyTheBuiltStepsHaveCodeAndOnlyTheConditionalOnesACo
 
 // What a process ending itself in a death test leaves: the recorded steps and the engine's journal, on one
 // line of standard error.
-const Zm5_AppTest* g_dyingTest = nullptr;
+Zm5_AppTest* g_dyingTest = nullptr;
 
 void ReportSteps(const char*) {
   std::string line = "steps:";
@@ -137,9 +138,13 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
       "queued popups: 0 pool: 0 analytics: 0 frame: 0");
 }
 
+size_t g_clockWaitersBeforeExit = 0;
+
+// Of the waits on the clock before the exit, the resolver's pause is the one the exit ends; the others go with the
+// application object.
 void ReportThreads(const char*) {
   std::fprintf(stderr, "tracking worker: %d resolver: %s\n", g_dyingTest->App().GetLoggers().WorkerRunning() ? 1 : 0,
-               g_dyingTest->App().ResolverThread() != nullptr ? "kept" : "ended");
+               g_dyingTest->ClockWaiters() < g_clockWaitersBeforeExit ? "ended" : "kept");
 }
 
 TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
@@ -154,6 +159,9 @@ TEST_F(Zm5_AppTest, ExitStopsTheTrackingWorkerAndEndsAResolverThatWaits) {
           while (names.Queries().size() < 2 || clock_.WaiterCount() == 0) {
             std::this_thread::yield();
           }
+          // The clock has not moved: the resolver's pause ends at its first recheck.
+          clock_.WaitForWaiterUntil(kIpmFirstRecheckMs);
+          g_clockWaitersBeforeExit = clock_.WaiterCount();
           win32::SetExitLogger(&ReportThreads);
           app_->ExitInstance();
         }
@@ -183,7 +191,8 @@ TEST_F(Zm5_AppTest, ExitEndsARunningLogoDownloadAndLeavesNoneOfItsFiles) {
         app_->ConnectEngine();
         app_->Core()->SetPropertyString(u"zemrocfg://zemro5/Common/CustomLogo",
                                         crt::Utf8ToUtf16(server.Url("/logo.png")).c_str());
-        app_->StartCustomLogoUpdate();
+        app_->CreateMainWindow();
+        app_->MainWindow()->RefreshCustomLogo();
         // The download's file beside its own: the transfer runs.
         while (LogoDownloadFiles() < 2) {
           std::this_thread::yield();

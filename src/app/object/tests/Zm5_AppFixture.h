@@ -10,7 +10,10 @@
 
 #include "app/object/AdComputerCount.h"
 #include "app/object/AppFrameHost.h"
+#include "app/object/AppIpmRequestSource.h"
 #include "app/object/ApplicationIcons.h"
+#include "app/object/CustomLogoRefresh.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/tests/SimulatedEngineTest.h"
@@ -21,6 +24,7 @@
 #include "net/WinDns.h"
 #include "notify/core/AppShutdown.h"
 #include "suite/settings/Settings.h"
+#include "win32/Waits.h"
 
 namespace apptest {
 
@@ -35,6 +39,16 @@ inline void KeepDirectoryCountFromStarting() {
 // waits on no clock a test advances; exit and the object's end stop it in any case.
 inline void KeepIpmResolverFromWaiting(net::ScopedResolverTable& names) {
   names.SetAddresses(u"ipm.zemro.com", {"1.2.3.4"});
+}
+
+// The remote-content service's address in the application's requests, as the start's resolver finds it, so
+// element addresses can be built.
+inline void ResolveIpmAddress(Zm5_App& app) {
+  net::ScopedResolverTable names;
+  KeepIpmResolverFromWaiting(names);
+  IpmDomainResolverThread resolver(app.IpmRequests().BaseUrl());
+  resolver.Start();
+  EXPECT_EQ(WaitForSingleObject(resolver.Handle(), INFINITE), WAIT_OBJECT_0);
 }
 
 class Zm5_AppFixture : public SimulatedEngineTest {
@@ -52,10 +66,14 @@ class Zm5_AppFixture : public SimulatedEngineTest {
     notify::SetShuttingDown(false);
     app_ = std::make_unique<Zm5_App>();
     frameHost_ = std::make_unique<AppFrameHost>(*app_, *app_, app_->TrayIcon(), app_->Icons());
+    customLogo_ = std::make_unique<CustomLogoRefresh>(*app_);
   }
+  // A refresh still running downloads on a worker of the application's pool, which the application joins.
   ~Zm5_AppFixture() override {
     frameHost_.reset();
+    customLogo_->Stop();
     app_.reset();
+    customLogo_.reset();
     notify::SetShuttingDown(false);
   }
 
@@ -68,6 +86,8 @@ class Zm5_AppFixture : public SimulatedEngineTest {
   std::unique_ptr<Zm5_App> app_;
   // What the application hands the frames it makes, for the frames a test makes.
   std::unique_ptr<AppFrameHost> frameHost_;
+  // The partner logo's refresh, for the main windows a test makes.
+  std::unique_ptr<CustomLogoRefresh> customLogo_;
 };
 
 }  // namespace apptest

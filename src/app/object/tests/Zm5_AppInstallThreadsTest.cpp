@@ -185,10 +185,7 @@ TEST_F(Zm5_AppInstallProductTest, AProductTheManagerNeverMadeIsNotFound) {
 class Zm5_AppBrowserInstallTest : public Zm5_AppInstallProductTest {
  protected:
   Zm5_AppBrowserInstallTest() {
-    net::ScopedResolverTable names;
-    apptest::KeepIpmResolverFromWaiting(names);
-    app_->StartIpmDomainResolver();
-    EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+    apptest::ResolveIpmAddress(*app_);
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZEMRO Software\\Zemro", 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),

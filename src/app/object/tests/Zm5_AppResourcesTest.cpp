@@ -7,6 +7,7 @@
 
 #include "app/object/HtmlSetupState.h"
 #include "app/object/LanguageSwitch.h"
+#include "app/object/ThemeModule.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -184,17 +185,17 @@ TEST_F(Zm5_AppThemeTest, OnlyASignedConsumerThemeNotBannedAndNotLoadedYetIsTaken
     htmlui::ResourceModules().theme.Free();
     ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", row.edition), 0u);
     OfferTheme(row.themeId, row.signed_);
-    EXPECT_EQ(app_->LoadThemeResDll(false), row.loaded) << row.name;
+    EXPECT_EQ(LoadThemeModule(*app_, nullptr), row.loaded) << row.name;
     EXPECT_EQ(htmlui::ResourceModules().theme.IsLoaded(), row.loaded) << row.name;
   }
 }
 
 TEST_F(Zm5_AppThemeTest, TheSameIdAndVersionAreNotCopiedAgain) {
   OfferTheme(13, true);
-  ASSERT_TRUE(app_->LoadThemeResDll(false));
+  ASSERT_TRUE(LoadThemeModule(*app_, nullptr));
   EXPECT_EQ(htmlui::ResourceModules().theme.GetThemeId(), 13);
   std::filesystem::remove(ThemeFolder() / "~ThemeRes.dll");
-  EXPECT_FALSE(app_->LoadThemeResDll(true));
+  EXPECT_FALSE(LoadThemeModule(*app_, nullptr));
   EXPECT_FALSE(std::filesystem::exists(ThemeFolder() / "~ThemeRes.dll"));
   EXPECT_TRUE(htmlui::ResourceModules().theme.IsLoaded());
 }

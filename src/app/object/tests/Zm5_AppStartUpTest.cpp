@@ -165,9 +165,13 @@ TEST_F(Zm5_AppTest, TheStartResolvesTheRemoteContentAddress) {
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
   ASSERT_TRUE(app_->InitInstance());
-  ASSERT_NE(app_->ResolverThread(), nullptr);
-  EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  // The configured address serves at once; the resolver asks for it and ends on its public answer.
   EXPECT_EQ(app_->IpmRequests().GetIpmBaseUrl(), u"https://ipm.zemro.com/api/");
+  while (names.Queries().empty()) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(names.Queries()[0].name, u"ipm.zemro.com");
+  app_.reset();
 }
 
 TEST_F(Zm5_AppTest, AResolverWaitingToAskAgainEndsWithTheApplicationObject) {

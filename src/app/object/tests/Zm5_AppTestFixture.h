@@ -27,6 +27,8 @@ class Zm5_AppTest : public Zm5_AppFixture {
   std::string JournalText() const { return Journal(); }
   size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
   Zm5_App& App() const { return *app_; }
+  // The threads waiting on the manual clock now.
+  size_t ClockWaiters() { return clock_.WaiterCount(); }
   bool CookieFileSaved() const {
     std::filesystem::path host;
     return machine::MapWindowsPath(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro\\Cache\\HTMLayout.xml",

@@ -35,10 +35,7 @@ constexpr const char16_t* kDontUseChrome = u"zemrocfg://zemro5/Common/DontUseChr
 class Zm5_AppWebPagesTest : public shieldstest::ShieldsTest {
  protected:
   Zm5_AppWebPagesTest() {
-    net::ScopedResolverTable names;
-    apptest::KeepIpmResolverFromWaiting(names);
-    app_->StartIpmDomainResolver();
-    EXPECT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+    apptest::ResolveIpmAddress(*app_);
     suite::util::SetAdmin(false);
     shell::ClearRecordedShellExecutes();
     ClearJournal();

@@ -159,7 +159,7 @@ TEST_F(Zm5_MainWndCommandsTest, TheRatingOfferIsCountedAndShowsElement14) {
 }
 
 TEST_F(Zm5_MainWndCommandsTest, TheRatingOfferShowsNothingWithoutItsAddress) {
-  MainWindowUnderTest window(frameHost_.get());  // no engine: the address cannot be built
+  MainWindowUnderTest window(frameHost_.get(), *customLogo_);  // no engine: the address cannot be built
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   const uint32_t before = PendingUiCount(UiCounter::kLikeThisAppClicked);
   EXPECT_TRUE(window.Command(u"frame:like_this_app"));

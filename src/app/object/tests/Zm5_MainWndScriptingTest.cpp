@@ -55,7 +55,7 @@ TEST_F(Zm5_MainWndScriptingTest, TheProductIsTheMainFramesElseTheEditionCode) {
 }
 
 TEST_F(Zm5_MainWndScriptingTest, TheNetworkIsPublicWithoutAFirewallOrInItsPublicMode) {
-  MainWindowUnderTest window(frameHost_.get());  // no engine, no firewall
+  MainWindowUnderTest window(frameHost_.get(), *customLogo_);  // no engine, no firewall
   EXPECT_EQ(Call(window, "GetFirewallStatus").get_string(), u"public");
   MakeWindow();
   for (const auto& [mode, status] : {std::pair{3, u"public"}, std::pair{1, u"private"}}) {

@@ -68,7 +68,7 @@ class Zm5_MainWndSettingsLaunchTest : public apptest::MainWndFixture {
     if (connect) {
       EXPECT_TRUE(app_->ConnectEngine());
     }
-    launcher_ = std::make_unique<LaunchingMainWindow>(frameHost_.get());
+    launcher_ = std::make_unique<LaunchingMainWindow>(frameHost_.get(), *customLogo_);
     app_->m_pMainWnd = launcher_.get();
     return *launcher_;
   }

@@ -68,7 +68,7 @@ TEST_F(Zm5_MainWndTest, OpeningMakesTheWindowOnTheMainFrameWithTheStatusPage) {
 }
 
 TEST_F(Zm5_MainWndTest, AWindowWithoutTheEngineIsNeverOpened) {
-  window_ = std::make_unique<MainWindowUnderTest>(frameHost_.get());
+  window_ = std::make_unique<MainWindowUnderTest>(frameHost_.get(), *customLogo_);
   window_->ShowAndActivate();
   EXPECT_EQ(window_->GetSafeHwnd(), nullptr) << "the gate answers nothing without the engine";
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
@@ -326,7 +326,7 @@ TEST_F(Zm5_MainWndTest, TheMinimumSizeIsTheRootsOrTheDefaultWithinTheWorkArea) {
     LONG height;
   };
   const Row rows[] = {{1040, 795, 560}, {500, 795, 496}};
-  MainWindowUnderTest withoutRoot(frameHost_.get());
+  MainWindowUnderTest withoutRoot(frameHost_.get(), *customLogo_);
   for (const Row& row : rows) {
     win32::ScopedDisplay display({1920, 1080, {0, 0, 1920, row.workHeight}, 96});
     MINMAXINFO info{};
@@ -406,7 +406,7 @@ TEST_F(Zm5_MainWndTest, ASavedValueTellsThePagesProvider) {
 TEST_F(Zm5_MainWndTest, TheReloadHookAsksTheTrayWindowToReloadTheLanguage) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
-  MainWindowUnderTest window(frameHost_.get());
+  MainWindowUnderTest window(frameHost_.get(), *customLogo_);
   window.ReloadHook();
   MSG message{};
   EXPECT_TRUE(PeekMessageW(&message, app_->TrayIcon().GetSafeHwnd(), 0x83F2, 0x83F2, PM_REMOVE));
@@ -420,7 +420,7 @@ TEST_F(Zm5_MainWndTest, TheTraysTimersAreHandedToTheTray) {
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   // A green engine that changed since the tray last looked: the icon animates on its 100 ms timer.
   ASSERT_EQ(SendMessageW(tray, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kStatusChanged), 0), 0);
-  MainWindowUnderTest window(frameHost_.get());
+  MainWindowUnderTest window(frameHost_.get(), *customLogo_);
   clock_.Advance(100);
   MSG message{};
   ASSERT_TRUE(PeekMessageW(&message, tray, WM_TIMER, WM_TIMER, PM_REMOVE));

@@ -263,10 +263,7 @@ TEST_F(ZmDlg_SettingsTest, TheAccountAddressIsShownWhenThePageHasItsField) {
 }
 
 TEST_F(ZmDlg_SettingsTest, LearnMoreOpensItsRemoteContentPageInTheUsersOwnBrowser) {
-  net::ScopedResolverTable names;
-  apptest::KeepIpmResolverFromWaiting(names);
-  app_->StartIpmDomainResolver();
-  ASSERT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
+  apptest::ResolveIpmAddress(*app_);
   std::unique_ptr<TestSettings> dialog = Open();
   shell::ClearRecordedShellExecutes();
   const size_t journaled = Journal().size();

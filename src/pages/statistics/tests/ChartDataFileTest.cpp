@@ -53,6 +53,24 @@ TEST(ChartDataParseTest, KeepsEveryFieldOfARecord) {
   EXPECT_EQ(file.Records()[0].second, 3u) << "a CR stays in the fourth field, after its number";
 }
 
+TEST(ChartDataParseTest, TheSecondFieldIsTheNumberItBeginsWithHeldToThe32BitRange) {
+  const struct {
+    const char* field;
+    int32_t integer;
+  } cases[] = {
+      {" 7x", 7},
+      {"2147483647", 2147483647},
+      {"5000000000", 2147483647},
+      {"-5000000000", -2147483647 - 1},
+  };
+  for (const auto& test : cases) {
+    ChartDataFile file(nullptr, u"WebShield", u"day");
+    file.ParseText(std::string("120;") + test.field + ";17;3", 1033);
+    ASSERT_EQ(file.Records().size(), 1u) << test.field;
+    EXPECT_EQ(file.Records()[0].integer, test.integer) << test.field;
+  }
+}
+
 TEST(ChartDataParseTest, PeriodWordsGiveTheLogsCodes) {
   EXPECT_EQ(PeriodWordToCode(u"day"), 0u);
   EXPECT_EQ(PeriodWordToCode(u"week"), 1u);

@@ -172,6 +172,22 @@ TEST_F(StatisticsWebFunctionsTest, PeriodStatsAsPoints) {
   EXPECT_EQ(series.rfind("{\"x\":1735689600000,\"y\":0}"), series.size() - 26) << series.substr(series.size() - 60);
 }
 
+TEST_F(StatisticsWebFunctionsTest, PeriodStatsTimesAreTheLabelsHeldToThe32BitRange) {
+  const struct {
+    const char* label;
+    const char* x;
+  } cases[] = {
+      {"1300", "1300000"},
+      {"2147483647", "2147483647000"},
+      {"5000000000", "2147483647000"},
+  };
+  for (const auto& test : cases) {
+    WriteSamples(std::string("WebShield;") + test.label + ";5;0\n");
+    EXPECT_EQ(Text(Call(u"GetPeriodStats", Numbers({})), 0), std::string("[{\"x\":") + test.x + ",\"y\":5}]")
+        << test.label;
+  }
+}
+
 TEST_F(StatisticsWebFunctionsTest, ShieldActivityAndBars) {
   WriteSamples("FileSystemShield;1;10;1\nIMShield;1;5;1\nWebShield;1;3;0\nBehaviorShield;1;2;4\n");
   InjectFailure("GetEmailShieldStatistics", 5);

@@ -52,6 +52,7 @@ TEST(StreamingUpdatesSeriesTest, EntriesComeAtTheFirstGridTimeNotBeforeThem) {
        291},
       {"after now", {{std::to_string(kNow + 1), "9"}}, {{289, "0"}}, 290},
       {"no time reads 0", {{"", "5"}}, {{1, "5"}}, 290},
+      {"past 32 bits is held at the limit, after now", {{"4294967396", "9"}}, {{1, "0"}}, 290},
   };
   for (const PlacementCase& test : cases) {
     const std::vector<StreamingUpdatePoint> points = MakeStreamingUpdatesSeries(test.entries, kNow, {1, 300});

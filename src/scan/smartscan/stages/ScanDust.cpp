@@ -11,6 +11,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
@@ -82,7 +83,7 @@ int32_t ScanDust::Init() {
   lastServiceState_ = 0;
   highestPercent_ = 0;
   lastPhase_ = -1;
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   if (core == nullptr || ServiceStopped(*core)) {
     return kServiceUnavailable;
   }
@@ -97,28 +98,28 @@ int32_t ScanDust::Start() {
   highestPercent_ = 0;
   lastPhase_ = -1;
   lastSessionStatus_ = kRunning;
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? kServiceUnavailable : static_cast<int32_t>(core->StartDustRangerScan());
 }
 
 int32_t ScanDust::Stop() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? kServiceUnavailable : static_cast<int32_t>(core->StopDustRangerScan());
 }
 
 int32_t ScanDust::Pause() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? kServiceUnavailable : static_cast<int32_t>(core->PauseDustRangerScan());
 }
 
 int32_t ScanDust::Resume() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? kServiceUnavailable : static_cast<int32_t>(core->ResumeDustRangerScan());
 }
 
 int32_t ScanDust::GetStatus(SmartScanStatus& status) {
-  IZemroCore* core = host_.Core();
-  IZemroLog* log = host_.Log();
+  IZemroCore* core = host_.context.Core();
+  IZemroLog* log = host_.context.Log();
   if (core == nullptr || log == nullptr) {
     return kServiceUnavailable;
   }

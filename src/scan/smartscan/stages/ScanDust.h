@@ -11,7 +11,7 @@
 #include "scan/smartscan/SmartScanComponent.h"
 
 class IZemroLog;
-class SmartScanHost;
+struct SmartScanHost;
 
 class ScanDust final : public SmartScanComponent {
  public:

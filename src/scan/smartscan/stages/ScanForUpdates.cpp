@@ -7,6 +7,7 @@
 #include "crt/Utf.h"
 #include "engine/rpc/Exception.h"
 #include "engine/rpc/IEngineClient.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
@@ -64,7 +65,7 @@ void ClassifyProducts(zsp::rpc::IEngineClient& client, const std::vector<std::st
 ScanForUpdates::ScanForUpdates(SmartScanHost& host) : host_(host) {}
 
 int32_t ScanForUpdates::Init() {
-  auto* updater = dynamic_cast<patchmgmt::ZmBehav_PagePatchMgmt*>(host_.FindBehavior("ZmBehav_PagePatchMgmt"));
+  auto* updater = dynamic_cast<patchmgmt::ZmBehav_PagePatchMgmt*>(host_.services.FindBehavior("ZmBehav_PagePatchMgmt"));
   crt::MutexLock guard(lock_);
   updater_ = updater;
   if (updater_ == nullptr) {
@@ -142,7 +143,7 @@ std::u16string ScanForUpdates::GetResultPage() { return u"res:smart_scan_result_
 UINT ScanForUpdates::GetTitleId() { return kTitleString; }
 
 int32_t ScanForUpdates::GetResolveState() {
-  host_.PostWorkerTask(&RefreshUpdatesStage);
+  host_.postWorkerTask(&RefreshUpdatesStage);
   crt::MutexLock guard(lock_);
   if (toUpdate_ > inProgress_) {
     return kNotResolved;

@@ -19,7 +19,7 @@
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
-class SmartScanHost;
+struct SmartScanHost;
 
 namespace patchmgmt {
 class ZmBehav_PagePatchMgmt;

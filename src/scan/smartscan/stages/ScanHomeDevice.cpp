@@ -6,6 +6,7 @@
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/smartscan/stages/CountHomeDeviceIssues.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
@@ -77,12 +78,12 @@ int32_t ScanHomeDevice::Start() {
   if (IsRunning()) {
     return ERROR_SUCCESS;
   }
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? ERROR_NOT_READY : static_cast<int32_t>(core->StartHomeNetworkScan(kEveryCheck));
 }
 
 int32_t ScanHomeDevice::Stop() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   if (IsRunning() && core != nullptr) {
     core->StopHomeNetworkScan();
   }
@@ -94,12 +95,12 @@ int32_t ScanHomeDevice::Pause() { return ERROR_SUCCESS; }
 int32_t ScanHomeDevice::Resume() { return ERROR_SUCCESS; }
 
 int32_t ScanHomeDevice::GetStatus(SmartScanStatus& status) {
-  IZemroLog* log = host_.Log();
+  IZemroLog* log = host_.context.Log();
   const SessionRecord session = log != nullptr ? ReadSession(*log) : SessionRecord();
   status.percent = static_cast<int32_t>(session.progress);
   // The issues are counted once, on the poll that sees the scan end.
   if (lastSessionStatus_ == kRunning && session.status == kFinished) {
-    IZemroCore* core = host_.Core();
+    IZemroCore* core = host_.context.Core();
     status.issues = core != nullptr ? CountHomeDeviceIssues(*core) : 0;
   }
   status.state = StageState(session.status, status.state);
@@ -114,7 +115,7 @@ UINT ScanHomeDevice::GetTitleId() { return kTitleString; }
 int32_t ScanHomeDevice::GetResolveState() { return IsClean(); }
 
 int32_t ScanHomeDevice::IsClean() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr || CountHomeDeviceIssues(*core) == 0 ? 1 : 0;
 }
 

@@ -9,7 +9,7 @@
 #include "crt/WinTypes.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
-class SmartScanHost;
+struct SmartScanHost;
 
 class ScanHomeDevice final : public SmartScanComponent {
  public:

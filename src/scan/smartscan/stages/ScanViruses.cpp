@@ -8,7 +8,9 @@
 #include "engine/ScanTaskEnumeration.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "mfc/CWnd.h"
 #include "notify/core/AppEvent.h"
 #include "notify/core/UiPostQueue.h"
 #include "scan/ScanTasks.h"
@@ -97,8 +99,8 @@ int32_t ScanViruses::Init() {
 }
 
 int32_t ScanViruses::Start() {
-  IZemroCore* core = host_.Core();
-  IZemroLog* log = host_.Log();
+  IZemroCore* core = host_.context.Core();
+  IZemroLog* log = host_.context.Log();
   if (core == nullptr || log == nullptr) {
     return ERROR_NOT_READY;
   }
@@ -113,22 +115,22 @@ int32_t ScanViruses::Start() {
 }
 
 int32_t ScanViruses::Stop() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? ERROR_NOT_READY : static_cast<int32_t>(core->StopTask(kSmartScanVirusTaskId, 0));
 }
 
 int32_t ScanViruses::Pause() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? ERROR_NOT_READY : static_cast<int32_t>(core->PauseTask(kSmartScanVirusTaskId, 0));
 }
 
 int32_t ScanViruses::Resume() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.context.Core();
   return core == nullptr ? ERROR_NOT_READY : static_cast<int32_t>(core->ResumeTask(kSmartScanVirusTaskId, 0));
 }
 
 int32_t ScanViruses::GetStatus(SmartScanStatus& status) {
-  IZemroLog* log = host_.Log();
+  IZemroLog* log = host_.context.Log();
   if (log == nullptr) {
     status.state = kStatusRunning;
     return ERROR_NOT_READY;
@@ -165,8 +167,8 @@ int32_t ScanViruses::GetStatus(SmartScanStatus& status) {
 }
 
 void ScanViruses::ReadItems(int32_t session) {
-  IZemroCore* core = host_.Core();
-  IZemroLog* log = host_.Log();
+  IZemroCore* core = host_.context.Core();
+  IZemroLog* log = host_.context.Log();
   SessionListing listing;
   ScanResultsSummary recorded;
   if (core != nullptr && log != nullptr) {
@@ -220,8 +222,8 @@ void ScanViruses::Resolve(const char16_t* /*item*/) {
     taken.swap(threatItems_);
     recorded.offerFlags = cleanStatus_.offerFlags;
   }
-  IZemroCore* core = host_.Core();
-  IZemroLog* log = host_.Log();
+  IZemroCore* core = host_.context.Core();
+  IZemroLog* log = host_.context.Log();
   ItemActionChanges changes;
   // Every item not resolved goes back, so a second resolve tries it again and the stage never reads clean early.
   Rows left;
@@ -254,11 +256,11 @@ void ScanViruses::Resolve(const char16_t* /*item*/) {
 }
 
 void ScanViruses::AnnounceResolved(const tVirusCleanStatus& status) {
-  const HWND main = host_.MainWindow();
+  const HWND main = host_.context.MainWindowHandle();
   if (main != nullptr && IsWindow(main)) {
     UiPostQueue::Instance().Post(main, static_cast<int>(AppEvent::kItemActionsDone), std::any(status));
   }
-  if (const HWND tray = host_.TrayWindow()) {
+  if (const HWND tray = host_.tray.GetSafeHwnd()) {
     PostMessageW(tray, WM_APP, EventCode(AppEvent::kItemActionsDone), 0);
   }
 }

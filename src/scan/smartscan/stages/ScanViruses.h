@@ -15,7 +15,7 @@
 #include "scan/results/CScanResultEntry.h"
 #include "scan/smartscan/SmartScanComponent.h"
 
-class SmartScanHost;
+struct SmartScanHost;
 
 // The stage's summary. The engine gets it by pointer with every recorded action and may set offer bits in its
 // first word, so the words stay in this order.

@@ -1,27 +1,22 @@
 #pragma once
 
-// What the smart scan's stages and result pages ask of the application that holds them: the engine, the
-// background worker, the two windows that hear of a finished resolve, and its behaviours by name.
+// What the smart scan's stages and result pages use of the application, each the owning object itself: the
+// application's context (the engine and the main window), its services (its behaviours by name), the tray
+// window, both windows told of a finished resolve, and where background work goes.
+
+#include <functional>
 
 #include "app/base/runtime/TaskQueue.h"
-#include "crt/WinTypes.h"
 
-class IZemroCore;
-class IZemroLog;
-namespace htmlui {
-class GlobalBehavior;
-}
+class CWnd;
+class ZmAppContext;
+class ZmAppServices;
 
-class SmartScanHost {
- public:
-  virtual ~SmartScanHost() = default;
-  // Null while the engine is not connected.
-  virtual IZemroCore* Core() = 0;
-  virtual IZemroLog* Log() = 0;
-  virtual void PostWorkerTask(Task task) = 0;
-  // Null while the window does not exist; from any thread.
-  virtual HWND MainWindow() = 0;
-  virtual HWND TrayWindow() = 0;
-  // The application's behaviour instance of that name; null when it has none.
-  virtual htmlui::GlobalBehavior* FindBehavior(const char* name) = 0;
+struct SmartScanHost {
+  ZmAppContext& context;
+  ZmAppServices& services;
+  // Null handle while the window does not exist.
+  const CWnd& tray;
+  // The application's worker pool; a test keeps the tasks to run them itself.
+  std::function<void(Task)> postWorkerTask;
 };

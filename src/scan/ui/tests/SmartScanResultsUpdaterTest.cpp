@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,7 +16,10 @@
 
 #include "SimulatorProcess.h"
 #include "app/base/testing/ContextApp.h"
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "machine/WindowsPath.h"
+#include "mfc/CWnd.h"
 #include "pages/testing/PageTest.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/ScanForUpdates.h"
@@ -33,20 +37,19 @@ constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\
 constexpr uint64_t kStatusTimerPeriod = 1000;
 
 // The software updater's page asks nothing of the application here.
-class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtActions, public patchmgmt::PatchMgmtHost {
  public:
-  void Broadcast(AppEvent) override {}
+  QuietPatchMgmtHost() : PatchMgmtHost{{context_, services_, icons_, *this}, *this} {}
+  QuietPatchMgmtHost(const QuietPatchMgmtHost&) = delete;
+  QuietPatchMgmtHost& operator=(const QuietPatchMgmtHost&) = delete;
+
   void StartReconnectTimer(UINT) override {}
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT, UINT) override { return 0; }
   bool PoolHtml(const char16_t*, std::string&) override { return false; }
   bool IsAutoUpdateOn() override { return false; }
   bool ShouldShowChromeOffer() override { return false; }
-  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
   std::u16string LoadText(UINT) override { return {}; }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
-  IZemroCore* Core() override { return nullptr; }
-  bool IsFullscreenAppRunning() override { return false; }
   bool IsPasswordProtected(UINT) override { return false; }
   bool AskSettingsPassword(UINT) override { return false; }
   void AddPopupTimerCallback(std::function<void()>) override {}
@@ -54,30 +57,36 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   bool IsPopupOpen(int32_t) override { return false; }
   void ShowToaster(ZmPopupMessageParams&) override {}
   void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
-  HWND MainWindow() override { return nullptr; }
+
+ private:
+  class NoIcons final : public ProgramIcons {
+   public:
+    HICON ForSize(WPARAM) const override { return nullptr; }
+  };
+
+  apptest::OfflineContext context_;
+  apptest::OfflineServices services_;
+  NoIcons icons_;
 };
 
-class PageHost final : public SmartScanHost {
+// The application as the page sees it: the software updater's page behaviour is the one the test made.
+class UpdaterApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() override { return nullptr; }
-  IZemroLog* Log() override { return nullptr; }
-  void PostWorkerTask(Task task) override { tasks.push_back(std::move(task)); }
-  HWND MainWindow() override { return nullptr; }
-  HWND TrayWindow() override { return nullptr; }
-  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return updater; }
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT element) override {
+    return std::string_view(name) == "ZmBehav_PagePatchMgmt" ? updater : ContextApp::FindBehavior(name, element);
+  }
 
   patchmgmt::ZmBehav_PagePatchMgmt* updater = nullptr;
-  std::vector<Task> tasks;
 };
 
-class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextApp> {
+class SmartScanResultsUpdaterTest : public pagetest::PageTest<UpdaterApp> {
  protected:
   SmartScanResultsUpdaterTest() {
     // The page's own discovery at its connection ends before the stage's begins.
     updater_.Connect(false);
     EXPECT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
     EXPECT_EQ(service_.command("discovery-end 0"), "ok");
-    host_.updater = &updater_;
+    app_.updater = &updater_;
     auto behavior = std::make_unique<SmartScanResultsUpdater>(host_);
     page_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
@@ -135,7 +144,9 @@ class SmartScanResultsUpdaterTest : public pagetest::PageTest<apptest::ContextAp
   zsp::rpc::testing::SimulatorProcess service_{prefix_.Root().string()};
   QuietPatchMgmtHost updaterHost_;
   patchmgmt::ZmBehav_PagePatchMgmt updater_{updaterHost_};
-  PageHost host_;
+  CWnd trayWindow_;
+  std::vector<Task> tasks_;
+  SmartScanHost host_{app_, app_, trayWindow_, [this](Task task) { tasks_.push_back(std::move(task)); }};
   std::shared_ptr<ScanForUpdates> stage_ = std::make_shared<ScanForUpdates>(host_);
   SmartScanResultsUpdater* page_ = nullptr;
 };
@@ -157,8 +168,8 @@ TEST_F(SmartScanResultsUpdaterTest, TwoOutdatedProductsAreListedPicturedAndUpdat
   EXPECT_FALSE(window::ScreenshotAll(pictures.string()).empty());
 
   ASSERT_TRUE(page_->OnCommand(u"update_all", Find("#updates"), Find("#update_all")));
-  ASSERT_EQ(host_.tasks.size(), 1u);
-  host_.tasks[0]();
+  ASSERT_EQ(tasks_.size(), 1u);
+  tasks_[0]();
   EXPECT_EQ(service_.command("wait-journal SendProductMessage(, Install) -> 0"), "ok");
   // The page's one-second timer reads the statuses again.
   clock_.Advance(kStatusTimerPeriod);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/testing/ContextApp.h"
+#include "mfc/CWnd.h"
 #include "pages/testing/PageTest.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/smartscan/stages/ScanViruses.h"
@@ -25,28 +26,19 @@ constexpr char kPage[] =
     "<div id='malware' style='behavior: SmartScanResultsViruses'><span id='threats_count'>?</span>"
     "<button id='resolve_all'>resolve</button></div>";
 
-class PageHost final : public SmartScanHost {
+// The application as the page sees it: its context answers the page's window as the main window.
+class VirusesApp final : public apptest::ContextApp {
  public:
-  IZemroCore* Core() override { return core; }
-  IZemroLog* Log() override { return log; }
-  void PostWorkerTask(Task task) override { tasks.push_back(std::move(task)); }
-  HWND MainWindow() override { return main; }
-  HWND TrayWindow() override { return tray; }
-  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return nullptr; }
+  HWND MainWindowHandle() const override { return main; }
 
-  IZemroCore* core = nullptr;
-  IZemroLog* log = nullptr;
   HWND main = nullptr;
-  HWND tray = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  std::vector<Task> tasks;
 };
 
-class SmartScanResultsVirusesTest : public pagetest::PageTest<apptest::ContextApp> {
+class SmartScanResultsVirusesTest : public pagetest::PageTest<VirusesApp> {
  protected:
   SmartScanResultsVirusesTest() {
     ConnectEngine(pagetest::kLog);
-    host_.core = app_.core;
-    host_.log = app_.log;
+    trayWindow_.Attach(tray_);
     auto behavior = std::make_unique<SmartScanResultsViruses>(host_);
     page_ = behavior.get();
     app_.LinkGlobalBehavior(std::move(behavior));
@@ -56,7 +48,8 @@ class SmartScanResultsVirusesTest : public pagetest::PageTest<apptest::ContextAp
   }
   ~SmartScanResultsVirusesTest() override {
     ReplaceCurrentSmartScan(nullptr);
-    DestroyWindow(host_.tray);
+    trayWindow_.Detach();
+    DestroyWindow(tray_);
   }
   void Store(const std::u16string& url, const std::u16string& value) const {
     ASSERT_EQ(engine_.Core().SetPropertyString(url.c_str(), value.c_str()), 0u);
@@ -73,10 +66,13 @@ class SmartScanResultsVirusesTest : public pagetest::PageTest<apptest::ContextAp
   }
   void ShowPage() {
     Show(kPage);
-    host_.main = window_.GetHwnd();
+    app_.main = window_.GetHwnd();
   }
 
-  PageHost host_;
+  const HWND tray_ = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  CWnd trayWindow_;
+  std::vector<Task> tasks_;
+  SmartScanHost host_{app_, app_, trayWindow_, [this](Task task) { tasks_.push_back(std::move(task)); }};
   SmartScanResultsViruses* page_ = nullptr;
 };
 
@@ -90,7 +86,7 @@ TEST_F(SmartScanResultsVirusesTest, WithoutARunTheCountStaysAndResolvingPostsNot
   ShowPage();
   EXPECT_EQ(Text("#threats_count"), u"?");
   EXPECT_TRUE(page_->OnCommand(u"resolve_all", Find("#malware"), Find("#resolve_all")));
-  EXPECT_TRUE(host_.tasks.empty());
+  EXPECT_TRUE(tasks_.empty());
   EXPECT_FALSE(page_->OnCommand(u"skip", Find("#malware"), Find("#resolve_all")));
 }
 
@@ -101,17 +97,17 @@ TEST_F(SmartScanResultsVirusesTest, ResolvingRunsOnTheWorkerAndItsEndMarksThePag
   ASSERT_TRUE(page_->OnCommand(u"resolve_all", Find("#malware"), Find("#resolve_all")));
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
   EXPECT_EQ(CallCount("DeleteItem"), 0u) << "nothing on the user-interface thread";
-  ASSERT_EQ(host_.tasks.size(), 1u);
-  host_.tasks[0]();
+  ASSERT_EQ(tasks_.size(), 1u);
+  tasks_[0]();
   EXPECT_EQ(CallCount("DeleteItem"), 1u);
   EXPECT_EQ(CallCount("FixItem"), 1u);
   EXPECT_EQ(stage->CleanStatus().rebootNeeded, 1u);
   EXPECT_EQ(Attribute("#malware", "status"), u"<absent>");
   MSG message;
-  ASSERT_TRUE(PeekMessageW(&message, host_.tray, WM_APP, WM_APP, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(&message, tray_, WM_APP, WM_APP, PM_REMOVE));
   EXPECT_EQ(message.wParam, 42u);
   // The main window hands a queued message to its page as the window framework does.
-  ASSERT_TRUE(PeekMessageW(&message, host_.main, WM_APP + 1, WM_APP + 1, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(&message, app_.main, WM_APP + 1, WM_APP + 1, PM_REMOVE));
   window_.OnEngineNotification(message.wParam);
   EXPECT_EQ(Attribute("#malware", "status"), u"resolved");
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));

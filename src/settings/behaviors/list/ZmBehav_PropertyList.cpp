@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "hlengine/Selector.h"
 #include "hlengine/Value.h"
@@ -107,12 +108,7 @@ void FillValueElement(element& he, const std::u16string& value) {
 }
 
 // The decimal number of a page attribute; 0 when it is none.
-UINT DecimalAttribute(const element& he, const char* name) {
-  const std::string digits = crt::Utf16ToUtf8(Attribute(he, name));
-  UINT number = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  return number;
-}
+int32_t DecimalAttribute(const element& he, const char* name) { return crt::LeadingInt32(Attribute(he, name)); }
 
 void SetPlaceholders(const element& row) {
   for (element editor : row.find_all(kPlaceholderEditors)) {
@@ -401,6 +397,7 @@ void ZmBehav_PropertyList::AttachRowData(HELEMENT row, std::unique_ptr<PropertyL
 
 PropertyListRowData* ZmBehav_PropertyList::RowData(HELEMENT row) const {
   const std::u16string text = Attribute(row, "p");
+  // The whole unsigned key AttachRowData wrote, which no leading-number reader holds.
   uintptr_t number = 0;
   const std::string digits = crt::Utf16ToUtf8(text);
   std::from_chars(digits.data(), digits.data() + digits.size(), number);

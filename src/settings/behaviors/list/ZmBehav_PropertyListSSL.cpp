@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
 #include "settings/behaviors/list/DataRows.h"
@@ -65,17 +66,9 @@ std::u16string ValueOf(const element& row, const char16_t* selector) {
   return he.is_valid() ? ZmBehav_PropertyList::GetCellValue(he) : std::u16string();
 }
 
-uint32_t PortNumber(std::u16string_view text) {
-  uint32_t port = 0;
-  for (size_t i = 0; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    port = port * 10 + static_cast<uint32_t>(text[i] - u'0');
-  }
-  return port;
-}
-
 std::u16string EntryText(const element& row) {
   const std::u16string name = ValueOf(row, u".edit_cur_item");
-  const std::u16string port = crt::Utf8ToUtf16(std::to_string(PortNumber(ValueOf(row, u".port"))));
+  const std::u16string port = crt::Utf8ToUtf16(std::to_string(crt::LeadingInt32(ValueOf(row, u".port"))));
   return name + u':' + name + u'(' + ValueOf(row, u".prot") + u")-" + ValueOf(row, u".ssl") + u'(' + port + u')';
 }
 

@@ -1,9 +1,9 @@
 #include "settings/behaviors/list/ZmBehav_PropertyListTree.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
+#include "crt/LeadingNumber.h"
 #include "crt/Utf.h"
 #include "settings/behaviors/list/ListElementHelpers.h"
 
@@ -17,15 +17,10 @@ constexpr int kLeafLevel = -1;
 constexpr const char16_t* kRadioBoxes = u"widget[type=\"checkbox\"].radio";
 constexpr const char16_t* kNewRowEditor = u".edit_cur_item, input, widget, .zm_combobox > .txt";
 
-// The row's "level"; none when it has none or it is not a number.
+// The row's "level"; none when it has none.
 std::optional<int> RowLevel(const element& row) {
-  const std::string text = crt::Utf16ToUtf8(Attribute(row, "level"));
-  int level = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
-  if (text.empty() || error != std::errc()) {
-    return std::nullopt;
-  }
-  return level;
+  const std::u16string text = Attribute(row, "level");
+  return text.empty() ? std::nullopt : std::optional(crt::LeadingInt32(text));
 }
 
 std::u16string LevelText(int level) { return crt::Utf8ToUtf16(std::to_string(level)); }
@@ -49,9 +44,7 @@ element ZmBehav_PropertyListTree::CreateRowForValue(HELEMENT list, const Values&
   if (index >= values.size()) {
     return {};
   }
-  int level = 0;
-  const std::string digits = crt::Utf16ToUtf8(values[index]);
-  std::from_chars(digits.data(), digits.data() + digits.size(), level);
+  const int level = crt::LeadingInt32(values[index]);
   const char16_t* templateSelector = level == kLeafLevel ? u"tr[edge_node_template]" : u"tr[parent_node_template]";
   const element templateRow = GetTable(list).find_first(templateSelector);
   if (!templateRow.is_valid()) {

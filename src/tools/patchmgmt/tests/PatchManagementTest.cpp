@@ -22,23 +22,24 @@
 namespace patchmgmt {
 namespace {
 
-// The tray window's side of the host: the reconnect timer on a window of the test's thread.
-class TrayTimerHost final : public PatchMgmtHost {
- public:
-  explicit TrayTimerHost(HWND tray) : tray_(tray) {}
+// The tray window's side of the host: the reconnect timer on a window of the test's thread; the rest recorded.
+// The recorder is a base of its own so that it is made before the host that is made of its objects.
+struct Recorded {
+  testing::RecordingPatchMgmtHost recorded_;
+};
 
-  void Broadcast(AppEvent event) override { recorded_.Broadcast(event); }
+class TrayTimerHost final : private Recorded, public PatchMgmtActions, public PatchMgmtHost {
+ public:
+  explicit TrayTimerHost(HWND tray)
+      : PatchMgmtHost{{recorded_.context, recorded_.services, recorded_.icons, *this}, *this}, tray_(tray) {}
+
   void StartReconnectTimer(UINT elapse) override { SetTimer(tray_, kReconnectTimerId, elapse, &ReconnectTimerProc); }
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT stringId, UINT type) override { return recorded_.ShowMessage(stringId, type); }
   bool PoolHtml(const char16_t* id, std::string& html) override { return recorded_.PoolHtml(id, html); }
   bool IsAutoUpdateOn() override { return false; }
   bool ShouldShowChromeOffer() override { return false; }
-  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
   std::u16string LoadText(UINT) override { return {}; }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
-  IZemroCore* Core() override { return nullptr; }
-  bool IsFullscreenAppRunning() override { return false; }
   bool IsPasswordProtected(UINT) override { return false; }
   bool AskSettingsPassword(UINT) override { return false; }
   void AddPopupTimerCallback(std::function<void()>) override {}
@@ -46,11 +47,9 @@ class TrayTimerHost final : public PatchMgmtHost {
   bool IsPopupOpen(int32_t) override { return false; }
   void ShowToaster(ZmPopupMessageParams&) override {}
   void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
-  HWND MainWindow() override { return nullptr; }
 
  private:
   HWND tray_;
-  testing::RecordingPatchMgmtHost recorded_;
 };
 
 class PatchManagementTest : public ::testing::Test {

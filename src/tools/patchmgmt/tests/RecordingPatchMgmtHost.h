@@ -3,7 +3,8 @@
 // The application as the software updater's page sees it in tests: broadcasts, timer requests and toasters
 // recorded from any thread for the test to wait on, the user's rights, the settings and the template pool as set,
 // the message box's and the password gate's answers as scripted, the popup manager's callbacks kept for the test to
-// run, and the tracking events and the main window as set.
+// run, the tracking events, and the application's context and services with the engine, the main window and the
+// behaviour the update dialog finds as set.
 
 #include <condition_variable>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "crt/Utf.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -30,9 +33,12 @@ class NoToasters final : public ZmToasterFactory {
   std::unique_ptr<ZmToaster> Create() override { return nullptr; }
 };
 
-class RecordingPatchMgmtHost final : public PatchMgmtHost {
+class RecordingPatchMgmtHost final : public PatchMgmtActions, public PatchMgmtHost {
  public:
-  void Broadcast(AppEvent event) override { Add(broadcasts_, static_cast<int>(event)); }
+  RecordingPatchMgmtHost() : PatchMgmtHost{{context_, services_, icons_, *this}, *this} {}
+  RecordingPatchMgmtHost(const RecordingPatchMgmtHost&) = delete;
+  RecordingPatchMgmtHost& operator=(const RecordingPatchMgmtHost&) = delete;
+
   void StartReconnectTimer(UINT elapse) override { Add(timers_, static_cast<int>(elapse)); }
   bool HasUpdateRights() override { return rights; }
   int ShowMessage(UINT stringId, UINT type) override {
@@ -50,12 +56,8 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   }
   bool IsAutoUpdateOn() override { return autoUpdate; }
   bool ShouldShowChromeOffer() override { return chromeOffer; }
-  htmlui::GlobalBehavior* FindBehavior(const char*) override { return behavior; }
   std::u16string LoadText(UINT id) override { return crt::Utf8ToUtf16("#" + std::to_string(id)); }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
 
-  IZemroCore* Core() override { return core; }
-  bool IsFullscreenAppRunning() override { return fullscreen; }
   bool IsPasswordProtected(UINT area) override { return area == protectedArea; }
   bool AskSettingsPassword(UINT area) override {
     passwordAreas.push_back(area);
@@ -77,7 +79,6 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
                   const std::u16string& label) override {
     trackedEvents.push_back(std::to_string(kind) + " " + crt::Utf16ToUtf8(category + u" " + action + u" " + label));
   }
-  HWND MainWindow() override { return mainWindow; }
 
   std::vector<ZmPopupMessageParams> Toasters() const {
     std::lock_guard lock(mutex_);
@@ -110,7 +111,6 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   std::map<std::u16string, std::string> pool;
   std::vector<UINT> messageTypes;
   IZemroCore* core = nullptr;
-  bool fullscreen = false;
   // The one area the settings password guards; 0 for none.
   UINT protectedArea = 0;
   bool passwordPasses = true;
@@ -125,6 +125,34 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   std::vector<std::string> trackedEvents;
 
  private:
+  // The broadcasts recorded, the engine and the main window as set.
+  class RecordingContext final : public apptest::OfflineContext {
+   public:
+    explicit RecordingContext(RecordingPatchMgmtHost& host) : host_(host) {}
+    IZemroCore* Core() const override { return host_.core; }
+    int BroadcastNotification(AppEvent event, LPARAM) override {
+      host_.Add(host_.broadcasts_, static_cast<int>(event));
+      return 0;
+    }
+    HWND MainWindowHandle() const override { return host_.mainWindow; }
+
+   private:
+    RecordingPatchMgmtHost& host_;
+  };
+  // What the update dialog finds by name.
+  class RecordingServices final : public apptest::OfflineServices {
+   public:
+    explicit RecordingServices(RecordingPatchMgmtHost& host) : host_(host) {}
+    htmlui::GlobalBehavior* FindBehavior(const char*, HELEMENT) override { return host_.behavior; }
+
+   private:
+    RecordingPatchMgmtHost& host_;
+  };
+  class NoIcons final : public ProgramIcons {
+   public:
+    HICON ForSize(WPARAM) const override { return nullptr; }
+  };
+
   void Add(std::vector<int>& values, int value) {
     std::lock_guard lock(mutex_);
     values.push_back(value);
@@ -138,6 +166,9 @@ class RecordingPatchMgmtHost final : public PatchMgmtHost {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<int> broadcasts_;
+  RecordingContext context_{*this};
+  RecordingServices services_{*this};
+  NoIcons icons_;
   std::vector<int> timers_;
   std::vector<int> messages_;
   std::vector<ZmPopupMessageParams> toasters_;

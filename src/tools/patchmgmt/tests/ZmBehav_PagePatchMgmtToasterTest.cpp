@@ -16,6 +16,7 @@
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "remotecontent/clickstream/ClickstreamEntries.h"
+#include "suite/util/UtilControl.h"
 #include "tools/patchmgmt/ToasterOwnerId.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
@@ -63,12 +64,12 @@ TEST_F(ZmBehav_PagePatchMgmtToasterTest, TheGateAsksTheServiceOnlyWhenEveryTestP
        [&] {
          engine_.Core().SetSilentMode(FALSE);
          setting(settings_keys::kPropertySilentFullscreen, 1);
-         host_.fullscreen = true;
+         suite::util::SetFullscreenAppRunning(true);
        },
        false},
       {"no update rights",
        [this] {
-         host_.fullscreen = false;
+         suite::util::SetFullscreenAppRunning(false);
          host_.rights = false;
        },
        false},

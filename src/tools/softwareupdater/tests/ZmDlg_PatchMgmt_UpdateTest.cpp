@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "SimulatorProcess.h"
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "crt/Clock.h"
 #include "crt/Utf.h"
 #include "engine/rpc/IEngineClient.h"
@@ -82,17 +84,29 @@ class FakePage final : public htmlui::GlobalBehavior, public ProductClientSource
   boost::shared_ptr<zsp::rpc::IEngineClient> client;
 };
 
-class RecordingDialogHost final : public UpdateDialogHost {
+// The application as the dialog sees it: the broadcasts kept, the page found by name, no icons.
+class RecordingDialogHost final : public apptest::OfflineContext,
+                                  public apptest::OfflineServices,
+                                  public ProgramIcons,
+                                  public UpdateDialogTexts {
  public:
-  void Broadcast(AppEvent event) override { broadcasts.push_back(static_cast<int>(event)); }
-  htmlui::GlobalBehavior* FindBehavior(const char* name) override {
+  int BroadcastNotification(AppEvent event, LPARAM) override {
+    broadcasts.push_back(static_cast<int>(event));
+    return 0;
+  }
+  htmlui::GlobalBehavior* FindBehavior(const char* name, HELEMENT) override {
     return std::string_view(name) == "ZmBehav_PagePatchMgmt" ? page : nullptr;
   }
   std::u16string LoadText(UINT) override { return u"Software Updater"; }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
+  HICON ForSize(WPARAM) const override { return nullptr; }
+  // What the dialog is made with.
+  operator UpdateDialogHost&() { return host_; }
 
   FakePage* page = nullptr;
   std::vector<int> broadcasts;
+
+ private:
+  UpdateDialogHost host_{*this, *this, *this, *this};
 };
 
 // A hosted window of the content that keeps the commands it is sent.

@@ -13,6 +13,8 @@
 
 #include "SimulatorProcess.h"
 #include "StageTesting.h"
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
@@ -20,20 +22,19 @@
 namespace {
 
 // The software updater's page asks nothing of the application here.
-class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
+class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtActions, public patchmgmt::PatchMgmtHost {
  public:
-  void Broadcast(AppEvent) override {}
+  QuietPatchMgmtHost() : PatchMgmtHost{{context_, services_, icons_, *this}, *this} {}
+  QuietPatchMgmtHost(const QuietPatchMgmtHost&) = delete;
+  QuietPatchMgmtHost& operator=(const QuietPatchMgmtHost&) = delete;
+
   void StartReconnectTimer(UINT) override {}
   bool HasUpdateRights() override { return false; }
   int ShowMessage(UINT, UINT) override { return 0; }
   bool PoolHtml(const char16_t*, std::string&) override { return false; }
   bool IsAutoUpdateOn() override { return false; }
   bool ShouldShowChromeOffer() override { return false; }
-  htmlui::GlobalBehavior* FindBehavior(const char*) override { return nullptr; }
   std::u16string LoadText(UINT) override { return {}; }
-  HICON ApplicationIcon(WPARAM) override { return nullptr; }
-  IZemroCore* Core() override { return nullptr; }
-  bool IsFullscreenAppRunning() override { return false; }
   bool IsPasswordProtected(UINT) override { return false; }
   bool AskSettingsPassword(UINT) override { return false; }
   void AddPopupTimerCallback(std::function<void()>) override {}
@@ -41,7 +42,16 @@ class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtHost {
   bool IsPopupOpen(int32_t) override { return false; }
   void ShowToaster(ZmPopupMessageParams&) override {}
   void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
-  HWND MainWindow() override { return nullptr; }
+
+ private:
+  class NoIcons final : public ProgramIcons {
+   public:
+    HICON ForSize(WPARAM) const override { return nullptr; }
+  };
+
+  apptest::OfflineContext context_;
+  apptest::OfflineServices services_;
+  NoIcons icons_;
 };
 
 class ScanForUpdatesTest : public stagetest::StageTest {
@@ -52,7 +62,7 @@ class ScanForUpdatesTest : public stagetest::StageTest {
     updater_.Connect(false);
     ASSERT_EQ(service_.command("wait-pending DiscoverProducts 1"), "ok");
     ASSERT_EQ(service_.command("discovery-end 0"), "ok");
-    host_.behavior = &updater_;
+    host_.SetBehavior(&updater_);
   }
   // A product the next discovery finds, with every property the stage reads.
   void AddProduct(const std::string& id, const std::string& status, const std::string& ignore = "false") {
@@ -172,17 +182,17 @@ TEST_F(ScanForUpdatesTest, AStageGoneWhileItsDiscoveryRunsIgnoresTheCompletion) 
 }
 
 TEST_F(ScanForUpdatesTest, WithoutTheUpdaterPageOrItsClientTheStageStaysOut) {
-  host_.behavior = nullptr;
+  host_.SetBehavior(nullptr);
   EXPECT_EQ(stage_->Init(), 1168);
   patchmgmt::ZmBehav_PagePatchMgmt clientless(updaterHost_);
-  host_.behavior = &clientless;
+  host_.SetBehavior(&clientless);
   ASSERT_EQ(stage_->Init(), 0);
   EXPECT_EQ(stage_->Start(), 21);
   EXPECT_EQ(Status().state, 6);
   EXPECT_EQ(stage_->Start(), 0) << "a later start does nothing";
   stage_->Resolve(nullptr);
   EXPECT_EQ(stage_->GetProductStatus("b"), "");
-  host_.behavior = nullptr;
+  host_.SetBehavior(nullptr);
   EXPECT_EQ(stage_->Init(), 1168);
   EXPECT_EQ(stage_->Start(), 0) << "a stage that lost the page starts nothing";
   EXPECT_EQ(Status().state, 6);

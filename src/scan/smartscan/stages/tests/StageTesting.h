@@ -1,7 +1,8 @@
 #pragma once
 
-// The smart scan's stages against the simulated engine: a host over the engine whose worker tasks wait until the
-// test runs them, two message-only windows standing in for the main and tray windows, and the English strings.
+// The smart scan's stages against the simulated engine: an application over the engine whose worker tasks wait
+// until the test runs them, two message-only windows standing in for the main and tray windows, and the English
+// strings.
 
 #include <memory>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/OfflineContext.h"
+#include "app/base/testing/OfflineServices.h"
 #include "app/tests/LanguageModuleTest.h"
 #include "crt/Utf.h"
+#include "mfc/CWnd.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
 #include "suite/settings/Settings.h"
 #include "win32/MessageQueue.h"
@@ -19,22 +23,43 @@
 
 namespace stagetest {
 
-class TestHost final : public SmartScanHost {
+// The application the stages see: the simulated engine once the test loaded it, the two windows and the
+// behaviour a test gives.
+class StageApp final : public apptest::OfflineContext, public apptest::OfflineServices {
  public:
-  explicit TestHost(Zm5_EngineInterfaces& engine) : engine_(engine) {}
-  ~TestHost() override {
+  explicit StageApp(Zm5_EngineInterfaces& engine) : engine_(engine) {}
+
+  IZemroCore* Core() const override { return engine_.core(); }
+  IZemroLog* Log() const override { return engine_.log(); }
+  HWND MainWindowHandle() const override { return main; }
+  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/, HELEMENT /*element*/) override { return behavior; }
+
+  HWND main = nullptr;
+  htmlui::GlobalBehavior* behavior = nullptr;
+
+ private:
+  Zm5_EngineInterfaces& engine_;
+};
+
+class TestHost {
+ public:
+  explicit TestHost(Zm5_EngineInterfaces& engine) : app_(engine) {
+    app_.main = main;
+    trayWindow_.Attach(tray);
+  }
+  ~TestHost() {
+    trayWindow_.Detach();
     DestroyWindow(main);
     DestroyWindow(tray);
     win32::testing::DiscardPending();
   }
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
 
-  IZemroCore* Core() override { return engine_.core(); }
-  IZemroLog* Log() override { return engine_.log(); }
-  void PostWorkerTask(Task task) override { workerTasks.push_back(std::move(task)); }
-  HWND MainWindow() override { return main; }
-  HWND TrayWindow() override { return tray; }
-  htmlui::GlobalBehavior* FindBehavior(const char* /*name*/) override { return behavior; }
+  // What a stage is made with.
+  operator SmartScanHost&() { return host_; }
 
+  void SetBehavior(htmlui::GlobalBehavior* behavior) { app_.behavior = behavior; }
   // Runs the tasks posted so far, as the worker would.
   void RunWorkerTasks() {
     std::vector<Task> tasks;
@@ -54,12 +79,13 @@ class TestHost final : public SmartScanHost {
   }
 
   std::vector<Task> workerTasks;
-  htmlui::GlobalBehavior* behavior = nullptr;
-  HWND main = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  HWND tray = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  const HWND main = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  const HWND tray = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 
  private:
-  Zm5_EngineInterfaces& engine_;
+  StageApp app_;
+  CWnd trayWindow_;
+  SmartScanHost host_{app_, app_, trayWindow_, [this](Task task) { workerTasks.push_back(std::move(task)); }};
 };
 
 class StageTest : public apptest::LanguageModuleTest {

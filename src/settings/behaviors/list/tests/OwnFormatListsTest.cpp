@@ -34,6 +34,23 @@ TEST(MailAccountList, EntriesRoundTripWithTheNameWrittenTwice) {
   EXPECT_EQ(page.GetValue(), u"n:n(p)-s(995);m:m(q)-t(465)");
 }
 
+TEST(MailAccountList, APortIsWrittenAsTheNumberItsTextBeginsWithHeldToTheIntegerRange) {
+  const struct {
+    const char16_t* port;
+    const char16_t* written;
+  } cases[] = {
+      {u"0995", u"995"},
+      {u"2147483647", u"2147483647"},
+      {u"4294967321", u"2147483647"},
+      {u"99999999999999999999", u"2147483647"},
+  };
+  for (const auto& test : cases) {
+    MailPage page("mail_accounts.htm");
+    page.SetValue(std::u16string(u"n:n(p)-s(") + test.port + u")");
+    EXPECT_EQ(page.GetValue(), std::u16string(u"n:n(p)-s(") + test.written + u")") << crt::Utf16ToUtf8(test.port);
+  }
+}
+
 TEST(MailAccountList, SettingTheValueTwiceGivesEachAccountOnce) {
   MailPage page("mail_accounts.htm");
   page.SetValue(u"n:n(p)-s(995);m:m(q)-t(465)");

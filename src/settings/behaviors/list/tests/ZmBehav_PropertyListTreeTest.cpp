@@ -8,6 +8,7 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
+#include "crt/Utf.h"
 #include "hlengine/Value.h"
 
 namespace {
@@ -82,6 +83,26 @@ TEST_F(ZmBehav_PropertyListTreeTest, RowsTakeTheirTemplateAndLevelFromTheirFirst
     EXPECT_EQ(ZmBehav_PropertyList::GetCellValue(row.find_first(u".static")), levels[i]);
   }
   EXPECT_EQ(ZmBehav_PropertyList::GetCellValue(Box(kFirstRow + 1, 1)), u"1");
+}
+
+TEST_F(ZmBehav_PropertyListTreeTest, ALevelIsTheNumberItsTextBeginsWith) {
+  const struct {
+    const char16_t* text;
+    const char16_t* level;
+  } cases[] = {
+      {u" -1", u"-1"}, {u"-1x", u"-1"}, {u"+2", u"2"}, {u"x", u"0"}, {u"99999999999", u"2147483647"},
+  };
+  Values values;
+  for (const auto& test : cases) {
+    values.insert(values.end(), {test.text, u"Name", u"0", u"0"});
+  }
+  ASSERT_EQ(list_.FillRows(List(), values), 0u);
+  for (UINT i = 0; i < std::size(cases); ++i) {
+    const auto& test = cases[i];
+    const element row = Row(kFirstRow + i);
+    EXPECT_EQ(std::u16string(row.get_attribute("level")), test.level) << crt::Utf16ToUtf8(test.text);
+    EXPECT_EQ(row.test(u".parent"), std::u16string(test.level) != u"-1") << crt::Utf16ToUtf8(test.text);
+  }
 }
 
 TEST_F(ZmBehav_PropertyListTreeTest, LeavesOfATemplateMarkedEmptyAreWrittenWithTheirLevels) {

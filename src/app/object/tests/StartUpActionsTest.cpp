@@ -1,8 +1,11 @@
+#include "app/object/StartUpActions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -11,14 +14,18 @@
 
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AppAccountPageHost.h"
+#include "app/object/AppBrowserCleanupHost.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/BrowserAddresses.h"
 #include "app/object/CTrayWnd.h"
-#include "app/object/IpmDomainResolver.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/LoginCookieEvents.h"
+#include "app/object/NamedStep.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/Zm5_MainWnd.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -98,13 +105,49 @@ LRESULT RecordToasterRequest(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return CallWindowProcW(TrayProcedure(), window, message, wParam, lParam);
 }
 
-class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
+class StartUpActionsTest : public Zm5_AppTest {
  protected:
-  Zm5_AppStartUpActionsTest() {
+  StartUpActionsTest() {
     ToasterRequests().clear();
     RemoteToasterRequests().clear();
     EXPECT_TRUE(app_->ConnectEngine());
     ClearJournal();
+    MakeActions();
+  }
+  // The application goes first: its behaviours use the actions' clean-up host, and its pool's workers pause on the
+  // actions' waits until they are stopped.
+  ~StartUpActionsTest() override {
+    waits_.Stop();
+    app_.reset();
+  }
+
+  // The start's actions over the test's application, made as the application makes its own, with pauses of their
+  // own and a resolver that has not started.
+  void MakeActions() {
+    actions_.reset();
+    cleanupHost_ = std::make_unique<AppBrowserCleanupHost>(*app_, app_->Icons(), app_->Notifications());
+    resolver_ = std::make_unique<IpmDomainResolverThread>(app_->IpmRequests().BaseUrl());
+    actions_ = std::make_unique<StartUpActions>(StartUpActionParts{.context = *app_,
+                                                                   .behaviors = *app_,
+                                                                   .folders = *app_,
+                                                                   .waits = waits_,
+                                                                   .tray = app_->TrayIcon(),
+                                                                   .uiExtensions = app_->UiExtensions(),
+                                                                   .loginCookies = app_->LoginCookies(),
+                                                                   .notifications = app_->Notifications(),
+                                                                   .browserCleanup = *cleanupHost_,
+                                                                   .resolver = *resolver_,
+                                                                   .mainWindow = noMainWindow_});
+  }
+  // The application's own actions, as the start runs them.
+  void RunStartUpStep(std::string_view name) {
+    for (const Zm5_App::Step& step : Zm5_App::StartUpSteps()) {
+      if (step.name == name) {
+        step.Run(*app_);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no start-up step " << name;
   }
 
   void CreateTray() {
@@ -126,19 +169,20 @@ class Zm5_AppStartUpActionsTest : public Zm5_AppTest {
     }
   }
   // The remote-content service's address, so element addresses can be built.
-  void ResolveRemoteContentAddress() {
-    net::ScopedResolverTable names;
-    apptest::KeepIpmResolverFromWaiting(names);
-    app_->StartIpmDomainResolver();
-    ASSERT_EQ(WaitForSingleObject(app_->ResolverThread(), INFINITE), WAIT_OBJECT_0);
-  }
+  void ResolveRemoteContentAddress() { apptest::ResolveIpmAddress(*app_); }
+
+  StartUpWaits waits_;
+  std::unique_ptr<Zm5_MainWnd> noMainWindow_;
+  std::unique_ptr<AppBrowserCleanupHost> cleanupHost_;
+  std::unique_ptr<IpmDomainResolverThread> resolver_;
+  std::unique_ptr<StartUpActions> actions_;
   bool Recorded(const std::string& step) const {
     const std::vector<std::string> steps = app::RecordedPendingSteps();
     return std::find(steps.begin(), steps.end(), step) != steps.end();
   }
 };
 
-TEST_F(Zm5_AppStartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCleared) {
+TEST_F(StartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCleared) {
   struct Row {
     const char* name;
     int32_t request;
@@ -158,15 +202,15 @@ TEST_F(Zm5_AppStartUpActionsTest, TheQuickScanRequestStartsOneScanOnlyOnceItIsCl
     if (row.failing != nullptr) {
       InjectFailure(row.failing, 5);
     }
-    app_->RunQuickScanAtStartup();
+    actions_->RunQuickScanAtStartup();
     EXPECT_EQ(Count(Journal(), kQuickScan), row.scans ? 1u : 0u) << row.name;
     EXPECT_EQ(Setting(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"), row.after) << row.name;
   }
   // The next start finds the request cleared.
   Set(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup", 1);
   ClearJournal();
-  app_->RunQuickScanAtStartup();
-  app_->RunQuickScanAtStartup();
+  actions_->RunQuickScanAtStartup();
+  actions_->RunQuickScanAtStartup();
   EXPECT_EQ(Count(Journal(), kQuickScan), 1u);
 }
 
@@ -177,7 +221,7 @@ class ForgetfulCore final : public apptest::ForwardingCore {
   DWORD SetPropertyInt(LPCWSTR, int32_t) override { return 0; }
 };
 
-TEST_F(Zm5_AppStartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn) {
+TEST_F(StartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn) {
   Set(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup", 1);
   ForgetfulCore forgetful(*app_->Core());
   EXPECT_FALSE(ConsumeOneShotSetting(forgetful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
@@ -186,7 +230,7 @@ TEST_F(Zm5_AppStartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn
   EXPECT_FALSE(ConsumeOneShotSetting(faithful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
+TEST_F(StartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
   CreateTray();
   ResolveRemoteContentAddress();
   struct Row {
@@ -200,7 +244,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
     ToasterRequests().clear();
     Set(u"zemrocfg://zemro5/Common/ShowPElmAtStartup", row.element);
     ClearJournal();
-    app_->ShowRemoteElementAtStartup(row.element);
+    actions_->ShowRemoteElementAtStartup(row.element);
     const std::string journal = Journal();
     ASSERT_EQ(ToasterRequests().size(), row.toaster ? 1u : 0u) << row.element;
     if (row.toaster) {
@@ -216,35 +260,35 @@ TEST_F(Zm5_AppStartUpActionsTest, TheStartUpElementIsShownAsItsNumberSays) {
   }
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
+TEST_F(StartUpActionsTest, TheToasterLastsAsLongAsTheBluePopups) {
   CreateTray();
   Set(u"zemrocfg://zemro5/Common/PopupDurationBlue", 7);
-  app_->ShowRemoteElementAtStartup(85);
+  actions_->ShowRemoteElementAtStartup(85);
   ASSERT_EQ(ToasterRequests().size(), 1u);
   EXPECT_EQ(ToasterRequests()[0].lifeTime, 7);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, NoElementLeavesTheSettingAlone) {
+TEST_F(StartUpActionsTest, NoElementLeavesTheSettingAlone) {
   Set(u"zemrocfg://zemro5/Common/ShowPElmAtStartup", 0);
   ClearJournal();
-  app_->ShowRemoteElementAtStartup(0);
+  actions_->ShowRemoteElementAtStartup(0);
   EXPECT_FALSE(Contains(Journal(), "ShowPElmAtStartup")) << Journal();
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrowser) {
+TEST_F(StartUpActionsTest, AnElementTheEngineCannotOpenGoesToTheUsersBrowser) {
   ResolveRemoteContentAddress();
   // Its own launch and the one the user's browser tries first.
   InjectFailure("LaunchChrome", 5);
   InjectFailure("LaunchChrome", 5);
   shell::ClearRecordedShellExecutes();
-  app_->ShowRemoteElementAtStartup(42);
+  actions_->ShowRemoteElementAtStartup(42);
   EXPECT_EQ(Count(Journal(), "LaunchChrome(1, https://"), 2u) << Journal();
   const std::vector<shell::ShellExecuteCall> opened = shell::RecordedShellExecutes();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].file.starts_with(u"https://")) << crt::Utf16ToUtf8(opened[0].file);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
+TEST_F(StartUpActionsTest, OnlyWebAddressesAreOpened) {
   shell::ClearRecordedShellExecutes();
   ClearJournal();
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"https://", u""}) {
@@ -258,10 +302,10 @@ TEST_F(Zm5_AppStartUpActionsTest, OnlyWebAddressesAreOpened) {
   EXPECT_EQ(opened[0].file, u"http://www.zemro.com/");
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
+TEST_F(StartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 1);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
-  app_->ScheduleCloudStorageOffers();
+  actions_->ScheduleCloudStorageOffers();
   clock_.WaitForWaiters(1);
   clock_.Advance(599999);
   clock_.WaitForWaiters(1);
@@ -272,23 +316,23 @@ TEST_F(Zm5_AppStartUpActionsTest, TheCloudOffersAreRefreshedTenMinutesLater) {
   EXPECT_LT(journal.find("UpdateGoogleDriveOffer(0)"), journal.find("UpdateDropboxOffer(0)"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, NoCloudOfferMeansNoWorker) {
+TEST_F(StartUpActionsTest, NoCloudOfferMeansNoWorker) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 2);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
-  app_->ScheduleCloudStorageOffers();
+  actions_->ScheduleCloudStorageOffers();
   EXPECT_EQ(app_->Tasks().WorkerCount(), 0u);
 }
 
-// The clock never moves: the application's end stops the pause, or the pool's join would never return.
-TEST_F(Zm5_AppStartUpActionsTest, APausingOfferEndsWithTheApplication) {
+// The clock never moves: the application's end stops its own actions' pause, or the pool's join would never return.
+TEST_F(StartUpActionsTest, APausingOfferEndsWithTheApplication) {
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 1);
-  app_->ScheduleCloudStorageOffers();
+  RunStartUpStep("OfferCloudStorage");
   clock_.WaitForWaiters(1);
   app_.reset();
   EXPECT_FALSE(Contains(Journal(), "UpdateGoogleDriveOffer"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheStatusPage) {
+TEST_F(StartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheStatusPage) {
   CreateTray();
   ASSERT_EQ(htmlui::ResourceModules().common.Load(u"CommonRes.dll"), 0u);
   int shown = 0;
@@ -298,7 +342,7 @@ TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheSt
     flagWhileShown = IsAppStoreDialogOpen();
     dialog.EndDialog(IDCANCEL);
   });
-  app_->ShowSetupOutroAsync();
+  actions_->ShowSetupOutroAsync();
   clock_.WaitForWaiters(1);
   clock_.Advance(4999);
   clock_.WaitForWaiters(1);
@@ -313,10 +357,10 @@ TEST_F(Zm5_AppStartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheSt
   EXPECT_FALSE(IsAppStoreDialogOpen());
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxConfiguration) {
+TEST_F(StartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxConfiguration) {
   Set(u"zemrocfg://enginesim/State/SandboxLoaded", 1);
   Set(u"zemrocfg://enginesim/State/SandmoorDesktopIcon", 1);
-  app_->ApplySandmoorDesktopSettings();
+  actions_->ApplySandmoorDesktopSettings();
   const std::string journal = Journal();
   const size_t open = journal.find("OpenSandboxConfig() -> 0");
   ASSERT_NE(open, std::string::npos) << journal;
@@ -326,14 +370,14 @@ TEST_F(Zm5_AppStartUpActionsTest, TheDesktopShortcutAndHotKeyComeFromTheSandboxC
   // Without the sandbox nothing is asked.
   Set(u"zemrocfg://enginesim/State/SandboxLoaded", 0);
   ClearJournal();
-  app_->ApplySandmoorDesktopSettings();
+  actions_->ApplySandmoorDesktopSettings();
   EXPECT_FALSE(Contains(Journal(), "GetSandmoorDesktopIcon"));
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
+TEST_F(StartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   Set(u"zemrocfg://zemro5/Common/ZemroComCookiesStored", 0);
-  app_->ImportZemroComCookiesOnce();
-  app_->ImportZemroComCookiesOnce();
+  actions_->ImportZemroComCookiesOnce();
+  actions_->ImportZemroComCookiesOnce();
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"extract_zemro_cookies");
@@ -341,45 +385,47 @@ TEST_F(Zm5_AppStartUpActionsTest, TheWebSiteCookiesAreAskedForOnce) {
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/Common/ZemroComCookiesStored"), 1);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
+TEST_F(StartUpActionsTest, TheMobileOfferIsMadeOnceWhenAsked) {
   Set(u"zemrocfg://zemro5/Common/InstallMobileSecurity", 1);
-  app_->OfferMobileSecurityOnce();
-  app_->OfferMobileSecurityOnce();
+  actions_->OfferMobileSecurityOnce();
+  actions_->OfferMobileSecurityOnce();
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, u"install_mobile_security");
   EXPECT_EQ(commands[0].second, u"");
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
+TEST_F(StartUpActionsTest, TheCleanupServiceToasterIsShownOnce) {
   CreateTray();
   app_->Notifications().SetTrayReady();
   Set(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster", 1);
-  app_->ShowCleanupServiceToasterOnce();
-  app_->ShowCleanupServiceToasterOnce();
+  actions_->ShowCleanupServiceToasterOnce();
+  actions_->ShowCleanupServiceToasterOnce();
   const std::vector<std::pair<WPARAM, LPARAM>> startToaster{{185, 16}};
   EXPECT_EQ(RemoteToasterRequests(), startToaster) << "the clean-up service's start toaster, once";
   EXPECT_EQ(Setting(u"zemrocfg://zemro5/DustRanger/ServiceStartTimeToaster"), 0);
 }
 
-TEST_F(Zm5_AppStartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
-  app_->StartBrowserCleanup();
+TEST_F(StartUpActionsTest, TheBrowserCleanupStartsAsFarAsItsComponentsAreInstalled) {
+  actions_->StartBrowserCleanup();
   EXPECT_EQ(app_->FindBehavior("ZmBehav_BrowserCleanup"), nullptr);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_swhealth", 0);
   Set(u"zemrocfg://enginesim/Components/zis_cmp_bpc", 0);
+  actions_.reset();
   app_.reset();
   app_ = std::make_unique<Zm5_App>();
   ASSERT_TRUE(app_->ConnectEngine());
-  app_->StartBrowserCleanup();
+  MakeActions();
+  actions_->StartBrowserCleanup();
   auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(app_->FindBehavior("ZmBehav_BrowserCleanup"));
   ASSERT_NE(cleanup, nullptr);
   EXPECT_TRUE(cleanup->WatcherRunning());
-  app_->StopBrowserCleanupWatcher();
+  actions_->StopBrowserCleanupWatcher();
   EXPECT_FALSE(cleanup->WatcherRunning());
 }
 
 // The login cookies as the UI-extension host leaves them: a protected file and a signalled event each.
-class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
+class LoginCookiesTest : public StartUpActionsTest {
  protected:
   static std::u16string CookieFile(const char16_t* name) {
     return std::u16string(u"C:\\Users\\user\\AppData\\Roaming\\ZEMRO Software\\Zemro\\") + name;
@@ -420,7 +466,7 @@ class LoginCookiesTest : public Zm5_AppStartUpActionsTest {
 };
 
 TEST_F(LoginCookiesTest, EachCommandGetsItsEventNameATabAndItsFile) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   // Each method runs on a thread of its own, so they reach the engine in any order.
   auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   std::sort(commands.begin(), commands.end());
@@ -432,7 +478,7 @@ TEST_F(LoginCookiesTest, EachCommandGetsItsEventNameATabAndItsFile) {
 }
 
 TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClosedOnce) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   LeaveCookieFile(u"uicred1.dat", u"[{\"host\":\"my.zemro.com\",\"path\":\"/\",\"name\":\"first\"}]");
   LeaveCookieFile(u"uicred2.dat", u"{\"a\":{\"host\":\"my.zemro.com\",\"path\":\"/\",\"name\":\"second\"}}");
   ASSERT_TRUE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -448,7 +494,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
   EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent")) << "the import closed its events";
   // New events of a second request stay with the application: the second attach imports nothing.
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   page.attached(nullptr);
   webview::fake::RunUntilIdle();
   EXPECT_TRUE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -460,7 +506,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
 }
 
 TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
-  app_->ImportLoginCookies();
+  actions_->ImportLoginCookies();
   app_->LoginCookies().ImportFromFiles(app_->GetAppDataFolder());
   EXPECT_TRUE(app_->LoginCookies().ImportStarted());
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
@@ -468,7 +514,7 @@ TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
 }
 
 // The push pin's stats file as the UI-extension host reads it.
-class PushPinTest : public Zm5_AppStartUpActionsTest {
+class PushPinTest : public StartUpActionsTest {
  protected:
   // An installation names its program folder and has its set-up folder; the stats file is written into it,
   // never creating it.
@@ -521,14 +567,14 @@ class PushPinTest : public Zm5_AppStartUpActionsTest {
 
 TEST_F(PushPinTest, ARefreshWithinSevenDaysDoesNothing) {
   SetLastRefresh(now_ - 6 * 86400);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   EXPECT_TRUE(apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); }).empty());
   EXPECT_EQ(LastRefresh(), now_ - 6 * 86400);
 }
 
 TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
   SetLastRefresh(now_ - 8 * 86400);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   EXPECT_EQ(LastRefresh(), now_);
   const auto commands = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
   ASSERT_EQ(commands.size(), 1u);
@@ -543,13 +589,13 @@ TEST_F(PushPinTest, AnOlderRefreshAsksAgainAndASignalledYesWritesFour) {
 }
 
 TEST_F(PushPinTest, ASignalledNoWritesZeroAndATimeOutWritesNothing) {
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   Answer(0);
   AwaitWorkerEnd();
   EXPECT_TRUE(Contains(StatsText(), "PushPin=0"));
   std::filesystem::remove(StatsPath());
   SetLastRefresh(0);
-  app_->RefreshPushPinState();
+  actions_->RefreshPushPinState();
   clock_.WaitForWaiters(1);
   clock_.Advance(5000);
   AwaitWorkerEnd();

@@ -1,12 +1,10 @@
-// The application's own notification members take the short forms the developer words and the start give; each
-// builds the engine's arguments and goes the way the engine's notification goes, gates included.
+#include "app/object/NotificationShortForms.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "app/object/AppNotifications.h"
-#include "app/object/Zm5_App.h"
 #include "engine/GuidText.h"
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
@@ -24,26 +22,26 @@ ZfwNetworkProfile ProfileRecord(LPCWSTR name, int32_t mode) {
 
 }  // namespace
 
-DWORD Zm5_App::OnShowDialogRequest(UINT flags, LPCWSTR html, int32_t elementId) {
-  return notifications_->OnShowDialogRequest(0, html, nullptr, nullptr, flags, 0, 0, elementId, nullptr);
+DWORD RaiseShowDialogRequest(AppNotifications& notifications, UINT flags, LPCWSTR html, int32_t elementId) {
+  return notifications.OnShowDialogRequest(0, html, nullptr, nullptr, flags, 0, 0, elementId, nullptr);
 }
 
-DWORD Zm5_App::OnNetworkDetected(LPCWSTR networkName) {
+DWORD RaiseNetworkDetected(AppNotifications& notifications, LPCWSTR networkName) {
   ZfwNetworkProfile profile = ProfileRecord(networkName, kProfileModeNone);
   int32_t remember = 0;
-  return notifications_->OnNetworkDetected(&profile, &remember);
+  return notifications.OnNetworkDetected(&profile, &remember);
 }
 
-DWORD Zm5_App::OnFirewallProfileChanged(int32_t profile) {
+DWORD RaiseFirewallProfileChanged(AppNotifications& notifications, int32_t profile) {
   ZfwNetworkProfile record = ProfileRecord(nullptr, profile);
-  return notifications_->OnFirewallProfileChanged(&record);
+  return notifications.OnFirewallProfileChanged(&record);
 }
 
-DWORD Zm5_App::OnFirewallRuleApplied(LPCWSTR applicationId, int32_t kind) {
+DWORD RaiseFirewallRuleApplied(AppNotifications& notifications, LPCWSTR applicationId, int32_t kind) {
   GUID guid{};
   if (GuidFromString(applicationId, &guid) != STATUS_SUCCESS) {
     return ERROR_INVALID_PARAMETER;
   }
   const std::array<DWORD, 4> words = WordsOfGuid(guid);
-  return notifications_->OnFirewallRuleApplied(words[0], words[1], words[2], words[3], kind);
+  return notifications.OnFirewallRuleApplied(words[0], words[1], words[2], words[3], kind);
 }

@@ -1,6 +1,4 @@
-// The one-time actions of the start, after the main window and the tray icon exist: requests the installer or
-// the engine left in the settings, offers, the safe-browsing desktop's shortcut and hot key, and the cookies and
-// offer states exchanged with the UI-extension host. Each is independent: a failure ends only its own action.
+#include "app/object/StartUpActions.h"
 
 #include <array>
 #include <string>
@@ -10,24 +8,28 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/base/texts/EditionTexts.h"
 #include "app/object/AppNotifications.h"
-#include "app/object/AppSubsystemHosts.h"
 #include "app/object/BrowserAddresses.h"
+#include "app/object/ConsumerEditions.h"
+#include "app/object/IpmDomainResolverThread.h"
 #include "app/object/LoginCookieEvents.h"
 #include "app/object/OneShotSetting.h"
 #include "app/object/SandmoorBrowserShortcut.h"
 #include "app/object/SandmoorHotKey.h"
 #include "app/object/StartUpWaits.h"
-#include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "browser/ZmChromiumMarketWnd.h"
 #include "browsercleanup/ZmBehav_BrowserCleanup.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
+#include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmApp.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
+#include "htmlui/resources/UIApp.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/CUiExtensionEventsPoller.h"
 #include "notify/core/TrayWindowMessages.h"
@@ -76,52 +78,79 @@ void WriteStatsState(const std::u16string& statsFile, int32_t state) {
   kdw::settings::SetPropertyToCustomFile(statsFile.c_str(), u"State", u"PushPin", state);
 }
 
+// Writes the answer signalled in time as the push pin's state (4 or 0); a time-out writes nothing.
+void WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile) {
+  if (waits.WaitFor(event, kPushPinAnswerMs) == WAIT_OBJECT_0) {
+    int32_t refreshed = 0;
+    if (kdw::settings::GetProperty(settings_keys::kMobileSecurityRefreshed, &refreshed) != 0) {
+      refreshed = 0;
+    }
+    WriteStatsState(statsFile, refreshed != 0 ? kPushPinCanInstall : 0);
+  }
+  CloseHandle(event);
+}
+
 }  // namespace
 
-void Zm5_App::RunQuickScanAtStartup() {
-  if (ConsumeOneShotSetting(*Core(), settings_keys::kLaunchQuickScanAtStartup)) {
-    Core()->StartTask(kQuickScanTaskId, 0);
+StartUpActions::StartUpActions(const StartUpActionParts& parts) : parts_(parts) {}
+
+int32_t StartUpActions::ReadEngineInt(LPCWSTR url) const {
+  int32_t value = 0;
+  if (parts_.context.Core()->GetPropertyInt(url, &value) != 0) {
+    return 0;
+  }
+  return value;
+}
+
+void StartUpActions::RunQuickScanAtStartup() {
+  IZemroCore& core = *parts_.context.Core();
+  if (ConsumeOneShotSetting(core, settings_keys::kLaunchQuickScanAtStartup)) {
+    core.StartTask(kQuickScanTaskId, 0);
   }
 }
 
-void Zm5_App::StartBrowserCleanup() {
-  IZemroCore& core = *Core();
-  if (productState_->IsComponentInstalled(core, u"zis_cmp_swhealth", nullptr)) {
+void StartUpActions::StartBrowserCleanup() {
+  IZemroCore& core = *parts_.context.Core();
+  ProductState& product = parts_.context.Product();
+  if (product.IsComponentInstalled(core, u"zis_cmp_swhealth", nullptr)) {
     patchmgmt::RescanPagePatchMgmt();
   }
-  if (!productState_->IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
+  if (!product.IsComponentInstalled(core, u"zis_cmp_bpc", nullptr)) {
     return;
   }
-  LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>(hosts_->browserCleanup));
-  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(FindBehavior("ZmBehav_BrowserCleanup"))) {
+  parts_.behaviors.LinkGlobalBehavior(std::make_unique<browsercleanup::ZmBehav_BrowserCleanup>(parts_.browserCleanup));
+  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(
+          parts_.behaviors.FindBehavior("ZmBehav_BrowserCleanup"))) {
     cleanup->StartWatcherThread();
   }
 }
 
-void Zm5_App::StopBrowserCleanupWatcher() {
-  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(FindBehavior("ZmBehav_BrowserCleanup"))) {
+void StartUpActions::StopBrowserCleanupWatcher() {
+  if (auto* cleanup = dynamic_cast<browsercleanup::ZmBehav_BrowserCleanup*>(
+          parts_.behaviors.FindBehavior("ZmBehav_BrowserCleanup"))) {
     cleanup->StopWatcherThread();
   }
 }
 
-void Zm5_App::ShowBrowserWebRepOffer() {
+void StartUpActions::ShowBrowserWebRepOffer() {
   std::u16string url;
   if (BuildIpmRequestUrl(url, kWebRepOfferElement) != 0 || !IsWebAddress(url)) {
     return;
   }
-  if (Core()->LaunchChrome(0, url.c_str()) == 0) {
-    Core()->SetPropertyInt(settings_keys::kShowChromeWebRepInstallOffer, 0);
+  IZemroCore& core = *parts_.context.Core();
+  if (core.LaunchChrome(0, url.c_str()) == 0) {
+    core.SetPropertyInt(settings_keys::kShowChromeWebRepInstallOffer, 0);
   }
 }
 
-void Zm5_App::ScheduleCloudStorageOffers() {
+void StartUpActions::ScheduleCloudStorageOffers() {
   const int32_t dropbox = ReadEngineInt(settings_keys::kShowDropbox);
   const int32_t googleDrive = ReadEngineInt(settings_keys::kShowGoogleDrive);
   if (dropbox != 1 && googleDrive != 1) {
     return;
   }
-  IZemroCore* core = Core();
-  PostWorkerTask(*taskPool_, [core, &waits = *startUpWaits_] {
+  IZemroCore* core = parts_.context.Core();
+  PostWorkerTask(parts_.context.Tasks(), [core, &waits = parts_.waits] {
     if (waits.Pause(kCloudOffersDelayMs)) {
       core->UpdateGoogleDriveOffer(0);
       core->UpdateDropboxOffer(0);
@@ -129,17 +158,17 @@ void Zm5_App::ScheduleCloudStorageOffers() {
   });
 }
 
-void Zm5_App::ShowWelcomeDialog(int32_t edition) {
+void StartUpActions::ShowWelcomeDialog(int32_t edition) {
   std::u16string url;
   if (!IsConsumerEdition(edition) || BuildIpmRequestUrl(url, kWelcomeElement) != 0) {
     return;
   }
-  const std::u16string editionCode = GetEditionCode(edition, Core());
+  const std::u16string editionCode = GetEditionCode(edition, parts_.context.Core());
   ZmHtm_DlgRemoteContent welcome(url.c_str(), editionCode.c_str(), false, kAppStoreWindowFlags, -1);
   welcome.DoModalPage(u"IDR_HTM_DIALOG_NAG_SCREEN");
 }
 
-void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {
+void StartUpActions::ShowRemoteElementAtStartup(int32_t element) {
   if (element < 1) {
     return;
   }
@@ -147,19 +176,20 @@ void Zm5_App::ShowRemoteElementAtStartup(int32_t element) {
   if (BuildIpmRequestUrl(url, element) != 0) {
     url.clear();
   }
+  IZemroCore& core = *parts_.context.Core();
   if (element == kSetupOutroElement || element == kSilentToasterElement) {
     ShowRemoteElementToaster(url, element == kSilentToasterElement);
   } else if (!IsWebAddress(url)) {
     logDebugA(kWarningLevel, "Start-up element %d not opened: its address is not a web address", element);
-  } else if (Core()->LaunchChrome(1, url.c_str()) != 0) {
-    OpenInUsersBrowser(*this, url, true);
+  } else if (core.LaunchChrome(1, url.c_str()) != 0) {
+    OpenInUsersBrowser(parts_.context, url, true);
   }
-  Core()->SetPropertyInt(settings_keys::kShowRemoteElementAtStartup, 0);
+  core.SetPropertyInt(settings_keys::kShowRemoteElementAtStartup, 0);
 }
 
-void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode) {
+void StartUpActions::ShowRemoteElementToaster(const std::u16string& url, bool evenInSilentMode) {
   int32_t seconds = kDefaultPopupSeconds;
-  if (Core()->GetPropertyInt(settings_keys::kPopupDurationBlue, &seconds) != 0) {
+  if (parts_.context.Core()->GetPropertyInt(settings_keys::kPopupDurationBlue, &seconds) != 0) {
     seconds = kDefaultPopupSeconds;
   }
   ZmPopupMessageParams request;
@@ -168,25 +198,25 @@ void Zm5_App::ShowRemoteElementToaster(const std::u16string& url, bool evenInSil
   request.lifeTimeSeconds = seconds;
   request.factory = GetPopupWithChildFrameFactory();
   request.showInSilentMode = evenInSilentMode ? 1 : 0;
-  if (const HWND tray = systemTray_->GetSafeHwnd()) {
+  if (const HWND tray = parts_.tray.GetSafeHwnd()) {
     SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
   }
 }
 
-void Zm5_App::ShowSetupOutroAsync() {
-  const HANDLE resolver = resolverThread_.get();
-  PostWorkerTask(*taskPool_, [this, resolver] {
-    if (!startUpWaits_->Pause(kOutroDelayMs)) {
+void StartUpActions::ShowSetupOutroAsync() {
+  const HANDLE resolver = parts_.resolver.Handle();
+  PostWorkerTask(parts_.context.Tasks(), [this, resolver] {
+    if (!parts_.waits.Pause(kOutroDelayMs)) {
       return;
     }
-    if (resolver != nullptr && startUpWaits_->WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
+    if (resolver != nullptr && parts_.waits.WaitFor(resolver, kResolverWaitMs) == WAIT_ABANDONED) {
       return;
     }
-    PostGuiTask(*taskPool_, systemTray_->GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
+    PostGuiTask(parts_.context.Tasks(), parts_.tray.GetSafeHwnd(), [this] { ShowAppStoreWindow(); });
   });
 }
 
-void Zm5_App::ShowAppStoreWindow() {
+void StartUpActions::ShowAppStoreWindow() {
   std::u16string url;
   if (BuildIpmRequestUrl(url, kAppStoreElement) != 0) {
     url.clear();
@@ -194,15 +224,15 @@ void Zm5_App::ShowAppStoreWindow() {
   const ZmHtm_Base::ParamMap arguments = {{u"url", url}, {u"frame_style", u"no_close"}};
   SetAppStoreDialogOpen(true);
   {
-    ZmHtm_Dialog dialog(kAppStoreWindowFlags, mainWindow_.get());
+    ZmHtm_Dialog dialog(kAppStoreWindowFlags, parts_.mainWindow.get());
     dialog.DoModalPageWithArgs(u"IDR_HTM_APPSTORE_CHROMIUM", arguments);
   }
   SetAppStoreDialogOpen(false);
   ZmHtm_Command(u"load_page:page_status").Execute(nullptr);
 }
 
-void Zm5_App::ApplySandmoorDesktopSettings() {
-  IZemroCore& core = *Core();
+void StartUpActions::ApplySandmoorDesktopSettings() {
+  IZemroCore& core = *parts_.context.Core();
   HANDLE config = nullptr;
   if (core.OpenSandboxConfig(&config) != 0) {
     return;
@@ -214,54 +244,56 @@ void Zm5_App::ApplySandmoorDesktopSettings() {
   int32_t enabled = 0, ctrl = 0, alt = 0, shift = 0, win = 0;
   BYTE key = 0;
   if (core.GetSandmoorHotkey(config, &enabled, &ctrl, &alt, &shift, &win, &key) == 0) {
-    app::RegisterSandmoorHotKey(systemTray_->m_hWnd, enabled, ctrl, alt, shift, win, key);
+    app::RegisterSandmoorHotKey(parts_.tray.m_hWnd, enabled, ctrl, alt, shift, win, key);
   }
   core.CloseSandboxConfig(config);
 }
 
-void Zm5_App::ImportZemroComCookiesOnce() {
+void StartUpActions::ImportZemroComCookiesOnce() {
+  IZemroCore& core = *parts_.context.Core();
   int32_t stored = 0;
-  if (Core()->GetPropertyInt(settings_keys::kWebSiteCookiesStored, &stored) != 0 || stored != 0) {
+  if (core.GetPropertyInt(settings_keys::kWebSiteCookiesStored, &stored) != 0 || stored != 0) {
     return;
   }
-  Core()->SetPropertyInt(settings_keys::kWebSiteCookiesStored, 1);
-  uiExtensions_->RunCommandAsync(u"extract_zemro_cookies", settings_keys::kWebSiteCookies);
+  core.SetPropertyInt(settings_keys::kWebSiteCookiesStored, 1);
+  parts_.uiExtensions.RunCommandAsync(u"extract_zemro_cookies", settings_keys::kWebSiteCookies);
 }
 
-void Zm5_App::OfferMobileSecurityOnce() {
-  if (ConsumeOneShotSetting(*Core(), settings_keys::kInstallMobileSecurity)) {
-    uiExtensions_->RunCommandAsync(u"install_mobile_security", u"");
+void StartUpActions::OfferMobileSecurityOnce() {
+  if (ConsumeOneShotSetting(*parts_.context.Core(), settings_keys::kInstallMobileSecurity)) {
+    parts_.uiExtensions.RunCommandAsync(u"install_mobile_security", u"");
   }
 }
 
-void Zm5_App::ImportLoginCookies() {
-  const std::u16string appData = GetAppDataFolder();
+void StartUpActions::ImportLoginCookies() {
+  const std::u16string appData = parts_.folders.GetAppDataFolder();
   if (appData.empty() || basValidatePath(appData.c_str(), 1) != 0) {
     return;
   }
   static constexpr const char16_t* kCommands[kLoginCookieEventCount] = {u"extract_facebook_cookies",
                                                                         u"extract_googleplus_cookies"};
   for (size_t slot = 0; slot < kLoginCookieEventCount; ++slot) {
-    if (loginCookies_->Create(slot) == nullptr) {
+    if (parts_.loginCookies.Create(slot) == nullptr) {
       continue;
     }
     const std::u16string argument = EventArgument(kLoginCookieEventNames[slot], LoginCookieFile(appData, slot));
-    if (uiExtensions_->RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
-      loginCookies_->Forget(slot);
+    if (parts_.uiExtensions.RunCommandAsync(kCommands[slot], argument.c_str()) != 0) {
+      parts_.loginCookies.Forget(slot);
     }
   }
 }
 
-void Zm5_App::ShowCleanupServiceToasterOnce() {
+void StartUpActions::ShowCleanupServiceToasterOnce() {
+  IZemroCore& core = *parts_.context.Core();
   int32_t pending = 0;
-  if (Core()->GetPropertyInt(settings_keys::kCleanupServiceStartToaster, &pending) != 0 || pending == 0) {
+  if (core.GetPropertyInt(settings_keys::kCleanupServiceStartToaster, &pending) != 0 || pending == 0) {
     return;
   }
-  Core()->SetPropertyInt(settings_keys::kCleanupServiceStartToaster, 0);
-  notifications_->OnSkipfastResult(6, 0);
+  core.SetPropertyInt(settings_keys::kCleanupServiceStartToaster, 0);
+  parts_.notifications.OnSkipfastResult(6, 0);
 }
 
-void Zm5_App::RefreshPushPinState() {
+void StartUpActions::RefreshPushPinState() {
   int64_t lastRefresh = 0;
   if (kdw::settings::GetProperty(settings_keys::kMobileSecurityLastRefresh, &lastRefresh) != 0) {
     lastRefresh = 0;
@@ -280,21 +312,11 @@ void Zm5_App::RefreshPushPinState() {
                 static_cast<DWORD>(kLongestPath));
   const std::u16string stats = statsFile;
   const std::u16string argument = EventArgument(kPushPinEventName, settings_keys::kMobileSecurityRefreshed);
-  if (uiExtensions_->RunCommandAsync(u"can_install_mobile_security", argument.c_str()) != 0) {
+  if (parts_.uiExtensions.RunCommandAsync(u"can_install_mobile_security", argument.c_str()) != 0) {
     WriteStatsState(stats, 0);
     CloseHandle(event);
     return;
   }
-  PostWorkerTask(*taskPool_, [event, stats, &waits = *startUpWaits_] { WaitForPushPinAnswer(waits, event, stats); });
-}
-
-void Zm5_App::WaitForPushPinAnswer(const StartUpWaits& waits, HANDLE event, const std::u16string& statsFile) {
-  if (waits.WaitFor(event, kPushPinAnswerMs) == WAIT_OBJECT_0) {
-    int32_t refreshed = 0;
-    if (kdw::settings::GetProperty(settings_keys::kMobileSecurityRefreshed, &refreshed) != 0) {
-      refreshed = 0;
-    }
-    WriteStatsState(statsFile, refreshed != 0 ? kPushPinCanInstall : 0);
-  }
-  CloseHandle(event);
+  PostWorkerTask(parts_.context.Tasks(),
+                 [event, stats, &waits = parts_.waits] { WaitForPushPinAnswer(waits, event, stats); });
 }
