@@ -135,7 +135,7 @@ TEST_F(BrowserCleanupBackgroundTest, AFirefoxStartChecksSilentlyAndAsksTheTrayFo
 // The process keeps one scanner for every application it makes: an application that goes takes its engine along,
 // so the next one's clean-up work must not reach it through the scanner.
 TEST_F(BrowserCleanupBackgroundTest, AnApplicationThatGoesLeavesTheScannerWithoutItsEngine) {
-  app_->StartBrowserCleanup();
+  RunStep(Zm5_App::StartUpSteps(), "StartBrowserCleanup", *app_);
   com::WaitForProcessCreationSubscriptions(1);
   com::RaiseProcessCreation(u"firefox.exe");
   PassWhenWaited(5000);
