@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "browser/testing/ResourcePak.h"
 #include "crt/Clock.h"
@@ -60,7 +61,7 @@ class GateTest : public apptest::SimulatedEngineTest {
   }
   // A setting of the password group ("PasswordScan").
   void SetCommon(const std::u16string& name, int32_t value) const {
-    ASSERT_EQ(app_->Core()->SetPropertyInt((u"zemrocfg://zemro5/Common/" + name).c_str(), value), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt((u"zemrocfg://zemro5/Common/" + name).c_str(), value), 0u);
   }
   void SetPassword(const char16_t* password) const {
     const auto set = reinterpret_cast<enginesim::SetSettingsPasswordFunction>(

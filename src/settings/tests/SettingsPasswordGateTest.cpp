@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GateTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Utf.h"
 #include "suite/base/Base.h"
 #include "suite/settings/Settings.h"
@@ -94,7 +95,7 @@ TEST_F(SettingsPasswordGateTest, TheSettingsPasswordOpensEveryAreaSharingItsMask
   EXPECT_EQ(settings.result, 1);
   EXPECT_TRUE(settings.prompted);
   EXPECT_EQ(app_->prompts.back(), u"Program settings is protected by a password. Enter the password to go on.");
-  EXPECT_EQ(app_->unlockedAreas, 246u) << "the settings are always remembered";
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 246u) << "the settings are always remembered";
 
   for (UINT area : {405u, 404u, 420u, 421u, 623u, 61348u, 408u}) {
     const Answer answer = Ask(area);
@@ -107,18 +108,18 @@ TEST_F(SettingsPasswordGateTest, TheSettingsPasswordOpensEveryAreaSharingItsMask
     EXPECT_EQ(answer.result, 0) << area;
     EXPECT_TRUE(answer.prompted) << area;
   }
-  EXPECT_EQ(app_->unlockedAreas, 246u);
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 246u);
 }
 
 TEST_F(SettingsPasswordGateTest, AnAreaIsAskedAgainUnlessItWasRemembered) {
   ProtectEverything();
   app_->password = u"secret";
   EXPECT_EQ(Ask(kAreaScan).result, 1);
-  EXPECT_EQ(app_->unlockedAreas, 0u);
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 0u);
   EXPECT_TRUE(Ask(kAreaScan).prompted) << "remember was off";
 
   EXPECT_EQ(Ask(kAreaScan, true).result, 1);
-  EXPECT_EQ(app_->unlockedAreas, 8u);
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 8u);
   const Answer again = Ask(kAreaScan);
   EXPECT_FALSE(again.prompted);
   EXPECT_EQ(again.result, 1);
@@ -135,7 +136,7 @@ TEST_F(SettingsPasswordGateTest, AWrongPasswordAnswersTwoAndSaysSoUnlessQuiet) {
   const Answer quiet = Ask(kAreaScan, true, true);
   EXPECT_EQ(quiet.result, 2);
   EXPECT_EQ(app_->boxes.size(), 1u);
-  EXPECT_EQ(app_->unlockedAreas, 0u) << "the area stays locked";
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 0u) << "the area stays locked";
 }
 
 TEST_F(SettingsPasswordGateTest, ThePromptIsShownOnTheSecureDesktopWithThePasswordPage) {

@@ -10,6 +10,7 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "enginesim/DataLibraryControl.h"
 #include "notify/core/CSystemTray.h"
@@ -55,7 +56,7 @@ TEST_F(AppNotificationsAppTest, ABroadcastFromAnEngineThreadWithNoHtmlWindowReac
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   int answer = -1;
-  std::thread engine([&] { answer = app_->BroadcastNotification(AppEvent::kFirewallChanged, 5); });
+  std::thread engine([&] { answer = apptest::Context(*app_).BroadcastNotification(AppEvent::kFirewallChanged, 5); });
   engine.join();
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{8});

@@ -10,6 +10,7 @@
 #include "app/dialogs/alert/ZmDlg_Alert.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "engine/interfaces/UiExtensionRecords.h"
 #include "engine/interfaces/ZfwRecords.h"
@@ -42,8 +43,8 @@ class AppTrayRequestsTest : public apptest::Zm5_AppTest {
 
   // As before the application makes its main window.
   std::unique_ptr<Zm5_MainWnd> mainWindow_;
-  AppTrayRequests requests_{*app_,      *app_, *app_, app_->Languages(), mainWindow_, *app_->GetToasterManager(),
-                            *frameHost_};
+  AppTrayRequests requests_{
+      *app_, *app_, *app_, app_->Languages(), mainWindow_, *apptest::Services(*app_).GetToasterManager(), *frameHost_};
 };
 
 TEST_F(AppTrayRequestsTest, EachKindRunsItsDialogModallyOnThePageAndAnswersItsResult) {

@@ -10,6 +10,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/HtmlSetupState.h"
 #include "app/object/NotificationShortForms.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "app/object/tests/TrayRequestRecorder.h"
 #include "crt/ErrorCodes.h"
@@ -71,7 +72,7 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
     ++boxes;
     dialog.EndDialog(IDCANCEL);
   });
-  const size_t queued = app_->GetToasterManager()->QueuedCount();
+  const size_t queued = apptest::Services(*app_).GetToasterManager()->QueuedCount();
   const auto sentToTray = [](UINT message, const char16_t* page) {
     for (const TrayRequest& request : TrayRequests()) {
       if (request.message == message && request.page == page) {
@@ -85,7 +86,7 @@ TEST_F(DeveloperVerbsTest, AWordOfEachFamilyReachesItsHandler) {
        [&] { return sentToTray(0x83F6, u"IDR_HTM_DIALOG_NETWORK_DETECTED") && TrayRequests().back().kind == 5; }},
 
       {u"test_messagebox_short", [&] { return boxes == 1; }},
-      {u"test_popup_info", [&] { return app_->GetToasterManager()->QueuedCount() == queued + 1; }},
+      {u"test_popup_info", [&] { return apptest::Services(*app_).GetToasterManager()->QueuedCount() == queued + 1; }},
       {u"test_flash_not_installed", [&] { return sentToTray(0x83E9, u"IDR_HTM_TASKBAR_POPUP"); }},
       {u"skipfast_error_toaster",
        [&] {
@@ -175,10 +176,10 @@ TEST_F(DeveloperVerbsTest, AnApplicationIdThatIsNoGuidIsRefused) {
 TEST_F(DeveloperVerbsTest, ThePendingSamplePopupIsQueuedForAChildFramePopup) {
   MainWindowUnderTest& window = MakeWindow();
   SetDeveloper(1);
-  const size_t queued = app_->GetToasterManager()->QueuedCount();
+  const size_t queued = apptest::Services(*app_).GetToasterManager()->QueuedCount();
   const long sharers = GetPopupWithChildFrameFactory().use_count();
   EXPECT_TRUE(window.Command(u"frame:test_popup_pending"));
-  EXPECT_EQ(app_->GetToasterManager()->QueuedCount(), queued + 1);
+  EXPECT_EQ(apptest::Services(*app_).GetToasterManager()->QueuedCount(), queued + 1);
   EXPECT_EQ(GetPopupWithChildFrameFactory().use_count(), sharers + 1) << "the queued copy shares the factory";
 }
 

@@ -8,6 +8,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
@@ -88,7 +89,7 @@ TEST_F(NotificationThreadTest, ARefreshReloadsTheTrayThemeThenReportsChangedTask
   }
   EXPECT_EQ(g_broadcast, 1u) << "the changed tasks are broadcast";
   const size_t before = Journal().size();
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   EXPECT_NE(Journal().find("FindFirstTask(", before), std::string::npos) << "the tracker looks on the UI thread";
 }
 
@@ -112,7 +113,7 @@ TEST_F(NotificationThreadTest, WithoutTheTrayWindowARefreshDoesNothing) {
   // The manual clock never moves: the stop's wait returns only because the thread ended.
   thread_.Stop();
   const size_t before = Journal().size();
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   EXPECT_EQ(g_themeReloads, 0);
   EXPECT_EQ(Journal().find("FindFirstTask(", before), std::string::npos) << "no changed tasks were reported";
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browser/ZmChromiumWnd.h"
@@ -47,7 +48,7 @@ class JsBridgeEndToEndTest : public shieldstest::ShieldsTest {
     params.url = u"https://www.zemro.com/bridge.html";
     params.id = u"web";
     params.parent = page_;
-    return dynamic_cast<ZmChromiumWnd*>(app_->CreateChromiumWindow(params));
+    return dynamic_cast<ZmChromiumWnd*>(apptest::Services(*app_).CreateChromiumWindow(params));
   }
   static CefRefPtr<CefBrowser> BrowserOf(const ZmChromiumWnd& window) {
     auto* client = static_cast<CefWindow*>(GetPropW(window.BrowserWindow(), u"WndPtr"));

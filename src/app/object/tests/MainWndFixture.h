@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "hlengine/EngineNotifications.h"
 #include "hlengine/WindowApi.h"
@@ -122,10 +123,12 @@ class MainWndFixture : public Zm5_AppFixture {
   }
   std::u16string UiString(const char16_t* name) const {
     char16_t text[256] = {};
-    app_->Core()->GetUIString(name, text, 256);
+    apptest::Context(*app_).Core()->GetUIString(name, text, 256);
     return text;
   }
-  void SetDeveloper(int32_t value) const { app_->Core()->SetUIValue(u"developer", &value, sizeof value); }
+  void SetDeveloper(int32_t value) const {
+    apptest::Context(*app_).Core()->SetUIValue(u"developer", &value, sizeof value);
+  }
 
   std::unique_ptr<MainWindowUnderTest> window_;
 };

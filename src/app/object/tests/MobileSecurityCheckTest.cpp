@@ -16,6 +16,7 @@
 #include "app/object/AppNotifications.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/TrayRequestRecorder.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -60,11 +61,13 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
   void ExtensionAnswers(int32_t allowed) const {
     const std::u16string methods =
         u"{\"can_install_mobile_security\": {\"answer\": " + crt::Utf8ToUtf16(std::to_string(allowed)) + u"}}";
-    ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/UiExtensions/Methods", methods.c_str()), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(u"zemrocfg://enginesim/UiExtensions/Methods",
+                                                                methods.c_str()),
+              0u);
   }
   // The extension's answer as it gives it: the property first, then the caller's event.
   void AnswerNow(int32_t allowed) const {
-    ASSERT_EQ(app_->Core()->SetPropertyInt(kAnswer, allowed), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kAnswer, allowed), 0u);
     const win32::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, kWaitEvent));
     ASSERT_TRUE(event);
     SetEvent(event.get());
@@ -83,8 +86,8 @@ class MobileSecurityCheckTest : public apptest::Zm5_AppTest {
   }
   // The progress dialog's opening and closing, and the queued command, reach the UI thread.
   void RunUiTasks() {
-    app_->Tasks().RunOneGuiTask();
-    app_->Tasks().RunOneGuiTask();
+    apptest::Context(*app_).Tasks().RunOneGuiTask();
+    apptest::Context(*app_).Tasks().RunOneGuiTask();
     win32::testing::DispatchPending();
   }
   static size_t Sent(UINT message, const char16_t* page) {

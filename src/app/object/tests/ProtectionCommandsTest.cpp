@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -42,7 +43,7 @@ class ProtectionCommandsTest : public shieldstest::ShieldsTest {
       row.setUp();
     }
     ZmHtm_Command command(row.command);
-    EXPECT_TRUE(app_->runCommand(command)) << row.what;
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << row.what;
     const std::string journal = Journal();
     for (const std::string& line : row.journaled) {
       EXPECT_NE(journal.find(line), std::string::npos) << row.what << ": " << line << "\n" << journal;

@@ -15,6 +15,7 @@
 
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "browser/testing/ResourcePak.h"
@@ -149,7 +150,8 @@ class ShieldsTest : public apptest::SimulatedEngineTest {
   }
   int32_t ProviderEnabled(const std::u16string& name) const {
     int32_t value = -1;
-    app_->Core()->GetProviderPropertyInt(name.c_str(), u"zemrocfg://***ProviderINI***/Common/ProviderEnabled", &value);
+    apptest::Context(*app_).Core()->GetProviderPropertyInt(
+        name.c_str(), u"zemrocfg://***ProviderINI***/Common/ProviderEnabled", &value);
     return value;
   }
   void SetPassword(const char16_t* password) const {

@@ -26,6 +26,7 @@
 #include "app/object/StartUpWaits.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -223,9 +224,9 @@ class ForgetfulCore final : public apptest::ForwardingCore {
 
 TEST_F(StartUpActionsTest, ARequestThatDoesNotReadBackClearedIsNotActedOn) {
   Set(u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup", 1);
-  ForgetfulCore forgetful(*app_->Core());
+  ForgetfulCore forgetful(*apptest::Context(*app_).Core());
   EXPECT_FALSE(ConsumeOneShotSetting(forgetful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
-  apptest::ForwardingCore faithful(*app_->Core());
+  apptest::ForwardingCore faithful(*apptest::Context(*app_).Core());
   EXPECT_TRUE(ConsumeOneShotSetting(faithful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
   EXPECT_FALSE(ConsumeOneShotSetting(faithful, u"zemrocfg://zemro5/Common/LaunchQuickScanAtStartup"));
 }
@@ -320,7 +321,7 @@ TEST_F(StartUpActionsTest, NoCloudOfferMeansNoWorker) {
   Set(u"zemrocfg://zemro5/Common/ShowDropbox", 2);
   Set(u"zemrocfg://zemro5/Common/ShowGDrive", 0);
   actions_->ScheduleCloudStorageOffers();
-  EXPECT_EQ(app_->Tasks().WorkerCount(), 0u);
+  EXPECT_EQ(apptest::Context(*app_).Tasks().WorkerCount(), 0u);
 }
 
 // The clock never moves: the application's end stops its own actions' pause, or the pool's join would never return.
@@ -346,11 +347,11 @@ TEST_F(StartUpActionsTest, TheOutroShowsTheStoreAfterFiveSecondsThenTheStatusPag
   clock_.WaitForWaiters(1);
   clock_.Advance(4999);
   clock_.WaitForWaiters(1);
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   EXPECT_EQ(shown, 0);
   clock_.Advance(1);
   while (shown == 0) {
-    app_->Tasks().RunOneGuiTask();
+    apptest::Context(*app_).Tasks().RunOneGuiTask();
     std::this_thread::yield();
   }
   EXPECT_TRUE(flagWhileShown);
@@ -507,7 +508,7 @@ TEST_F(LoginCookiesTest, TheAccountPageAttachedTwiceImportsOnceAndEachEventIsClo
 
 TEST_F(LoginCookiesTest, AnImportTheBrowserCannotRunStillClosesItsEvents) {
   actions_->ImportLoginCookies();
-  app_->LoginCookies().ImportFromFiles(app_->GetAppDataFolder());
+  app_->LoginCookies().ImportFromFiles(apptest::Browser(*app_).GetAppDataFolder());
   EXPECT_TRUE(app_->LoginCookies().ImportStarted());
   EXPECT_FALSE(SignalEvent(u"Local\\FacebookLoginCookiesWaitEvent"));
   EXPECT_FALSE(SignalEvent(u"Local\\GooglePlusLoginCookiesWaitEvent"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browser/client/CefWindow.h"
@@ -42,7 +43,7 @@ TEST_F(StatisticsBridgeTest, AnAsynchronousCallOfTheChartsPageGetsTheWindowsJson
   app_->ExecuteProcess(nullptr);
   ASSERT_TRUE(app_->Initialize(u"Zemro/1.0"));
   ZmHtm_Command command(u"app:statistics", nullptr, nullptr);
-  ASSERT_TRUE(app_->runCommand(command));
+  ASSERT_TRUE(apptest::Services(*app_).runCommand(command));
   webview::fake::RunUntilIdle();
   ZmDlg_Settings* dialog = apptest::KeptFrame(*app_, u"IDR_HTM_DIALOG_STATISTICS");
   ASSERT_NE(dialog, nullptr);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/ErrorCodes.h"
@@ -34,7 +35,7 @@ class UiStatsTest : public apptest::Zm5_AppFixture {
     ClearJournal();
   }
 
-  IZemroCore& Core() const { return *app_->Core(); }
+  IZemroCore& Core() const { return *apptest::Context(*app_).Core(); }
   int32_t Stored(const char16_t* url) const {
     int32_t value = 0;
     Core().GetPropertyInt(url, &value);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "machine/WindowsPath.h"
@@ -36,7 +37,9 @@ class Zm5_AppBrowserServicesTest : public shieldstest::ShieldsTest {
   void StoreUiValue(const char16_t* name, const std::u16string& text) const {
     std::u16string block(250, u'\0');
     block.replace(0, std::min(text.size(), block.size()), text.substr(0, block.size()));
-    ASSERT_EQ(app_->SaveUiValue(name, block.data(), static_cast<DWORD>(block.size() * sizeof(char16_t))), 0);
+    ASSERT_EQ(
+        apptest::Services(*app_).SaveUiValue(name, block.data(), static_cast<DWORD>(block.size() * sizeof(char16_t))),
+        0);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "app/object/NamedStep.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "notify/core/CSystemTray.h"
@@ -86,7 +87,7 @@ TEST_F(Zm5_AppBrowserTest, ABrowserSubProcessEndsAfterItsProcessStartWithTheLaye
     EXPECT_TRUE(app_->IsBrowserSubProcess()) << type;
     EXPECT_EQ(app_->MainWindow(), nullptr) << type;
     EXPECT_EQ(app_->TrayIcon().GetSafeHwnd(), nullptr) << type;
-    EXPECT_EQ(app_->Core(), nullptr) << type;
+    EXPECT_EQ(apptest::Context(*app_).Core(), nullptr) << type;
     EXPECT_EQ(Journal().find("RegisterUiSession("), std::string::npos) << type;
     // The full exit would end this process: only the framework's runs.
     EXPECT_EQ(app_->ExitInstance(), 0) << type;

@@ -7,6 +7,7 @@
 
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "browser/ZmChromiumAccountWndOwner.h"
 #include "browser/ZmChromiumDRLicensesWndOwner.h"
@@ -51,7 +52,7 @@ class Zm5_AppChromiumWindowsTest : public apptest::Zm5_AppFixture {
     return params;
   }
   ZmChromiumWnd* Create(CefWindowParams& params) const {
-    return dynamic_cast<ZmChromiumWnd*>(app_->CreateChromiumWindow(params));
+    return dynamic_cast<ZmChromiumWnd*>(apptest::Services(*app_).CreateChromiumWindow(params));
   }
   ZmChromiumWnd* Create(const char16_t* url, const char16_t* className = u"") const {
     CefWindowParams params = Params(url, className);
@@ -189,7 +190,7 @@ TEST_F(Zm5_AppChromiumWindowsTest, AFailedCreationUsesUpItsId) {
   ASSERT_NE(before, nullptr);
   CefWindowParams withoutParent = Params(u"https://shop.example/");
   withoutParent.parent = nullptr;
-  EXPECT_EQ(app_->CreateChromiumWindow(withoutParent), nullptr) << "a child window needs its parent";
+  EXPECT_EQ(apptest::Services(*app_).CreateChromiumWindow(withoutParent), nullptr) << "a child window needs its parent";
   const ZmChromiumWnd* after = Create(u"https://shop.example/");
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->GetDlgCtrlID(), before->GetDlgCtrlID() + 2);

@@ -15,6 +15,7 @@
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
 #include "crt/Utf.h"
@@ -68,7 +69,7 @@ class Zm5_AppCmdsTest : public shieldstest::ShieldsTest {
 
   bool Run(std::u16string_view text, HELEMENT source = nullptr) {
     ZmHtm_Command command(text, source);
-    return app_->runCommand(command);
+    return apptest::Services(*app_).runCommand(command);
   }
   // A page of the test's own in a dialog of `Dialog`'s kind.
   template <typename Dialog = ZmHtm_Dialog, typename... Arguments>
@@ -192,7 +193,7 @@ TEST_F(Zm5_AppCmdsTest, TheVpnConnectsToTheGivenServerOrTheStoredOne) {
 TEST_F(Zm5_AppCmdsTest, DisconnectingTheAccountEmptiesItsPropertiesInOrderAndFollowsTheSourcesCondition) {
   for (const char16_t* url : {u"zemrocfg://zemro5/Common/AccountUID", u"zemrocfg://zemro5/Common/AccountEmail",
                               u"zemrocfg://zemro5/Common/AccountUserID"}) {
-    ASSERT_EQ(app_->Core()->SetPropertyString(url, u"someone"), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(url, u"someone"), 0u);
   }
   Show(
       "<button id=connected show_when='is_account_connection_on()'>a</button>"
@@ -384,14 +385,14 @@ TEST_F(Zm5_AppCmdsTest, TheBrowserCleanupLoadsItsPageOrHandsTheCommandToItsBehav
     const size_t before = frame->HandledCommands().size();
     ClearJournal();
     int32_t used = 0;
-    app_->SaveUiValue(u"browserCleanupUsed", &used, sizeof(used));
+    apptest::Services(*app_).SaveUiValue(u"browserCleanupUsed", &used, sizeof(used));
     EXPECT_TRUE(Run(row.command));
     EXPECT_EQ(frame->PendingArgument(), row.argument) << crt::Utf16ToUtf8(row.command);
     EXPECT_EQ(frame->HandledCommands().size() - before, row.handled) << crt::Utf16ToUtf8(row.command);
     if (row.handled != 0) {
       EXPECT_EQ(frame->HandledCommands().back(), row.command);
     }
-    EXPECT_EQ(app_->LoadUiValue(u"browserCleanupUsed", &used, sizeof(used)), 0);
+    EXPECT_EQ(apptest::Services(*app_).LoadUiValue(u"browserCleanupUsed", &used, sizeof(used)), 0);
     EXPECT_EQ(used, 1) << crt::Utf16ToUtf8(row.command);
     EXPECT_TRUE(Journaled("ReportFeatureUsage(10, ")) << Journal();
   }
@@ -580,7 +581,7 @@ TEST_F(Zm5_AppCmdsTest, ResettingTheSettingsAsksFirstAndPassesTheChosenParts) {
     app_->boxes.clear();
     app_->boxVerb = row.verb;
     ZmHtm_Command command(u"app:reset_settings", Find(u"reset"), &page);
-    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
     if (row.reset != nullptr) {
       EXPECT_TRUE(Journaled(row.reset)) << row.what << "\n" << Journal();
     } else {

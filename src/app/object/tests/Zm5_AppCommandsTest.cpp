@@ -14,6 +14,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/UiExtensionMethodCalls.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
@@ -231,7 +232,7 @@ TEST_F(Zm5_AppTest, EveryCommandWordAnswersTrueAndReachesItsOwnHandler) {
                                             [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   for (std::u16string_view word : kCommandWords) {
     ZmHtm_Command command(u"app:" + std::u16string(word));
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(word);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(word);
     if (word == u"install_mobile_security") {
       clock_.WaitForWaiters(1);
       FinishMobileSecurityCheck();
@@ -245,26 +246,26 @@ TEST_F(Zm5_AppTest, ACommandWordMatchesOnlyExactly) {
   for (std::u16string_view text :
        {u"app:Shields_On", u"app:", u"app", u"app:shields_on ", u"app:shields", u"app:unknown"}) {
     ZmHtm_Command command{text};
-    EXPECT_FALSE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_FALSE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
   const std::pair<std::u16string_view, std::u16string> forms[] = {{u"app::show_scan_logs", u"page_scanreports"},
                                                                   {u"show_chest", u"page_chest"}};
   for (const auto& [text, frame] : forms) {
     ZmHtm_Command command{text};
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
     EXPECT_NE(apptest::KeptFrame(*app_, frame), nullptr) << crt::Utf16ToUtf8(text);
   }
 }
 
 TEST_F(Zm5_AppTest, AHandlerReceivesTheArgumentsAndParameters) {
   ZmHtm_Command chest(u"app:show_chest:3(x=1)");
-  EXPECT_TRUE(app_->runCommand(chest));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(chest));
   ASSERT_GE(chest.Tokens().size(), 3u);
   EXPECT_EQ(chest.Tokens()[2], u"3");
   EXPECT_EQ(chest.Params().Get(u"x"), u"1");
   ZmHtm_Command now(u"app:show_dialog(now)");
-  EXPECT_TRUE(app_->runCommand(now));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(now));
   EXPECT_TRUE(now.Params().Has(u"now"));
   EXPECT_EQ(now.Params().GetInt(u"now"), 0);
   EXPECT_NE(apptest::KeptFrame(*app_, u"page_chest"), nullptr);
@@ -293,7 +294,7 @@ TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
   };
   for (const Case& c : cases) {
     ZmHtm_Command withoutCore(u"app:" + c.word);
-    EXPECT_TRUE(app_->runCommand(withoutCore));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(withoutCore));
     EXPECT_TRUE(TrayEvents().empty()) << crt::Utf16ToUtf8(c.word);
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
@@ -304,7 +305,7 @@ TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
       InjectFailure(c.failing, 5);
     }
     ZmHtm_Command command(u"app:" + c.word);
-    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
     EXPECT_EQ(Journal(), c.journal) << crt::Utf16ToUtf8(c.word);
     EXPECT_EQ(TrayEvents(), c.broadcasts) << crt::Utf16ToUtf8(c.word);
   }
@@ -313,7 +314,7 @@ TEST_F(Zm5_AppTest, TheDispatcherOwnBodiesActOnTheEngineOnlyWhenItIsThere) {
 TEST_F(Zm5_AppTest, StartingTheServiceGoesThroughTheUtilityObjectWithOrWithoutTheEngine) {
   suite::util::ResetUtil();
   ZmHtm_Command command(u"app:start_service");
-  EXPECT_TRUE(app_->runCommand(command));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
   EXPECT_EQ(suite::util::RecordedUtilCalls(), std::vector<std::string>{"StartZemroService(1) -> 0"});
   suite::util::ResetUtil();
 }
@@ -324,7 +325,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
   {
     PlainHtmlWindow first;
     PlainHtmlWindow second;
-    EXPECT_EQ(app_->BroadcastNotification(AppEvent::kRemoteAssistance, 0xFFFF0000), 0);
+    EXPECT_EQ(apptest::Context(*app_).BroadcastNotification(AppEvent::kRemoteAssistance, 0xFFFF0000), 0);
     std::vector<HWND> order;
     MSG message{};
     while (PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
@@ -334,7 +335,7 @@ TEST_F(Zm5_AppTest, ABroadcastReachesEachHtmlWindowInOrderThenTheTrayWindow) {
     }
     EXPECT_EQ(order, (std::vector<HWND>{first.GetHwnd(), second.GetHwnd(), app_->TrayIcon().GetSafeHwnd()}));
   }
-  app_->BroadcastNotification(AppEvent::kStatusChanged, 0);
+  apptest::Context(*app_).BroadcastNotification(AppEvent::kStatusChanged, 0);
   EXPECT_EQ(TrayEvents(), std::vector<WPARAM>{2});
 }
 
@@ -343,10 +344,10 @@ TEST_F(Zm5_AppTest, UnpairingAnswersAtOnceAndDisconnectsWhenTheTrayGetsToIt) {
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   ASSERT_TRUE(app_->ConnectEngine());
   constexpr char16_t kAccountEmail[] = u"zemrocfg://zemro5/Common/AccountEmail";
-  ASSERT_EQ(app_->Core()->SetPropertyString(kAccountEmail, u"someone"), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(kAccountEmail, u"someone"), 0u);
   ClearJournal();
   ZmHtm_Command unpair(u"app:unpair_device");
-  EXPECT_TRUE(app_->runCommand(unpair));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(unpair));
   EXPECT_EQ(Journal().find("SetPropertyString("), std::string::npos) << Journal();
   EXPECT_TRUE(app_->PumpMessage());
   EXPECT_NE(Journal().find("SetPropertyString(zemrocfg://zemro5/Common/AccountEmail, ) -> 0"), std::string::npos)
@@ -370,7 +371,7 @@ TEST_F(Zm5_AppTest, ExitWaitsForARunningOfferCheck) {
         app_->OwnerWindow().CreateHidden();
         app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false);
         ZmHtm_Command offer(u"app:install_mobile_security");
-        app_->runCommand(offer);
+        apptest::Services(*app_).runCommand(offer);
         clock_.WaitForWaiters(1);
         // The check is answered only once exit waits for it too, so it ends inside that wait.
         std::thread answer([this] {
@@ -391,7 +392,7 @@ TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) 
     EXPECT_TRUE(command.ExecuteEx(nullptr)) << crt::Utf16ToUtf8(text);
   }
   ZmHtm_Command noWord(u"vps");
-  EXPECT_FALSE(app_->RunUiExtensionCommand(noWord));
+  EXPECT_FALSE(apptest::Services(*app_).RunHelperCommand(noWord));
   using Handed = std::vector<std::pair<std::u16string, std::u16string>>;
   // Each method runs on a thread of its own, so they reach the engine in any order.
   Handed handed = apptest::UiExtensionMethodCalls(*app_, [this] { return Journal(); });
@@ -402,14 +403,14 @@ TEST_F(Zm5_AppTest, UiExtensionCommandsHandTheirWordAndTabbedTokensToThePoller) 
 TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem) {
   ASSERT_TRUE(app_->ConnectEngine());
   ZmHtm_Command beforeTheWindow(u"app:switch_to_sandmoor");
-  EXPECT_TRUE(app_->runCommand(beforeTheWindow));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(beforeTheWindow));
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   const HWND tray = app_->TrayIcon().GetSafeHwnd();
   app::ClearPendingSteps();
 
   ZmHtm_Command unpair(u"app:unpair_device");
-  EXPECT_TRUE(app_->runCommand(unpair));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(unpair));
   MSG message{};
   ASSERT_TRUE(PeekMessageW(&message, tray, WM_ZM_UNPAIR_DEVICE, WM_ZM_UNPAIR_DEVICE, PM_REMOVE));
   EXPECT_EQ(message.wParam, 0u);
@@ -418,7 +419,7 @@ TEST_F(Zm5_AppTest, TrayWordsArePostedAndHandledOnlyWhenTheTrayWindowGetsToThem)
   ZmHtm_Command sandmoor(u"app:switch_to_sandmoor");
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://zemro5/Sandmoor/Enabled", 0), 0u);
   win32::ClearRecorders();
-  EXPECT_TRUE(app_->runCommand(sandmoor));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(sandmoor));
   EXPECT_TRUE(apptest::BoxTexts().empty());
   EXPECT_TRUE(app_->PumpMessage());
   EXPECT_EQ(apptest::BoxTexts().size(), 1u) << "the switch tells the user the safe desktop is off";
@@ -429,7 +430,7 @@ TEST_F(Zm5_AppTest, AnApplicationCommandRunsLaterThroughTheTrayWindow) {
   ASSERT_TRUE(app_->OwnerWindow().CreateHidden());
   ASSERT_TRUE(app_->TrayIcon().Create(&app_->OwnerWindow(), nullptr, u"", u"", u"", false));
   app::ClearPendingSteps();
-  app_->PostAppCommand(u"show_chest");
+  apptest::Services(*app_).PostAppCommand(u"show_chest");
   EXPECT_EQ(apptest::KeptFrame(*app_, u"page_chest"), nullptr);
   EXPECT_TRUE(app_->PumpMessage());
   EXPECT_NE(apptest::KeptFrame(*app_, u"page_chest"), nullptr);

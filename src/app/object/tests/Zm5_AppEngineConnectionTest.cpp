@@ -4,6 +4,7 @@
 
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "win32/Thread.h"
 
@@ -32,7 +33,7 @@ TEST_F(Zm5_AppTest, ConnectingRegistersTheSessionAndStoresTheHandledGadget) {
                        "SetUIValue(bIsGadgetInstalled, 4) -> 0\n"))
       << journal;
   DWORD stored = 0;
-  EXPECT_EQ(app_->LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
+  EXPECT_EQ(apptest::Services(*app_).LoadUiValue(u"bIsGadgetInstalled", &stored, sizeof stored), 0);
   EXPECT_EQ(stored, 2u);
   // Last, the directory count looks when it last ran.
   EXPECT_TRUE(Contains(journal, "GetPropertyInt(zemrocfg://zemro5/Lan/ComputersInADLastTime) -> ")) << journal;
@@ -43,13 +44,13 @@ TEST_F(Zm5_AppTest, AFailingOptionalStepLetsTheConnectionGoOn) {
   InjectFailure("NotifyUiStarted", 5);
   InjectFailure("GetUIValue", 2);
   ASSERT_TRUE(app_->ConnectEngine());
-  EXPECT_NE(app_->Core(), nullptr);
+  EXPECT_NE(apptest::Context(*app_).Core(), nullptr);
   EXPECT_TRUE(Contains(Journal(), "HandleDesktopGadget(0) -> 0\n"));
 }
 
 TEST_F(Zm5_AppWithoutEngineTest, TheConnectionFails) {
   EXPECT_FALSE(app_->ConnectEngine());
-  EXPECT_EQ(app_->Core(), nullptr);
+  EXPECT_EQ(apptest::Context(*app_).Core(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/RemoteContentPresenter.h"
@@ -123,10 +124,10 @@ TEST_F(Zm5_AppTest, ExitInstanceTakesItsStepsInOrderAndEndsWithZero) {
         app_->ConnectEngine();
         app_->RemoteContent().ShowGoogleAnalyticsDialog(u"ipm://analytics", false);
         ZmHtm_Command chest(u"app:show_chest");
-        app_->runCommand(chest);
+        apptest::Services(*app_).runCommand(chest);
         ClearJournal();
         app::ClearPendingSteps();
-        app_->GetToasterManager()->QueueRequest(ZmPopupMessageParams());
+        apptest::Services(*app_).GetToasterManager()->QueueRequest(ZmPopupMessageParams());
         win32::SetExitLogger(&ReportSteps);
         app_->ExitInstance();
       },
@@ -189,8 +190,8 @@ TEST_F(Zm5_AppTest, ExitEndsARunningLogoDownloadAndLeavesNoneOfItsFiles) {
         testing_support::LoopbackHttpServer server;
         server.Answer("/logo.png", {200, {}, std::string(100000, 's'), true});
         app_->ConnectEngine();
-        app_->Core()->SetPropertyString(u"zemrocfg://zemro5/Common/CustomLogo",
-                                        crt::Utf8ToUtf16(server.Url("/logo.png")).c_str());
+        apptest::Context(*app_).Core()->SetPropertyString(u"zemrocfg://zemro5/Common/CustomLogo",
+                                                          crt::Utf8ToUtf16(server.Url("/logo.png")).c_str());
         app_->CreateMainWindow();
         app_->MainWindow()->RefreshCustomLogo();
         // The download's file beside its own: the transfer runs.

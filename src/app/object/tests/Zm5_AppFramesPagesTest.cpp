@@ -11,6 +11,7 @@
 #include "app/base/texts/MyDevicesUrl.h"
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/SettingsWindow.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -24,7 +25,7 @@ class Zm5_AppFramesPagesTest : public apptest::MainWndFixture {
  protected:
   void Run(std::u16string_view text) {
     ZmHtm_Command command(text);
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
   }
   // Each settings window notes its contents page as it shows, runs `whileOpen` and ends.
   mfc::testing::DialogInitHook NoteSettings(std::function<void()> whileOpen = {}) {
@@ -88,7 +89,7 @@ TEST_F(Zm5_AppFramesPagesTest, TheMainWindowsUpdatePageIsReloadedAndAnyOtherOpen
 
 TEST_F(Zm5_AppFramesPagesTest, TheReputationOpensTheAccountPageOnTheRewardsOfTheDevicesAddress) {
   apptest::MainWindowUnderTest& window = OpenWindow();
-  std::u16string address = BuildMyDevicesUrl(app_->Core(), false);
+  std::u16string address = BuildMyDevicesUrl(apptest::Context(*app_).Core(), false);
   ASSERT_TRUE(address.starts_with(u"https://"));
   Run(u"app:show_reputation");
   EXPECT_EQ(window.ContentsPage(), u"page_account");

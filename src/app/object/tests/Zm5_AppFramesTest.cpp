@@ -18,6 +18,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/NamedFrames.h"
 #include "app/object/ZmDlg_Statistics.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
@@ -83,20 +84,20 @@ class Zm5_AppFramesTest : public shieldstest::ShieldsTest {
   // The command's results.
   ParamMap Run(std::u16string_view text, ZmHtm_Base* window = nullptr) {
     ZmHtm_Command command(text, nullptr, window);
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
     return command.Results();
   }
   static std::u16string Text(UINT id) { return htmlui::LanguageString(id); }
   std::u16string UiString(const char16_t* name) const {
     char16_t text[512] = {};
-    app_->Core()->GetUIString(name, text, 512);
+    apptest::Context(*app_).Core()->GetUIString(name, text, 512);
     return text;
   }
   void GuardFirewallWithPassword(const char16_t* verb) {
     SetPassword(u"secret");
     SetEngineValue(u"zemrocfg://zemro5/Common/PasswordEnabled", 1);
     SetEngineValue(u"zemrocfg://zemro5/Common/PasswordFirewall", 1);
-    app_->SetUnlockedAreas(0);
+    apptest::Context(*app_).SetUnlockedAreas(0);
     app_->password = u"secret";
     app_->promptVerb = verb;
     app_->prompts.clear();
@@ -164,17 +165,17 @@ class NamedFramesTest : public Zm5_AppFramesTest {
 TEST_F(NamedFramesTest, AFrameWithoutTitleTakesTheEditionsNameAndANullFrameShowsNothing) {
   ZmDlg_Settings* frame = frames_.PageFrame(u"page_without_title");
   EXPECT_EQ(frames_.PageFrame(u"page_without_title"), frame);
-  NamedFrames::Show(frame, kAnyFrame, ParamMap(), SW_SHOWNORMAL, app_->Core());
+  NamedFrames::Show(frame, kAnyFrame, ParamMap(), SW_SHOWNORMAL, apptest::Context(*app_).Core());
   ASSERT_TRUE(IsWindow(frame->GetSafeHwnd()));
-  const std::u16string edition = GetEditionDisplayNameForType(kInstalledEdition, app_->Core());
+  const std::u16string edition = GetEditionDisplayNameForType(kInstalledEdition, apptest::Context(*app_).Core());
   EXPECT_FALSE(edition.empty());
   EXPECT_EQ(Caption(frame->GetSafeHwnd()), edition);
-  NamedFrames::Show(nullptr, kAnyFrame, ParamMap(), SW_SHOWNORMAL, app_->Core());
+  NamedFrames::Show(nullptr, kAnyFrame, ParamMap(), SW_SHOWNORMAL, apptest::Context(*app_).Core());
 }
 
 TEST_F(NamedFramesTest, ReplacingAKeptFrameDeletesTheOldOneWithItsWindow) {
   ZmDlg_Settings* old = frames_.PageFrame(u"IDR_HTM_DIALOG_HELP");
-  NamedFrames::Show(old, kAnyFrame, ParamMap{{u"title", u"old"}}, SW_SHOWNORMAL, app_->Core());
+  NamedFrames::Show(old, kAnyFrame, ParamMap{{u"title", u"old"}}, SW_SHOWNORMAL, apptest::Context(*app_).Core());
   const HWND oldWindow = old->GetSafeHwnd();
   ASSERT_TRUE(IsWindow(oldWindow));
   auto replacement = std::make_unique<ZmDlg_Settings>(nullptr, u"page_help", nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "app/object/ZmDlg_Chromium.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/KeptFrame.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
@@ -36,11 +37,11 @@ class HelpTest : public apptest::Zm5_AppTest {
     app_->m_lpCmdLine = commandLine.data();
     ASSERT_TRUE(app_->InitInstance());
     app_->MainWindow()->ShowAndActivate();
-    ASSERT_NE(app_->MainWindowHandle(), nullptr);
+    ASSERT_NE(apptest::Context(*app_).MainWindowHandle(), nullptr);
   }
   void Run(std::u16string_view text) {
     ZmHtm_Command command(text, nullptr);
-    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
   }
   ZmDlg_Chromium* HelpFrame() const { return dynamic_cast<ZmDlg_Chromium*>(apptest::KeptFrame(*app_, kHelpPage)); }
   static std::u16string AddressOf(ZmDlg_Chromium& frame) {

@@ -12,6 +12,7 @@
 #include "app/object/PartnerOffers.h"
 #include "app/object/ProductInstallations.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Lock.h"
@@ -49,7 +50,8 @@ class Zm5_AppInstallProductTest : public apptest::Zm5_AppTest {
   }
 
   void SetToolExitCode(int32_t code) const {
-    ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code),
+              0u);
   }
   DWORD Install(const ParamMap& parameters) { return installations_.Run(&parameters); }
   size_t Count(const std::string& text, const std::string& part) const {
@@ -157,7 +159,9 @@ TEST_F(Zm5_AppInstallProductTest, OneInstallationRunsAtATimeAndItsEndFreesTheNex
 
 TEST_F(Zm5_AppInstallProductTest, TheClientsDownloadReportsItsProgressThroughTheToolsSharedMemory) {
   app_->Offers().SetUp(apptest::kSetupFolder);
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolDownloadDropboxProgress", 250), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(
+                u"zemrocfg://enginesim/State/OfferToolDownloadDropboxProgress", 250),
+            0u);
   const shell::MachineObjects machine;
   // Held here, as the page that follows the download holds it while the tool runs.
   const win32::UniqueHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
@@ -251,9 +255,10 @@ TEST_F(Zm5_AppBrowserInstallTest, TheToolRunsForTheDefaultBrowserInstallAndTheRe
             ERROR_SUCCESS);
   SetText(key, u"brand", u"ZMDC");
   RegCloseKey(key);
-  ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolInstallChromeOffers",
-                                            u"OfferType=1;ProductInstallTried=1;InstallReturn=0"),
-            0u);
+  ASSERT_EQ(
+      apptest::Context(*app_).Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolInstallChromeOffers",
+                                                        u"OfferType=1;ProductInstallTried=1;InstallReturn=0"),
+      0u);
   EXPECT_EQ(Install({{u"product", u"chrome"}, {u"makeDefaultBrowser", u"1"}, {u"silentInstall", u"1"}}), 0u);
   EXPECT_EQ(Install({{u"product", u"chrome-reactivate"}, {u"silentInstall", u"1"}}), 0u);
   const std::string journal = Journal();
@@ -277,9 +282,9 @@ TEST_F(Zm5_AppInstallProductTest, TheProgressDialogOpensAndClosesOnTheUiThreadWh
   ASSERT_TRUE(installations_.Start({{u"product", u"dropbox"}}));
   WaitForTheInstallation();
   EXPECT_EQ(app_->HtmlWindows().size(), before);
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   EXPECT_EQ(app_->HtmlWindows().size(), before + 1) << "the dialog opens";
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   win32::testing::DispatchPending();
   EXPECT_EQ(app_->HtmlWindows().size(), before) << "and closes once the installation is over";
 }
@@ -290,7 +295,7 @@ TEST_F(Zm5_AppInstallProductTest, ASilentInstallationShowsNoProgressDialog) {
   const size_t before = app_->HtmlWindows().size();
   ASSERT_TRUE(installations_.Start({{u"product", u"dropbox"}, {u"silentInstall", u"1"}}));
   WaitForTheInstallation();
-  app_->Tasks().RunOneGuiTask();
+  apptest::Context(*app_).Tasks().RunOneGuiTask();
   win32::testing::DispatchPending();
   EXPECT_EQ(app_->HtmlWindows().size(), before);
 }

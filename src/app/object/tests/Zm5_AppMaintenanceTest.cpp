@@ -23,6 +23,7 @@
 #include "app/base/runtime/Zm5_EngineInterfaces.h"
 #include "app/base/testing/ContextApp.h"
 #include "app/object/AppCommands.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ForwardingCore.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "comctl/CommDlg.h"
@@ -168,7 +169,7 @@ class MaintenanceTest : public shieldstest::ShieldsTest {
 
   void Run(std::u16string_view text, HELEMENT source = nullptr, ZmHtm_Base* window = nullptr) {
     ZmHtm_Command command(text, source, window);
-    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
   }
   ZmHtm_Dialog& Show(std::string_view body) {
     page_ = std::make_unique<ZmHtm_Dialog>();
@@ -190,12 +191,12 @@ class MaintenanceTest : public shieldstest::ShieldsTest {
   }
   int32_t EngineInt(const char16_t* url) const {
     int32_t value = -1;
-    app_->Core()->GetPropertyInt(url, &value);
+    apptest::Context(*app_).Core()->GetPropertyInt(url, &value);
     return value;
   }
   std::u16string EngineText(const char16_t* url) const {
     char16_t text[256] = {};
-    app_->Core()->GetPropertyString(url, text, 256);
+    apptest::Context(*app_).Core()->GetPropertyString(url, text, 256);
     return text;
   }
 
@@ -261,8 +262,8 @@ class OfferTest : public MaintenanceTest {
  protected:
   OfferTest() {
     clock_.SetSystemFileTime(133000000000000000ull);
-    EXPECT_EQ(app_->Core()->SetPropertyInt(kBootTimeScanStamp, 0), 0u);
-    EXPECT_EQ(app_->Core()->SetPropertyInt(kRescueDiskStamp, 0), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kBootTimeScanStamp, 0), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kRescueDiskStamp, 0), 0u);
     ClearJournal();
     suite::util::ResetUtil();
   }
@@ -273,7 +274,7 @@ class OfferTest : public MaintenanceTest {
   }
   // The command again, from the question's own message loop.
   void RepeatWhileAsking(const char16_t* text) {
-    PostGuiTask(app_->Tasks(), Tray(), [this, text] {
+    PostGuiTask(apptest::Context(*app_).Tasks(), Tray(), [this, text] {
       for (ZmHtm_Base* window : app_->HtmlWindows()) {
         boxesOpenWhenRepeated += dynamic_cast<ZmHtm_MessageBox*>(window) != nullptr ? 1 : 0;
       }
@@ -304,7 +305,7 @@ TEST_F(OfferTest, TheBootTimeScanOfferCountsStampsAndOnYesSchedulesTheScanAndRes
   for (const Row& row : rows) {
     SetOfferFlag(u"DontOfferBTS", row.dontOffer);
     SetEngineValue(u"zemrocfg://zemro5/Common/BootTimeScanAreas", 0);
-    EXPECT_EQ(app_->Core()->SetPropertyInt(kBootTimeScanStamp, 0), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kBootTimeScanStamp, 0), 0u);
     ClearJournal();
     suite::util::ResetUtil();
     const uint32_t offered = PendingUiCount(UiCounter::kBootTimeScanOffered);
@@ -533,11 +534,12 @@ TEST_F(CertificateExportTest, TheEngineCopiesTheCertificateOnlyIntoABufferLargeE
   SeedCertificate(Bytes(100));
   std::vector<BYTE> buffer(99, 0xEE);
   DWORD length = 99;
-  EXPECT_EQ(app_->Core()->GetMailShieldCertificate(buffer.data(), &length), DWORD{ERROR_INSUFFICIENT_BUFFER});
+  EXPECT_EQ(apptest::Context(*app_).Core()->GetMailShieldCertificate(buffer.data(), &length),
+            DWORD{ERROR_INSUFFICIENT_BUFFER});
   EXPECT_EQ(length, 100u) << "the size it needs";
   EXPECT_EQ(buffer, std::vector<BYTE>(99, 0xEE));
   buffer.resize(100);
-  EXPECT_EQ(app_->Core()->GetMailShieldCertificate(buffer.data(), &length), 0u);
+  EXPECT_EQ(apptest::Context(*app_).Core()->GetMailShieldCertificate(buffer.data(), &length), 0u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), Bytes(100));
 }
 

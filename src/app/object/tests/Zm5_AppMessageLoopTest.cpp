@@ -9,6 +9,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "notify/core/AppShutdown.h"
 #include "notify/core/CSystemTray.h"
@@ -30,9 +31,9 @@ TEST_F(Zm5_AppTest, AQuitIsSwallowedUntilTheProgramShutsDown) {
 
 TEST_F(Zm5_AppTest, EachIdleKickAndEachIdleCallRunsOneUiTask) {
   int runs = 0;
-  app_->Tasks().PostToGui([&] { ++runs; });
-  app_->Tasks().PostToGui([&] { ++runs; });
-  app_->Tasks().PostToGui([&] { throw std::runtime_error("dropped"); });
+  apptest::Context(*app_).Tasks().PostToGui([&] { ++runs; });
+  apptest::Context(*app_).Tasks().PostToGui([&] { ++runs; });
+  apptest::Context(*app_).Tasks().PostToGui([&] { throw std::runtime_error("dropped"); });
   PostThreadMessageW(GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
   EXPECT_TRUE(app_->PumpMessage());
   EXPECT_EQ(runs, 1);

@@ -13,6 +13,7 @@
 
 #include "app/base/texts/EditionTexts.h"
 #include "app/object/AppIpmRequestSource.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "browser/ZmChromiumWnd.h"
@@ -126,14 +127,16 @@ class Zm5_AppRemoteScreensTest : public shieldstest::ShieldsTest {
 
   bool Run(std::u16string_view text, HELEMENT source = nullptr) {
     ZmHtm_Command command(text, source);
-    return app_->runCommand(command);
+    return apptest::Services(*app_).runCommand(command);
   }
   static std::u16string ElementAddress(int32_t element) {
     std::u16string url;
     EXPECT_EQ(BuildIpmRequestUrl(url, element), 0);
     return url;
   }
-  std::u16string EditionName() const { return GetEditionDisplayNameForType(kInstalledEdition, app_->Core()); }
+  std::u16string EditionName() const {
+    return GetEditionDisplayNameForType(kInstalledEdition, apptest::Context(*app_).Core());
+  }
   // A page of the test's own in a dialog; its window is the pages' window.
   ZmHtm_Dialog& Show(std::string_view body) {
     page_ = std::make_unique<ZmHtm_Dialog>();
@@ -201,7 +204,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheConsentScreenAnswersUnderReturn) {
     DialogRecorder dialogs(item.answer);
     ZmHtm_Command command(item.text);
     command.Results().Set(u"return", u"earlier");
-    EXPECT_TRUE(app_->runCommand(command)) << item.name;
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << item.name;
     if (!item.shown) {
       EXPECT_TRUE(dialogs.shown.empty()) << item.name;
       EXPECT_EQ(command.Results().Get(u"return"), u"earlier") << item.name;
@@ -221,7 +224,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheConsentScreenShowsTheBuildersFallBackAddress
   remotecontent::SetIpmRequestSource(&unreachable);
   DialogRecorder dialogs(IDOK);
   ZmHtm_Command command(u"app:overlay_screen(element=12)");
-  EXPECT_TRUE(app_->runCommand(command));
+  EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].content, kIpmDefaultUrl);
   EXPECT_EQ(command.Results().Get(u"return"), u"1");
@@ -375,12 +378,12 @@ TEST_F(Zm5_AppRemoteScreensTest, ThePagesBrowserWindowIsTrackedAndNavigatedOnlyW
 using Zm5_AppRemoteScreensWithoutEngineTest = apptest::Zm5_AppFixture;
 
 TEST_F(Zm5_AppRemoteScreensWithoutEngineTest, TheBrowserDialogNeedsTheEngine) {
-  ASSERT_EQ(app_->Core(), nullptr);
+  ASSERT_EQ(apptest::Context(*app_).Core(), nullptr);
   DialogRecorder dialogs;
   for (std::u16string_view text :
        {u"app:chromium_nag(url=https://shop.example/)", u"app:chromium_nag(element=15)", u"app:vps_details"}) {
     ZmHtm_Command command(text);
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }

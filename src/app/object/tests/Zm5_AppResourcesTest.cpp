@@ -9,6 +9,7 @@
 #include "app/object/LanguageSwitch.h"
 #include "app/object/ThemeModule.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "gdi/FontFaces.h"
@@ -62,7 +63,8 @@ constexpr char kScreenSaverScanOuter[] =
 TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
   std::u16string wide = u"untouched";
   std::string narrow = "untouched";
-  EXPECT_FALSE(app_->CallOptionalHandler2(u"popup_scan_progress", wide)) << "no pool before the start";
+  EXPECT_FALSE(apptest::Services(*app_).CallOptionalHandler2(u"popup_scan_progress", wide))
+      << "no pool before the start";
   EXPECT_FALSE(app_->Html().TemplateUtf8(u"popup_scan_progress", narrow, true));
   std::u16string commandLine = u"/NOGUI";
   app_->m_lpCmdLine = commandLine.data();
@@ -88,7 +90,7 @@ TEST_F(Zm5_AppTest, TheOptionalHandlersAnswerFromTheTemplatePool) {
     EXPECT_EQ(narrow, row.html != nullptr ? row.html : "untouched");
     if (row.outer) {
       wide = u"untouched";
-      EXPECT_EQ(app_->CallOptionalHandler2(row.id, wide), row.html != nullptr);
+      EXPECT_EQ(apptest::Services(*app_).CallOptionalHandler2(row.id, wide), row.html != nullptr);
       EXPECT_EQ(wide, row.html != nullptr ? crt::Utf8ToUtf16(row.html) : u"untouched");
     }
   }

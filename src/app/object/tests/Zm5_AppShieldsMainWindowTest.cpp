@@ -9,6 +9,7 @@
 #include "app/object/ShieldSwitches.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/windows/HtmlWindowEvents.h"
@@ -63,7 +64,7 @@ TEST_F(ShieldsMainWindowTest, SilentModeReachesTheMainWindowsSubscribedElements)
 TEST_F(ShieldsMainWindowTest, SavedSettingsSendTheirCodeToTheMainWindowOnlyWhileItShows) {
   StartWithMainWindow();
   // No stored silent mode: the save broadcasts nothing of its own.
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/PropertySilent", 0), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/PropertySilent", 0), 0u);
   struct Row {
     const char* what;
     bool visible;
@@ -77,7 +78,7 @@ TEST_F(ShieldsMainWindowTest, SavedSettingsSendTheirCodeToTheMainWindowOnlyWhile
     app_->MainWindow()->ShowWindow(row.visible ? SW_SHOW : SW_HIDE);
     win32::testing::DispatchPending();
     codes_.clear();
-    app_->OnSettingsSaved();
+    apptest::Services(*app_).OnSettingsSaved();
     EXPECT_EQ(codes_, row.codes) << row.what << ": sent before anything is pumped";
   }
 }

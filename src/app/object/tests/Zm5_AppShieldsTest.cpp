@@ -10,6 +10,7 @@
 
 #include "app/object/ShieldSwitches.h"
 #include "app/object/ShieldTimers.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
@@ -67,7 +68,8 @@ TEST_F(ShieldsTest, TheControlStateFollowsTheFirewallAndTheProviders) {
     if (row.failing != nullptr) {
       InjectFailure(row.failing, 5);
     }
-    EXPECT_EQ(GetShieldControlState(app_->Core(), row.withFirewall ? app_->Firewall() : nullptr, row.name),
+    EXPECT_EQ(GetShieldControlState(apptest::Context(*app_).Core(),
+                                    row.withFirewall ? apptest::Context(*app_).Firewall() : nullptr, row.name),
               row.expected)
         << row.what;
   }
@@ -84,16 +86,22 @@ TEST_F(ShieldsTest, ShieldsAreNamedByTheBaseLanguageModule) {
 }
 
 TEST_F(ShieldsTest, StartingAShieldSetsItToRunOnlyWhenAsked) {
-  ASSERT_EQ(app_->Core()->SetProviderPropertyInt(u"WebShield", settings_keys::kProviderEnabled, 0), 0u);
-  EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"WebShield", false), std::optional<DWORD>(0));
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetProviderPropertyInt(u"WebShield", settings_keys::kProviderEnabled, 0),
+            0u);
+  EXPECT_EQ(StartShield(apptest::Context(*app_).Core(), apptest::Context(*app_).Firewall(), u"WebShield", false),
+            std::optional<DWORD>(0));
   EXPECT_EQ(ProviderEnabled(u"WebShield"), 0);
-  EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"WebShield", true), std::optional<DWORD>(0));
+  EXPECT_EQ(StartShield(apptest::Context(*app_).Core(), apptest::Context(*app_).Firewall(), u"WebShield", true),
+            std::optional<DWORD>(0));
   EXPECT_EQ(ProviderEnabled(u"WebShield"), 1);
-  EXPECT_EQ(GetShieldControlState(app_->Core(), app_->Firewall(), u"WebShield"), 3u);
-  EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"BehaviorShield", true), std::nullopt);
-  EXPECT_EQ(StartShield(app_->Core(), nullptr, u"Firewall", false), std::nullopt);
+  EXPECT_EQ(GetShieldControlState(apptest::Context(*app_).Core(), apptest::Context(*app_).Firewall(), u"WebShield"),
+            3u);
+  EXPECT_EQ(StartShield(apptest::Context(*app_).Core(), apptest::Context(*app_).Firewall(), u"BehaviorShield", true),
+            std::nullopt);
+  EXPECT_EQ(StartShield(apptest::Context(*app_).Core(), nullptr, u"Firewall", false), std::nullopt);
   EXPECT_FALSE(Journaled("Firewall::Enable"));
-  EXPECT_EQ(StartShield(app_->Core(), app_->Firewall(), u"Firewall", false), std::optional<DWORD>(0));
+  EXPECT_EQ(StartShield(apptest::Context(*app_).Core(), apptest::Context(*app_).Firewall(), u"Firewall", false),
+            std::optional<DWORD>(0));
   EXPECT_TRUE(Journaled("Firewall::Enable(1) -> 0\n"));
 }
 
@@ -232,7 +240,7 @@ TEST_F(ShieldsTest, AskingForAStopPassesThePasswordOrTheConsent) {
     SetEngineValue(u"zemrocfg://zemro5/Common/PasswordEnabled", row.password ? 1 : 0);
     SetEngineValue(u"zemrocfg://zemro5/Common/PasswordProtSettings", row.password ? 1 : 0);
     SetEngineValue(u"zemrocfg://zemro5/SelfDefense/SelfDefense", row.selfDefense ? 1 : 0);
-    app_->SetUnlockedAreas(0);
+    apptest::Context(*app_).SetUnlockedAreas(0);
     app_->password = u"secret";
     app_->promptVerb = row.verb;
     app_->prompts.clear();
@@ -318,7 +326,7 @@ TEST_F(ShieldsTest, SilentModeAsksItsPasswordKillsItsTimerAndStoresOnlyWhenTold)
   SetEngineValue(u"zemrocfg://zemro5/Common/PasswordSettings", 1);
   app_->password = u"secret";
   for (const Row& row : rows) {
-    app_->SetUnlockedAreas(0);
+    apptest::Context(*app_).SetUnlockedAreas(0);
     app_->promptVerb = row.verb;
     SetTimer(Tray(), kSilentModeTimer, kOneHour, nullptr);
     ClearJournal();
@@ -332,9 +340,9 @@ TEST_F(ShieldsTest, SilentModeAsksItsPasswordKillsItsTimerAndStoresOnlyWhenTold)
 
 TEST_F(ShieldsTest, SavedSettingsReachTheInstalledShieldsTheFirewallAndTheEngine) {
   InstallComponent(u"zis_cmp_fw");
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/PropertySilent", 1), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/PropertySilent", 1), 0u);
   ClearJournal();
-  app_->OnSettingsSaved();
+  apptest::Services(*app_).OnSettingsSaved();
   const std::string journal = Journal();
   EXPECT_TRUE(Journaled("Firewall::CommitChanges() -> 0\n"));
   EXPECT_TRUE(Journaled("Provider(FileSystemShield)::ReloadSettings() -> 0\n"));
@@ -350,7 +358,7 @@ class RebootQuestionTest : public ShieldsTest {
  protected:
   void AskFor(bool askReboot, bool silent) {
     SetEngineValue(u"zemrocfg://zemro5/iZMS/AskReboot", askReboot ? 1 : 0);
-    ASSERT_EQ(app_->Core()->SetSilentMode(silent ? TRUE : FALSE), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetSilentMode(silent ? TRUE : FALSE), 0u);
     app_->remindersShown = 0;
     suite::util::ResetUtil();
   }
@@ -372,19 +380,19 @@ TEST_F(RebootQuestionTest, ItIsAskedOnlyWhenWishedAndNotSilentUnlessForced) {
   };
   for (const Row& row : rows) {
     AskFor(row.askReboot, row.silent);
-    EXPECT_TRUE(app_->RebootIfAsked(row.force, 0, false)) << row.what;
+    EXPECT_TRUE(apptest::Context(*app_).RebootIfAsked(row.force, 0, false)) << row.what;
     EXPECT_EQ(app_->remindersShown, row.shown ? 1 : 0) << row.what;
     EXPECT_EQ(suite::util::RecordedUtilCalls(), row.shown ? kRebootedAtOnce : std::vector<std::string>{})
         << row.what << ": the user restarts now";
-    EXPECT_FALSE(app_->IsRebootQuestionOpen()) << row.what;
+    EXPECT_FALSE(apptest::Context(*app_).IsRebootQuestionOpen()) << row.what;
   }
 }
 
 TEST_F(RebootQuestionTest, ASecondQuestionWhileOneIsOpenIsRefused) {
   AskFor(true, false);
   std::optional<bool> second;
-  app_->whileReminderShows = [this, &second] { second = app_->RebootIfAsked(true, 0, false); };
-  EXPECT_TRUE(app_->RebootIfAsked(false, 0, false));
+  app_->whileReminderShows = [this, &second] { second = apptest::Context(*app_).RebootIfAsked(true, 0, false); };
+  EXPECT_TRUE(apptest::Context(*app_).RebootIfAsked(false, 0, false));
   EXPECT_EQ(second, std::optional<bool>(false));
   EXPECT_EQ(app_->remindersShown, 1);
   EXPECT_EQ(suite::util::RecordedUtilCalls(), kRebootedAtOnce);
@@ -400,9 +408,9 @@ TEST_F(RebootQuestionTest, APostponedRebootIsAskedAgainAfterTheChosenDelay) {
     AskFor(true, false);
     app_->reminderVerb = u"postpone";
     app_->reminderChoice = row.choice;
-    EXPECT_TRUE(app_->RebootIfAsked(false, kCallerFlags, false)) << crt::Utf16ToUtf8(row.choice);
+    EXPECT_TRUE(apptest::Context(*app_).RebootIfAsked(false, kCallerFlags, false)) << crt::Utf16ToUtf8(row.choice);
     EXPECT_TRUE(suite::util::RecordedUtilCalls().empty()) << crt::Utf16ToUtf8(row.choice);
-    EXPECT_FALSE(app_->RebootIfAsked(false, kCallerFlags, true))
+    EXPECT_FALSE(apptest::Context(*app_).RebootIfAsked(false, kCallerFlags, true))
         << crt::Utf16ToUtf8(row.choice) << ": the caller's repeated question waits for the reminder";
     app_->reminderVerb = u"restartnow";
     app_->reminderChoice.clear();

@@ -8,6 +8,7 @@
 #include "app/object/HtmlSetupState.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/TrayRequestRecorder.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -40,7 +41,7 @@ TEST_F(Zm5_AppStartedTest, AChangeOfTheLocalizedLogoSettingReachesTheMainWindow)
   ASSERT_FALSE(LogoMarked());
   for (const int32_t use : {1, 0}) {
     ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", use), 0u);
-    app_->BroadcastNotification(AppEvent::kStatusChanged, 0);
+    apptest::Context(*app_).BroadcastNotification(AppEvent::kStatusChanged, 0);
     win32::testing::DispatchPending();
     EXPECT_EQ(LogoMarked(), use != 0) << use;
   }
@@ -54,7 +55,7 @@ TEST_F(Zm5_AppStartedTest, TheBehaviourShieldsQuestionReachesItsHandler) {
   apptest::TrayProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       app_->TrayIcon().GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&apptest::RecordTrayRequest)));
   int32_t developer = 1;
-  app_->Core()->SetUIValue(u"developer", &developer, sizeof developer);
+  apptest::Context(*app_).Core()->SetUIValue(u"developer", &developer, sizeof developer);
   ZmHtm_Command command(u"frame:test_behavior_question", nullptr, app_->MainWindow());
   EXPECT_TRUE(app_->MainWindow()->HandleHtmlCommand(command));
   ASSERT_EQ(TrayRequests().size(), 1u);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "comctl/CommDlg.h"
 #include "fs/KnownFolders.h"
@@ -54,12 +55,14 @@ class Zm5_AppSupportTest : public shieldstest::ShieldsTest {
 
   bool Run(std::u16string_view text) {
     ZmHtm_Command command(text);
-    return app_->runCommand(command);
+    return apptest::Services(*app_).runCommand(command);
   }
-  void Set(const char16_t* url, int32_t value) const { ASSERT_EQ(app_->Core()->SetPropertyInt(url, value), 0u); }
+  void Set(const char16_t* url, int32_t value) const {
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(url, value), 0u);
+  }
   int32_t Value(const char16_t* url) const {
     int32_t value = -1;
-    app_->Core()->GetPropertyInt(url, &value);
+    apptest::Context(*app_).Core()->GetPropertyInt(url, &value);
     return value;
   }
   // The package's worker is done once its upload is journaled.

@@ -18,6 +18,7 @@
 #include "app/object/CommandTracking.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
@@ -57,15 +58,15 @@ namespace {
 using apptest::Zm5_AppTest;
 
 TEST_F(Zm5_AppTest, TheApplicationsOwnSmallAnswers) {
-  EXPECT_EQ(app_->GetDevResourcePath(),
-            app_->GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\");
-  EXPECT_EQ(app_->GetToasterManager(), app_->GetToasterManager());
+  EXPECT_EQ(apptest::Services(*app_).GetDevResourcePath(),
+            apptest::Browser(*app_).GetProgramFolder() + u"\\..\\..\\..\\Zemro500\\Resources\\CommonRes\\html\\");
+  EXPECT_EQ(apptest::Services(*app_).GetToasterManager(), apptest::Services(*app_).GetToasterManager());
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 1), 0u);
-  EXPECT_FALSE(app_->UseLocalizedLogo(false));
-  EXPECT_TRUE(app_->UseLocalizedLogo(true));
+  EXPECT_FALSE(apptest::Services(*app_).UseLocalizedLogo(false));
+  EXPECT_TRUE(apptest::Services(*app_).UseLocalizedLogo(true));
   ASSERT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseLocalizedLogo", 2), 0u);
-  EXPECT_TRUE(app_->UseLocalizedLogo(false));
-  EXPECT_FALSE(app_->UseLocalizedLogo(true));
+  EXPECT_TRUE(apptest::Services(*app_).UseLocalizedLogo(false));
+  EXPECT_FALSE(apptest::Services(*app_).UseLocalizedLogo(true));
 }
 
 TEST_F(Zm5_AppTest, TheTwoBuiltInBehavioursAreTheAccessKeysAndTheAccessibleElementFactory) {
@@ -75,7 +76,7 @@ TEST_F(Zm5_AppTest, TheTwoBuiltInBehavioursAreTheAccessKeysAndTheAccessibleEleme
 
 TEST_F(Zm5_AppTest, APageViewIsQueuedForTheTrackingLoggersAsKindTwo) {
   htmlui::testing::TrackedEntries tracked(app_->GetLoggers());
-  app_->TrackPageView(u"page_status");
+  apptest::Services(*app_).TrackPageView(u"page_status");
   const std::optional<kdw::ui::logs::LogEntry> entry = tracked.TakeEntry();
   ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->kind, 2);

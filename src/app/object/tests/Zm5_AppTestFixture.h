@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
@@ -25,7 +26,7 @@ namespace apptest {
 class Zm5_AppTest : public Zm5_AppFixture {
  public:
   std::string JournalText() const { return Journal(); }
-  size_t QueuedPopups() const { return app_->GetToasterManager()->QueuedCount(); }
+  size_t QueuedPopups() const { return apptest::Services(*app_).GetToasterManager()->QueuedCount(); }
   Zm5_App& App() const { return *app_; }
   // The threads waiting on the manual clock now.
   size_t ClockWaiters() { return clock_.WaiterCount(); }

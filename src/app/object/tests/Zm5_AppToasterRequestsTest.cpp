@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ParamMap.h"
@@ -75,13 +76,13 @@ class Zm5_AppToasterRequestsTest : public apptest::Zm5_AppTest {
 
   ParamMap Run(std::u16string_view text) {
     ZmHtm_Command command(text);
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(text);
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
     return command.Results();
   }
   // The pool's template filled with the text as the toaster must show it.
   std::u16string Body(std::u16string_view shown) {
     std::u16string bodyTemplate;
-    EXPECT_TRUE(app_->CallOptionalHandler2(u"toastercustommessage", bodyTemplate));
+    EXPECT_TRUE(apptest::Services(*app_).CallOptionalHandler2(u"toastercustommessage", bodyTemplate));
     const size_t placeholder = bodyTemplate.find(u"%s");
     EXPECT_NE(placeholder, std::u16string::npos);
     return bodyTemplate.replace(placeholder, 2, shown);

@@ -7,6 +7,7 @@
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
@@ -69,7 +70,8 @@ TEST_P(Zm5_AppVpnTrayTest, TheVpnIconShowsOnlyWhenItsSettingAndStatusAllow) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/TunnelixConnection", 3), 0u);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/TunnelixWord1160", vpn.word1160), 0u);
   if (vpn.showIcon) {
-    ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Tunnelix/ShowIcon", *vpn.showIcon), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://zemro5/Tunnelix/ShowIcon", *vpn.showIcon),
+              0u);
   }
   app_->CreateTrayIcons(&app_->OwnerWindow(), false, u"", u"");
   const HWND window = app_->VpnTrayIcon().GetSafeHwnd();

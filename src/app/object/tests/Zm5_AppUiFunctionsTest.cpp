@@ -5,6 +5,7 @@
 
 #include "app/base/runtime/ProductState.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/ErrorCodes.h"
@@ -25,7 +26,7 @@ TEST_F(Zm5_AppUiFunctionsTest, ThePagesConditionFunctionsAskTheApplicationsEngin
   EXPECT_TRUE(base.EvaluateUiFunction(u"is_snx_loaded()", nullptr));
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/Components/zis_cmp_rescuedisk", 0), ERROR_SUCCESS);
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 14), ERROR_SUCCESS);
-  app_->Product().Refresh(*app_->Core());
+  apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
   EXPECT_FALSE(base.EvaluateUiFunction(u"isAnyBusinessTools()", nullptr)) << "the rescue disk is no business tool";
 }
 

@@ -7,6 +7,7 @@
 #include "app/object/OfferProductId.h"
 #include "app/object/PartnerOffers.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/OfferToolTesting.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "fs/KnownFolders.h"
@@ -51,7 +52,8 @@ class Zm5_AppOffersTest : public apptest::Zm5_AppTest {
     std::filesystem::create_directories(host);
   }
   void SetToolExitCode(int32_t code) const {
-    ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://enginesim/State/RunProcessExitCode", code),
+              0u);
   }
 };
 
@@ -89,7 +91,9 @@ TEST_F(Zm5_AppOffersTest, AUsersCommandHasTheEngineRunTheToolWithItsArgumentsAnd
   EXPECT_TRUE(Contains(Journal(), "RunProcess(4, -checkGToolbar -fromCompleteDialog) -> 2")) << Journal();
   apptest::InstallOfferTool();
   SetToolExitCode(0);
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckGToolbarExitCode", 16), 0u);
+  ASSERT_EQ(
+      apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckGToolbarExitCode", 16),
+      0u);
   ClearJournal();
   EXPECT_FALSE(app_->Offers().ShouldDisplayOfferForProduct(u"gtoolbar", reason));
   EXPECT_EQ(reason, 16u) << "the tool's own exit code";
@@ -102,9 +106,11 @@ TEST_F(Zm5_AppOffersTest, AnAdministratorsCommandStartsTheToolItselfWithTheSameA
   app_->Offers().SetUp(apptest::kSetupFolder);
   apptest::InstallOfferTool();
   suite::util::SetAdmin(true);
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckDropboxExitCode", 5), 0u);
-  ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolCheckDropboxOffers",
-                                            u"OfferType=6;ProductChecked=1"),
+  ASSERT_EQ(
+      apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://enginesim/State/OfferToolCheckDropboxExitCode", 5),
+      0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(u"zemrocfg://enginesim/State/OfferToolCheckDropboxOffers",
+                                                              u"OfferType=6;ProductChecked=1"),
             0u);
   // The engine hands the tool its script when it runs it once for a user.
   DWORD reason = 0;
@@ -134,9 +140,11 @@ TEST_F(Zm5_AppOffersTest, AUserWithTheBrowsersFolderGetsNoOfferAndTheToolDoesNot
 TEST_F(Zm5_AppOffersTest, AnAdministratorAsksTheToolAndReasonSixteenStillShowsTheOffer) {
   app_->Offers().SetUp(apptest::kProgramFolder);
   suite::util::SetAdmin(true);
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 0), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 0),
+            0u);
   EXPECT_FALSE(app_->Offers().ShouldShowChromeOffer()) << "recommendations off";
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 1), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://zemro5/Common/ShowRecommendationFeatures", 1),
+            0u);
   EXPECT_FALSE(app_->Offers().ShouldShowChromeOffer()) << "without the offer tool the check cannot run";
   std::filesystem::copy_file(ZM_OFFER_TOOL_STAND_IN, HostProgramFolder() / "kdwOfferTool.exe");
   const struct {

@@ -10,6 +10,7 @@
 #include "app/object/UpdateInterstitialOutcome.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
@@ -31,10 +32,12 @@ class Zm5_AppUpdateTest : public apptest::Zm5_AppTest {
 
   void Run(const std::u16string& text) {
     ZmHtm_Command command(text);
-    EXPECT_TRUE(app_->runCommand(command));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command));
   }
   void SetState(const std::u16string& key, const std::u16string& value) const {
-    ASSERT_EQ(app_->Core()->SetPropertyString((u"zemrocfg://enginesim/State/" + key).c_str(), value.c_str()), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString((u"zemrocfg://enginesim/State/" + key).c_str(),
+                                                                value.c_str()),
+              0u);
   }
   bool Journaled(const std::string& part) const { return Contains(Journal(), part); }
   // A worker task has run once its call is in the journal.
@@ -77,8 +80,8 @@ TEST_F(Zm5_AppUpdateTest, TheProgramUpdateKeepsTheQuerysAnswer) {
   UpdateStatusQuery status;
   UpdateInterstitialOutcome interstitial;
   const std::unique_ptr<Zm5_MainWnd> noMainWindow;
-  ProgramUpdates updates(*app_, *app_, noMainWindow, *app_->GetToasterManager(), app_->Languages(), status,
-                         interstitial);
+  ProgramUpdates updates(*app_, *app_, noMainWindow, *apptest::Services(*app_).GetToasterManager(), app_->Languages(),
+                         status, interstitial);
   updates.UpdateProgram();
   EXPECT_EQ(status.LastReportedKind(), UpdateStatusQuery::kDefinitions);
   EXPECT_TRUE(Journaled("StartUpdate({5e1f0c2a-0002-4000-8000-000000000002}, 0)")) << "the definitions do not stop it";
@@ -93,7 +96,7 @@ TEST_F(Zm5_AppUpdateTest, WithoutAnOfferIdTheUpdateStartsAtOnceWithoutADialog) {
 }
 
 TEST_F(Zm5_AppUpdateTest, AnInterstitialThatWasNotShownLetsTheUpdateStart) {
-  ASSERT_EQ(app_->Core()->SetPropertyInt(u"zemrocfg://enginesim/State/ProgramUpdateOfferId", 77), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(u"zemrocfg://enginesim/State/ProgramUpdateOfferId", 77), 0u);
   ClearJournal();
   // Before the tray gives the popup manager its host, a request only waits in the queue.
   Run(u"app:update_program_or_show_intersititial");

@@ -13,6 +13,7 @@
 #include "app/object/BrowserAddresses.h"
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/PartnerOffers.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "crt/Utf.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
@@ -50,7 +51,7 @@ class Zm5_AppWebPagesTest : public shieldstest::ShieldsTest {
 
   void Run(std::u16string_view text, HELEMENT source = nullptr) {
     ZmHtm_Command command(text, source);
-    EXPECT_TRUE(app_->runCommand(command)) << crt::Utf16ToUtf8(std::u16string(text));
+    EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(std::u16string(text));
   }
   ZmHtm_Dialog& Show(std::string_view body) {
     page_ = std::make_unique<ZmHtm_Dialog>();
@@ -238,13 +239,13 @@ TEST_F(Zm5_AppWebPagesTest, LaunchChromeOpensTheOfferPageAndClearsTheOfferOutsid
   } rows[] = {{14, false}, {3, true}};
   for (const auto& row : rows) {
     SetEngineValue(u"zemrocfg://enginesim/State/Edition", row.edition);
-    app_->Product().Refresh(*app_->Core());
+    apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
     SetEngineValue(kShowOffer, 1);
     ClearJournal();
     Run(u"app:launch_chrome");
     EXPECT_EQ(Journaled(Launched(IpmAddress(30))), row.launched) << row.edition << "\n" << Journal();
     int32_t shown = -1;
-    EXPECT_EQ(app_->Core()->GetPropertyInt(kShowOffer, &shown), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->GetPropertyInt(kShowOffer, &shown), 0u);
     EXPECT_EQ(shown, row.launched ? 0 : 1) << row.edition;
     EXPECT_EQ(ShellOpened(), Nothing());
   }

@@ -12,6 +12,7 @@
 #include "app/base/runtime/ProductState.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "behaviors/treelist/ZmTreeListview.h"
@@ -155,13 +156,13 @@ TEST_F(Zm5_FrameTest, ClosingGivesBackTheUnlockOnlyWhenItWasForExactlyThisFrames
   for (const auto& row : rows) {
     std::unique_ptr<TestFrame> frame = Open(kPlainPage);
     frame->frameId = row.frameId;
-    app_->unlockedAreas = row.unlocked;
+    apptest::Context(*app_).SetUnlockedAreas(row.unlocked);
     if (row.confirm) {
       frame->OnFrameOk();
     } else {
       frame->OnCancel();
     }
-    EXPECT_EQ(app_->unlockedAreas, row.after) << row.unlocked << " " << row.frameId;
+    EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), row.after) << row.unlocked << " " << row.frameId;
   }
 }
 
@@ -205,7 +206,7 @@ TEST_F(Zm5_FrameTest, TheSupportEstimateIsAnsweredToTheScript) {
 
 TEST_F(Zm5_FrameTest, AvailabilityIsAppliedToTheLoadedContent) {
   SetEngineInt(u"zemrocfg://enginesim/State/Edition", 2);
-  app_->Product().Refresh(*app_->Core());
+  apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
   std::unique_ptr<TestFrame> frame = Open(
       "<html><body><p id=gone available_for=\"!pro_zm\">a</p><p id=kept available_for=\"pro_zm\">b</p>"
       "<p id=greyed available_for=\"\" unavailable=disabled>c</p></body></html>");

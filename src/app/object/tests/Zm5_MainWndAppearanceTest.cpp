@@ -9,6 +9,7 @@
 #include "app/base/runtime/TutorialFirstPage.h"
 #include "app/base/runtime/UiStats.h"
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/TimeZone.h"
 #include "crt/Utf.h"
@@ -39,7 +40,7 @@ class Zm5_MainWndAppearanceTest : public apptest::MainWndFixture {
   }
   void SetEdition(int32_t edition) const {
     SetEngineInt(u"zemrocfg://enginesim/State/Edition", edition);
-    app_->Product().Refresh(*app_->Core());
+    apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
   }
 };
 
@@ -77,7 +78,7 @@ TEST_F(Zm5_MainWndAppearanceTest, TheBusinessEditionIsNeverAskedForTheTutorial) 
   window_->ShowAndActivate();
   EXPECT_EQ(window_->ContentsPage(), u"page_status");
   char16_t shown[256] = {};
-  app_->Core()->GetPropertyString(kShownVersion, shown, 256);
+  apptest::Context(*app_).Core()->GetPropertyString(kShownVersion, shown, 256);
   EXPECT_EQ(std::u16string(shown), u"") << "the version is not marked either";
 }
 
@@ -112,13 +113,13 @@ TEST_F(Zm5_MainWndAppearanceTest, HidingTheStoreWhileItIsShownGoesToTheStatusPag
 
 TEST_F(Zm5_MainWndAppearanceTest, TheMainDocumentShowsTheEditionAndTheProduct) {
   MainWindowUnderTest& window = OpenWindow();
-  std::u16string name = htmlui::LanguageString(GetEditionNameStringId(app_->Core()));
+  std::u16string name = htmlui::LanguageString(GetEditionNameStringId(apptest::Context(*app_).Core()));
   MakeUpperLinguistic(name);
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(window.Find(u"_title").text(), name);
   const char16_t* product = window.Find(u"body").get_attribute("product");
   ASSERT_NE(product, nullptr);
-  EXPECT_EQ(std::u16string(product), app_->Product().GetProductName());
+  EXPECT_EQ(std::u16string(product), apptest::Context(*app_).Product().GetProductName());
 }
 
 TEST_F(Zm5_MainWndAppearanceTest, ALogoWhoseFileIsMissingIsTakenAway) {

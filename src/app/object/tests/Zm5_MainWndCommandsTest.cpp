@@ -4,6 +4,7 @@
 
 #include "app/base/runtime/UiStats.h"
 #include "app/object/InterstitialParam.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/testing/TestInput.h"
@@ -126,15 +127,15 @@ TEST_F(Zm5_MainWndCommandsTest, TheInterstitialParameterIsStoredEscapedUnlessSen
 
 TEST_F(Zm5_MainWndCommandsTest, AnEmptyInterstitialParameterClearsTheStoredOne) {
   MakeWindow();
-  ASSERT_EQ(app_->Core()->SetUIString(u"debug_open_interstitial", u"old"), 0u);
-  StoreInterstitialParam(*app_->Core(), u"");
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetUIString(u"debug_open_interstitial", u"old"), 0u);
+  StoreInterstitialParam(*apptest::Context(*app_).Core(), u"");
   EXPECT_EQ(UiString(u"debug_open_interstitial"), u"");
 }
 
 // The command parser drops empty words, so a text whose last argument is empty has no argument 3.
 TEST_F(Zm5_MainWndCommandsTest, AnInterstitialCommandEndingEmptyIsMissingItsParameter) {
   MainWindowUnderTest& window = OpenWindow();
-  ASSERT_EQ(app_->Core()->SetUIString(u"debug_open_interstitial", u"old"), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetUIString(u"debug_open_interstitial", u"old"), 0u);
   EXPECT_TRUE(window.Command(u"frame:open_interstitial:218:"));
   EXPECT_EQ(UiString(u"debug_open_interstitial"), u"old");
   EXPECT_EQ(window.ContentsPage(), u"page_status");

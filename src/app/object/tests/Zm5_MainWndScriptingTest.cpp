@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "hlengine/Value.h"
 #include "remotecontent/requests/IpmRequestUrl.h"
@@ -47,7 +48,8 @@ TEST_F(Zm5_MainWndScriptingTest, TheCurrentTabBeforeAnyTabIsTheBarePrefix) {
 
 TEST_F(Zm5_MainWndScriptingTest, TheProductIsTheMainFramesElseTheEditionCode) {
   MainWindowUnderTest& hidden = MakeWindow();
-  EXPECT_EQ(Call(hidden, "GetProductInfo").get_string(), GetEditionCode(kInstalledEdition, app_->Core()));
+  EXPECT_EQ(Call(hidden, "GetProductInfo").get_string(),
+            GetEditionCode(kInstalledEdition, apptest::Context(*app_).Core()));
 
   MainWindowUnderTest& window = OpenWindow();
   window.Find(u"body").set_attribute("product", u"partner_product");

@@ -11,6 +11,7 @@
 #include "app/object/ComApartment.h"
 #include "app/object/PendingSteps.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/MainWndFixture.h"
 #include "behaviors/ZmBehav_TaskBar.h"
 #include "crt/Utf.h"
@@ -441,7 +442,7 @@ class Zm5_AppMainWindowTest : public Zm5_MainWndTest {
   static void SetEdition(int32_t edition) { SetEngineInt(u"zemrocfg://enginesim/State/Edition", edition); }
   DWORD HideBalloon() const {
     DWORD value = 0;
-    app_->Core()->GetUIValue(u"HideBalloon", &value, sizeof value);
+    apptest::Context(*app_).Core()->GetUIValue(u"HideBalloon", &value, sizeof value);
     return value;
   }
   bool SoundPlayed() const { return Journal().find("PlaySound(140)") != std::string::npos; }
@@ -475,7 +476,7 @@ TEST_F(Zm5_AppMainWindowTest, OnlyTheFirstStartShowsTheBalloonAndABusinessEditio
     SetEdition(row.edition);
     StartAgain();
     const DWORD notShown = 0;
-    app_->Core()->SetUIValue(u"HideBalloon", &notShown, sizeof notShown);
+    apptest::Context(*app_).Core()->SetUIValue(u"HideBalloon", &notShown, sizeof notShown);
     app_->CreateMainWindow();
     const TrayBalloon& balloon = app_->FirstStartBalloon();
     EXPECT_TRUE(balloon.show) << row.edition;

@@ -21,6 +21,7 @@
 #include "app/object/AppAccountWindowHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppTestFixture.h"
 #include "browser/ZmChromiumAccountWndOwner.h"
 #include "browser/behaviors/ZmBehav_PageAccount.h"
@@ -119,11 +120,11 @@ class ZmChromiumAccountWndTest : public apptest::Zm5_AppTest {
     win32::testing::DispatchPending();
   }
   void SetSetting(const char16_t* url, const char16_t* value) const {
-    ASSERT_EQ(app_->Core()->SetPropertyString(url, value), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(url, value), 0u);
   }
   std::u16string Setting(const char16_t* url) const {
     std::array<char16_t, 256> text{};
-    app_->Core()->GetPropertyString(url, text.data(), static_cast<DWORD>(text.size()));
+    apptest::Context(*app_).Core()->GetPropertyString(url, text.data(), static_cast<DWORD>(text.size()));
     return text.data();
   }
 
@@ -172,7 +173,7 @@ class AccountHeadersTest : public ZmChromiumAccountWndTest {
   AccountHeadersTest() {
     EXPECT_EQ(kdw::settings::SetProperty(2, u"Common", u"CefFriendlyDomains", u".*"), 0u);
     EXPECT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 2), 0u);
-    app_->Product().Refresh(*app_->Core());
+    apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
   }
   // The request's headers after the hook, and whether it was cancelled.
   struct Hooked {
@@ -259,7 +260,7 @@ TEST_F(AccountHeadersTest, EachRequestReadsTheValuesAfreshAndAnEmptyIdIsStillSen
 
 TEST_F(ZmChromiumAccountWndTest, ThePortalsScriptIsRequestedWithTheInstallationsHeaders) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/Edition", 3), 0u);
-  app_->Product().Refresh(*app_->Core());
+  apptest::Context(*app_).Product().Refresh(*apptest::Context(*app_).Core());
   SetSetting(kAccountUid, u"acc-7");
   site_->Serve(kPortalScript, "application/javascript", "var portal = 1;");
   OpenPortal(kPortal, "<html><head><script src=\"portal.js\"></script></head><body><p>portal</p></body></html>");
@@ -470,7 +471,7 @@ class AccountPageTest : public ZmChromiumAccountWndTest {
 TEST_F(AccountPageTest, ThePageParameterOrTheDevicesPageOpensInThePortal) {
   EXPECT_EQ(ShownAddress(u"my.zemro.com/x"), u"https://my.zemro.com/x");
   EXPECT_EQ(ShownAddress(u"https://my.zemro.com/y"), u"https://my.zemro.com/y");
-  EXPECT_EQ(ShownAddress(u""), BuildMyDevicesUrl(app_->Core(), false));
+  EXPECT_EQ(ShownAddress(u""), BuildMyDevicesUrl(apptest::Context(*app_).Core(), false));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/object/IpmDomainResolver.h"
 #include "app/object/Zm5_App.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/EventTypes.h"
@@ -205,17 +206,17 @@ TEST_F(ZmDlg_SettingsTest, OnlyTheContentsFrameIsSentToTheChosenPage) {
 TEST_F(ZmDlg_SettingsTest, AGuestKeptOutConfirmsNothingAndTheDialogStaysOpen) {
   auto dialog = Open();
   dialog->frameId = 246;
-  app_->unlockedAreas = 246;
+  apptest::Context(*app_).SetUnlockedAreas(246);
   suite::util::SetGuest(true);
   ZmHtm_Command ok(u"ok", nullptr, dialog.get());
   EXPECT_TRUE(dialog->HandleHtmlCommand(ok));
   EXPECT_EQ(win32::RecordedMessageBoxes().size(), 1u) << "the refusal is shown";
-  EXPECT_EQ(app_->unlockedAreas, 246u);
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 246u);
   EXPECT_NE(dialog->GetSafeHwnd(), nullptr);
 
   suite::util::SetGuest(false);
   EXPECT_TRUE(dialog->HandleHtmlCommand(ok));
-  EXPECT_EQ(app_->unlockedAreas, 0u) << "confirming gives the unlock back";
+  EXPECT_EQ(apptest::Context(*app_).UnlockedAreas(), 0u) << "confirming gives the unlock back";
 }
 
 // A kept edit whose store refuses it.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/object/AppScanWindowHost.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
@@ -113,9 +114,9 @@ class ExplorerScanAutoOpenTest : public ExplorerScanPageTest, public ::testing::
 
 TEST_P(ExplorerScanAutoOpenTest, TheFirstBoxWithSomethingFoundOrFailedOpensItsResultsAndTheScanIsFollowed) {
   ASSERT_EQ(kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks", kRunningTask), 0u);
-  ASSERT_EQ(app_->Core()->StartTask(kRunningTask, 0), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->StartTask(kRunningTask, 0), 0u);
   const int32_t autoOpen = GetParam().autoOpen;
-  ASSERT_EQ(app_->SaveUiValue(kAutoOpen, &autoOpen, sizeof(autoOpen)), 0);
+  ASSERT_EQ(apptest::Services(*app_).SaveUiValue(kAutoOpen, &autoOpen, sizeof(autoOpen)), 0);
   PagedExplorerScan& window = Open(
       "<caption results=not_found><button class=fix_now id=fix_clean>r</button></caption>"
       "<caption results=error><button class=fix_now id=fix_failed>r</button></caption>"

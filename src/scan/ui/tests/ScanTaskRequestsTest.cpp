@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "htmlui/elements/SuiteErrorText.h"
 #include "settings/tests/GateTestSupport.h"
 #include "suite/settings/Settings.h"
@@ -64,7 +65,7 @@ TEST_F(ScanTaskRequestsTest, ARefusedCheckLeavesTheEngineAlone) {
   };
   for (const auto& row : rows) {
     suite::util::SetGuest(row.guest);
-    app_->SetUnlockedAreas(0);
+    apptest::Context(*app_).SetUnlockedAreas(0);
     app_->promptVerb = row.promptAnswer;
     app_->prompts.clear();
     ClearJournal();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/testing/EngineWindow.h"
@@ -62,13 +63,14 @@ class AdapterTest : public apptest::Zm5_AppFixture {
   }
 
   void SetText(std::u16string_view path, std::u16string_view value) const {
-    ASSERT_EQ(
-        app_->Core()->SetPropertyString((u"zemrocfg://" + std::u16string(path)).c_str(), std::u16string(value).c_str()),
-        0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString((u"zemrocfg://" + std::u16string(path)).c_str(),
+                                                                std::u16string(value).c_str()),
+              0u);
   }
   std::u16string Text(std::u16string_view path, DWORD size = 0x10000) const {
     std::u16string text(size, u'\0');
-    if (app_->Core()->GetPropertyString((u"zemrocfg://" + std::u16string(path)).c_str(), text.data(), size) != 0) {
+    if (apptest::Context(*app_).Core()->GetPropertyString((u"zemrocfg://" + std::u16string(path)).c_str(), text.data(),
+                                                          size) != 0) {
       return u"<unset>";
     }
     return text.c_str();

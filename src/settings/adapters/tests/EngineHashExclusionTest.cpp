@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 
@@ -17,7 +18,7 @@ constexpr char16_t kPath[] = u"exclusions/Global/ExcludeHashes";
 
 class EngineHashExclusionTest : public adaptertest::AdapterTest {
  protected:
-  IZemroCore& Core() const { return *app_->Core(); }
+  IZemroCore& Core() const { return *apptest::Context(*app_).Core(); }
 };
 
 TEST_F(EngineHashExclusionTest, AWithdrawalIsJournalledWithItsArgumentsAndLeavesTheStoredList) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -19,8 +20,8 @@ constexpr DWORD kAlertExplained = 0x7FFF4011;
 
 class EngineNetworksAndAlertsTest : public adaptertest::AdapterTest {
  protected:
-  IZemroFirewall& Firewall() const { return *app_->Firewall(); }
-  IZemroCore& Core() const { return *app_->Core(); }
+  IZemroFirewall& Firewall() const { return *apptest::Context(*app_).Firewall(); }
+  IZemroCore& Core() const { return *apptest::Context(*app_).Core(); }
 };
 
 TEST_F(EngineNetworksAndAlertsTest, AFreshInstallationKnowsThreeNetworksAndSitsInTheFirst) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "fs/KnownFolders.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
@@ -53,7 +54,7 @@ class SandboxListAdaptersTest : public SandboxAdapterTest {
 
 TEST_F(SandboxListAdaptersTest, TheFactoryMakesEachListFromItsWordWithItsKey) {
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  ZmConfigFactory& factory = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory = *apptest::Services(*app_).GetValueAdapterFactory();
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"snx_list_virt", u"RW_SNX_LIST_VIRT"},       {u"snx_list_virt_folders", u"RW_SNX_LIST_VIRT_FOLDERS"},
       {u"snx_list_exclude", u"RW_SNX_LIST_EXCLUDE"}, {u"snx_list_access", u"RW_SNX_LIST_ACCESS"},

@@ -9,6 +9,7 @@
 
 #include "SandboxAdapterTest.h"
 #include "app/object/SandmoorBrowserShortcut.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "machine/WindowsPath.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
@@ -41,7 +42,7 @@ class SandboxOptionAdaptersTest : public SandboxAdapterTest {
   }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *apptest::Services(*app_).GetValueAdapterFactory();
 };
 
 TEST_F(SandboxOptionAdaptersTest, EveryNameHasItsKeyAndAnUnknownNameHasNone) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
 
 namespace {
@@ -49,7 +50,7 @@ class SandboxPackedAdaptersTest : public SandboxAdapterTest {
   bool Checked(const char16_t* id) const { return Find(id).get_state(STATE_CHECKED); }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *apptest::Services(*app_).GetValueAdapterFactory();
 };
 
 TEST_F(SandboxPackedAdaptersTest, TheWebCleanUpPacksItsFiveControlsAndReachesTheEngineInFourPieces) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SandboxAdapterTest.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "fs/Drives.h"
@@ -108,7 +109,7 @@ class SandboxStorageAdapterTest : public SandboxAdapterTest {
   }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *apptest::Services(*app_).GetValueAdapterFactory();
   std::vector<std::unique_ptr<fs::ScopedDriveInfo>> drives_;
 };
 

@@ -7,6 +7,7 @@
 #include "SandboxAdapterTest.h"
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/CTrayWnd.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "notify/core/CSystemTray.h"
 #include "settings/adapters/Zm5_ConfigFactory.h"
@@ -64,7 +65,7 @@ class SandmoorAdaptersTest : public SandboxAdapterTest {
   bool Checked(const char16_t* id) const { return Find(id).get_state(STATE_CHECKED); }
 
   // The application's own, which applies the safe-browsing desktop's settings to it.
-  ZmConfigFactory& factory_ = *app_->GetValueAdapterFactory();
+  ZmConfigFactory& factory_ = *apptest::Services(*app_).GetValueAdapterFactory();
 };
 
 TEST_F(SandmoorAdaptersTest, CtrlAltAndKeyNinetyAreSavedAsOneByteAndRegisteredOnTheTrayWindow) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "htmlui/elements/BoundValues.h"
 #include "htmlui/elements/ValueText.h"
@@ -54,7 +55,7 @@ class FirewallProfileListTest : public AdapterTest {
  protected:
   explicit FirewallProfileListTest(bool connect = true) : AdapterTest(connect) {}
 
-  IZemroFirewall& Firewall() const { return *app_->Firewall(); }
+  IZemroFirewall& Firewall() const { return *apptest::Context(*app_).Firewall(); }
 
   // The first network is the current one of the simulated firewall.
   void Seed(const std::vector<Record>& records) const {
@@ -82,8 +83,12 @@ class FirewallProfileListTest : public AdapterTest {
     return stored;
   }
 
-  DWORD Load() { return htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(u"thelist"), u""); }
-  DWORD Save() { return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(u"thelist"), u""); }
+  DWORD Load() {
+    return htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"thelist"), u"");
+  }
+  DWORD Save() {
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"thelist"), u"");
+  }
   DWORD Confirm() { return htmlui::IsBoundValueSaved(Find(u"thelist")) ? Save() : 0; }
 
   htmlayout::dom::element Row(int index) const { return Find(u"row" + crt::Utf8ToUtf16(std::to_string(index))); }

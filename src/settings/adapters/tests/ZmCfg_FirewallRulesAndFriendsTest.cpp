@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroFirewall.h"
@@ -43,9 +44,13 @@ class FirewallFriendsTest : public AdapterTest {
  protected:
   FirewallFriendsTest() { Show("<input id=friends RW=\"fw_friends\">"); }
 
-  IZemroFirewall& Firewall() const { return *app_->Firewall(); }
-  DWORD Load() { return htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(u"friends"), u""); }
-  DWORD Save() { return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(u"friends"), u""); }
+  IZemroFirewall& Firewall() const { return *apptest::Context(*app_).Firewall(); }
+  DWORD Load() {
+    return htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"friends"), u"");
+  }
+  DWORD Save() {
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"friends"), u"");
+  }
   std::u16string Shown() const { return htmlui::ValueText(Find(u"friends").get_value().raw()); }
   std::u16string Stored() const {
     const LPWSTR text = Firewall().GetFriends();
@@ -83,7 +88,7 @@ TEST_F(FirewallFriendsTest, TheFirewallsRefusalIsTheSavesAnswer) {
 
 class FirewallPacketRulesTest : public AdapterTest {
  protected:
-  IZemroFirewall& Firewall() const { return *app_->Firewall(); }
+  IZemroFirewall& Firewall() const { return *apptest::Context(*app_).Firewall(); }
 
   static Cells Rule(const char16_t* action, const char16_t* protocol, const char16_t* icmpType) {
     return {u"1",  u"web", action, protocol, u"80",  u"b",  u"d",  u"e", icmpType,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "fs/Files.h"
@@ -35,8 +36,12 @@ class ListAdaptersTest : public AdapterTest {
         "<textarea id=sites RW=\"webrep_sandmoor\"></textarea>");
   }
 
-  DWORD Load(std::u16string_view id) { return htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(id), u""); }
-  DWORD Save(std::u16string_view id) { return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(id), u""); }
+  DWORD Load(std::u16string_view id) {
+    return htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), u"");
+  }
+  DWORD Save(std::u16string_view id) {
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), u"");
+  }
   // What a page confirmed saves: only the values whose setting could be read.
   DWORD Confirm(std::u16string_view id) { return htmlui::IsBoundValueSaved(Find(id)) ? Save(id) : 0; }
   void Type(std::u16string_view id, std::u16string_view text) { Find(id).set_value(json::value(text)); }

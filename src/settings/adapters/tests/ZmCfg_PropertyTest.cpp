@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "htmlui/elements/BoundValues.h"
 #include "settings/adapters/ZmCfg_FirewallProperty.h"
 #include "settings/interfaces/ZmConfigFactory.h"
@@ -16,8 +17,12 @@ using adaptertest::AdapterTest;
 
 class ZmCfg_PropertyTest : public AdapterTest {
  protected:
-  DWORD Load(std::u16string_view id) { return htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(id), u""); }
-  DWORD Save(std::u16string_view id) { return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(id), u""); }
+  DWORD Load(std::u16string_view id) {
+    return htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), u"");
+  }
+  DWORD Save(std::u16string_view id) {
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), u"");
+  }
   bool Checked(std::u16string_view id) const { return Find(id).get_state(STATE_CHECKED); }
   void Check(std::u16string_view id, bool checked) { Find(id).set_value(json::value(checked)); }
   bool Has(const std::string& line) const { return Journal().find(line) != std::string::npos; }
@@ -133,7 +138,7 @@ TEST_F(WithoutEngineTest, EveryDirectionFailsWithoutTheInterfaceItNeeds) {
   Show(
       "<input id=firewall type=text value=\"x\" RW=\"firewall_property:Firewall/Common/Mode\">"
       "<input id=core type=text value=\"x\" RW=\"property:zemro5/Common/Name\">");
-  ZmConfigFactory* factory = app_->GetValueAdapterFactory();
+  ZmConfigFactory* factory = apptest::Services(*app_).GetValueAdapterFactory();
   EXPECT_EQ(htmlui::LoadBoundValue(factory, Find(u"firewall"), u""), kNoFirewallInterface);
   EXPECT_EQ(htmlui::SaveBoundValue(factory, Find(u"firewall"), u""), kNoFirewallInterface);
   EXPECT_EQ(htmlui::LoadBoundValue(factory, Find(u"core"), u""), kNoCoreInterface);
@@ -146,7 +151,7 @@ TEST_F(WithoutEngineTest, AnAdapterMadeBeforeTheEngineConnectsReachesItOnceConne
   Show(
       "<input id=firewall type=text RW=\"firewall_property:Firewall/Common/Mode\">"
       "<input id=core type=text RW=\"property:zemro5/Common/Name\">");
-  ZmConfigFactory* factory = app_->GetValueAdapterFactory();
+  ZmConfigFactory* factory = apptest::Services(*app_).GetValueAdapterFactory();
   const std::unique_ptr<ZmCfg_Item> firewall = factory->Create(Find(u"firewall"), nullptr, nullptr, nullptr);
   const std::unique_ptr<ZmCfg_Item> core = factory->Create(Find(u"core"), nullptr, nullptr, nullptr);
   ASSERT_NE(firewall, nullptr);

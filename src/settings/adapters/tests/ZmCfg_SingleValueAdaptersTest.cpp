@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "htmlui/elements/BoundValues.h"
@@ -31,10 +32,10 @@ constexpr char16_t kPasswordPath[] = u"zemro5/Common/Password";
 class SingleValueAdaptersTest : public AdapterTest {
  protected:
   DWORD Load(std::u16string_view id, const std::u16string& context = u"") {
-    return htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(id), context);
+    return htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), context);
   }
   DWORD Save(std::u16string_view id, const std::u16string& context = u"") {
-    return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(id), context);
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(id), context);
   }
   // What a page confirmed saves: only the values whose setting could be read.
   DWORD Confirm(std::u16string_view id) { return htmlui::IsBoundValueSaved(Find(id)) ? Save(id) : 0; }
@@ -42,19 +43,22 @@ class SingleValueAdaptersTest : public AdapterTest {
   std::u16string Shown(std::u16string_view id) const { return htmlui::ValueText(Find(id).get_value().raw()); }
   bool Checked(std::u16string_view id) const { return Find(id).get_state(STATE_CHECKED); }
   bool Has(const std::string& line) const { return Journal().find(line) != std::string::npos; }
-  void SetInt(const char16_t* url, int32_t value) const { ASSERT_EQ(app_->Core()->SetPropertyInt(url, value), 0u); }
+  void SetInt(const char16_t* url, int32_t value) const {
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(url, value), 0u);
+  }
   int32_t Int(const char16_t* url) const {
     int32_t value = -999;
-    return app_->Core()->GetPropertyInt(url, &value) == 0 ? value : -999;
+    return apptest::Context(*app_).Core()->GetPropertyInt(url, &value) == 0 ? value : -999;
   }
   void SetTask(std::u16string_view name, std::u16string_view text) const {
     const std::u16string url = u"zemrocfg://zemro5/***TaskGUID***/" + std::u16string(name);
-    ASSERT_EQ(app_->Core()->SetTaskPropertyString(kTask, url.c_str(), std::u16string(text).c_str()), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetTaskPropertyString(kTask, url.c_str(), std::u16string(text).c_str()),
+              0u);
   }
   std::u16string Task(std::u16string_view name) const {
     const std::u16string url = u"zemrocfg://zemro5/***TaskGUID***/" + std::u16string(name);
     std::u16string text(4000, u'\0');
-    if (app_->Core()->GetTaskPropertyString(kTask, url.c_str(), text.data(), 4000) != 0) {
+    if (apptest::Context(*app_).Core()->GetTaskPropertyString(kTask, url.c_str(), text.data(), 4000) != 0) {
       return u"<unset>";
     }
     return text.c_str();
@@ -62,8 +66,8 @@ class SingleValueAdaptersTest : public AdapterTest {
   std::u16string StoredProxy() const {
     DWORD numbers[3] = {};
     std::u16string texts[3] = {std::u16string(260, u'\0'), std::u16string(260, u'\0'), std::u16string(260, u'\0')};
-    if (app_->Core()->GetProxySettings(&numbers[0], &numbers[1], &numbers[2], texts[0].data(), 260, texts[1].data(),
-                                       260, texts[2].data(), 260) != 0) {
+    if (apptest::Context(*app_).Core()->GetProxySettings(&numbers[0], &numbers[1], &numbers[2], texts[0].data(), 260,
+                                                         texts[1].data(), 260, texts[2].data(), 260) != 0) {
       return u"<failed>";
     }
     return crt::Utf8ToUtf16(std::to_string(numbers[0]) + "|" + std::to_string(numbers[1]) + "|" +
@@ -83,7 +87,7 @@ class SingleValueAdaptersTest : public AdapterTest {
 TEST_F(SingleValueAdaptersTest, ANamedUiIntegerTravelsAsFourBytesAndIsLeftAloneWhenNeverStored) {
   const json::value initial(std::u16string_view(u"kept"));
   const std::unique_ptr<ZmCfg_Item> never =
-      app_->GetValueAdapterFactory()->Create(nullptr, &initial.raw(), nullptr, u"reg:never_stored");
+      apptest::Services(*app_).GetValueAdapterFactory()->Create(nullptr, &initial.raw(), nullptr, u"reg:never_stored");
   ASSERT_NE(never, nullptr);
   EXPECT_EQ(never->Load(), 0u);
   EXPECT_EQ(never->Value().get_string(), u"kept") << "a value never stored leaves the adapter's alone";
@@ -100,7 +104,7 @@ TEST_F(SingleValueAdaptersTest, ANamedUiIntegerTravelsAsFourBytesAndIsLeftAloneW
   EXPECT_EQ(Shown(u"reg"), u"7");
 
   const int32_t on = 1;
-  ASSERT_EQ(app_->SaveUiValue(u"auto_open_scan_results", &on, sizeof(on)), 0);
+  ASSERT_EQ(apptest::Services(*app_).SaveUiValue(u"auto_open_scan_results", &on, sizeof(on)), 0);
   EXPECT_TRUE(IsAutoOpenScanResultsOn());
   InjectFailure("SetUIValue", 5);
   EXPECT_EQ(Save(u"reg"), 5u) << "the application answers the engine's status unchanged";
@@ -172,10 +176,10 @@ TEST_F(SingleValueAdaptersTest, AWindowBindingRoundTripsAPageArgumentOfItsHtmlWi
   htmlayout::dom::element choice = page.GetElementW(u"choice");
   ASSERT_TRUE(choice.is_valid());
   choice.set_value(json::value(std::u16string_view(u"quick")));
-  EXPECT_EQ(htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), choice, u""), 0u);
+  EXPECT_EQ(htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), choice, u""), 0u);
   EXPECT_EQ(page.GetArg(u"choice"), u"quick");
   page.SetArg(u"choice", u"full");
-  EXPECT_EQ(htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), choice, u""), 0u);
+  EXPECT_EQ(htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), choice, u""), 0u);
   EXPECT_EQ(htmlui::ValueText(choice.get_value().raw()), u"full");
   parent.DestroyWindow();
 }
@@ -318,7 +322,7 @@ TEST_F(SingleValueAdaptersTest, ScanSensitivityLevelsLoadAndSaveTheirRows) {
   }
   const json::value initial(std::u16string_view(u"unchanged"));
   const std::unique_ptr<ZmCfg_Item> withoutTask =
-      app_->GetValueAdapterFactory()->Create(nullptr, &initial.raw(), nullptr, u"scan_sensitivity");
+      apptest::Services(*app_).GetValueAdapterFactory()->Create(nullptr, &initial.raw(), nullptr, u"scan_sensitivity");
   const size_t before = Journal().size();
   EXPECT_EQ(withoutTask->Load(), 0u);
   EXPECT_EQ(withoutTask->Value().get_string(), u"unchanged") << "without a task nothing is read";
@@ -340,7 +344,7 @@ TEST_F(SingleValueAdaptersTest, ScanSensitivityAnswersTheFirstFailureButWritesTh
 
 TEST_F(SingleValueAdaptersTest, TheProxyTextNeedsSixFieldsAndAnEmptyAddressTravelsAsZero) {
   Show("<input id=proxy type=text RW=\"proxy_settings\">");
-  ASSERT_EQ(app_->Core()->SetProxySettings(2, 1, 8080, u"", u"me", u"pr0xy-pw"), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetProxySettings(2, 1, 8080, u"", u"me", u"pr0xy-pw"), 0u);
   EXPECT_EQ(Load(u"proxy"), 0u);
   EXPECT_EQ(Shown(u"proxy"), u"2\v1\v8080\v0\vme\vpr0xy-pw\v");
   EXPECT_EQ(Save(u"proxy"), 0u);
@@ -354,7 +358,7 @@ TEST_F(SingleValueAdaptersTest, TheProxyTextNeedsSixFieldsAndAnEmptyAddressTrave
 
 TEST_F(SingleValueAdaptersTest, AProxyThatCouldNotBeReadIsNotOverwrittenWhenThePageIsConfirmed) {
   Show("<input id=proxy type=text value=\"0\v0\v0\v0\v0\v0\" RW=\"proxy_settings\">");
-  ASSERT_EQ(app_->Core()->SetProxySettings(3, 0, 1080, u"socks.lan", u"", u""), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetProxySettings(3, 0, 1080, u"socks.lan", u"", u""), 0u);
   InjectFailure("GetProxySettings", 31);
   EXPECT_EQ(Load(u"proxy"), 31u);
   EXPECT_EQ(Confirm(u"proxy"), 0u);
@@ -379,9 +383,9 @@ TEST_F(SingleValueAdaptersTest, ATypedPasswordBecomesTheSettingsPasswordAndAnEmp
   for (const Case& c : cases) {
     Type(u"password", json::value(std::u16string_view(c.typed)));
     EXPECT_EQ(Save(u"password"), 0u) << c.label;
-    EXPECT_EQ(app_->Core()->IsPasswordSet(), c.setAfter) << c.label;
+    EXPECT_EQ(apptest::Context(*app_).Core()->IsPasswordSet(), c.setAfter) << c.label;
     if (c.accepted != nullptr) {
-      EXPECT_TRUE(app_->Core()->CheckPassword(c.accepted)) << c.label;
+      EXPECT_TRUE(apptest::Context(*app_).Core()->CheckPassword(c.accepted)) << c.label;
     }
   }
   EXPECT_EQ(Journal().find("Op3n-sesame"), std::string::npos) << Journal();

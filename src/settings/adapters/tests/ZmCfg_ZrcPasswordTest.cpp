@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "htmlui/elements/BoundValues.h"
 #include "suite/zra/ZraTransform.h"
 #include "tools/remoteassistance/ZmBehav_RemoteAssistance.h"
@@ -29,7 +30,7 @@ class ZmCfg_ZrcPasswordTest : public AdapterTest {
   }
   DWORD SaveTyped(std::u16string_view text) {
     Find(u"password").set_value(json::value(text));
-    return htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), Find(u"password"), u"");
+    return htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"password"), u"");
   }
 
   remoteassistancetest::RecordingRemoteAssistanceHost remoteAssistanceHost_;
@@ -47,7 +48,7 @@ TEST_F(ZmCfg_ZrcPasswordTest, ThePasswordIsStoredInTheLibrarysFormAndNeverInTheC
 }
 
 TEST_F(ZmCfg_ZrcPasswordTest, ThePasswordAlwaysLoadsEmpty) {
-  EXPECT_EQ(htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), Find(u"password"), u""), 0u);
+  EXPECT_EQ(htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), Find(u"password"), u""), 0u);
   EXPECT_EQ(Find(u"password").get_value().get_string(), u"");
   EXPECT_EQ(Journal().find("GetPropertyString(zemrocfg://zemro5/RemoteAssistance"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterTestSupport.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
 #include "htmlui/resources/UiResourceModules.h"
@@ -30,7 +31,7 @@ class ValueChecksTest : public adaptertest::AdapterTest {
   // The application's answer for a field named `validation` holding `text`.
   bool Validate(std::u16string_view text, const char16_t* validation, std::u16string& message) {
     json::value value{text};
-    return app_->ValidateValue(value.raw(), validation, message);
+    return apptest::Services(*app_).ValidateValue(value.raw(), validation, message);
   }
   static std::u16string OutOfRange(std::u16string_view number) {
     const std::u16string format = htmlui::LanguageString(4071);

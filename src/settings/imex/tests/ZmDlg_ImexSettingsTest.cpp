@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/texts/EditionTexts.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "comctl/CommDlg.h"
 #include "crt/Utf.h"
 #include "fs/Paths.h"
@@ -138,7 +139,7 @@ class ZmDlg_ImexSettingsTest : public gatetest::GateTest {
   // A package the engine wrote with the components of the mask.
   std::u16string Package(DWORD mask) const {
     const std::u16string path = Temp() + u"package.zemroconfig";
-    EXPECT_EQ(app_->Core()->ExportSettings(path.c_str(), mask, 0), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->ExportSettings(path.c_str(), mask, 0), 0u);
     return path;
   }
   static std::u16string Text(UINT id) { return htmlui::LanguageString(id); }
@@ -207,7 +208,7 @@ TEST_F(ZmDlg_ImexSettingsTest, AnExportOffersTheInstalledPartsAndSendsTheChecked
   EXPECT_TRUE(requests[0].save);
   EXPECT_EQ(requests[0].defaultExtension, u"zemroconfig");
   EXPECT_EQ(requests[0].flags & 0x200080Eu, 0x200080Eu);
-  const std::u16string start = GetEditionCode(-1, app_->Core()) + u"_UNK_VER_";
+  const std::u16string start = GetEditionCode(-1, apptest::Context(*app_).Core()) + u"_UNK_VER_";
   EXPECT_EQ(requests[0].initialFile.rfind(start, 0), 0u) << crt::Utf16ToUtf8(requests[0].initialFile);
   EXPECT_TRUE(requests[0].initialFile.ends_with(u".zemroconfig"));
   ASSERT_EQ(app_->boxes.size(), 1u);

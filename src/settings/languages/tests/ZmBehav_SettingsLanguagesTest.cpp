@@ -9,6 +9,7 @@
 
 #include "AdapterTestSupport.h"
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/EventTypes.h"
@@ -67,10 +68,12 @@ class ZmBehav_SettingsLanguagesTest : public adaptertest::AdapterTest {
   }
 
   void Languages(std::u16string_view list) const { SetText(u"enginesim/State/Languages", list); }
-  void Store(int32_t language) const { ASSERT_EQ(app_->Core()->SetPropertyInt(kEngineLanguage, language), 0u); }
+  void Store(int32_t language) const {
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kEngineLanguage, language), 0u);
+  }
   int32_t Stored() const {
     int32_t language = -1;
-    EXPECT_EQ(app_->Core()->GetPropertyInt(kEngineLanguage, &language), 0u);
+    EXPECT_EQ(apptest::Context(*app_).Core()->GetPropertyInt(kEngineLanguage, &language), 0u);
     return language;
   }
   HELEMENT PageElement() const { return Find(u"page"); }
@@ -87,7 +90,7 @@ class ZmBehav_SettingsLanguagesTest : public adaptertest::AdapterTest {
   // The worker hands its end to the UI thread, which runs it as the tray window's pump would.
   void FinishInstall(ZmBehav_SettingsLanguages& languages) {
     while (languages.InstallRunning()) {
-      app_->Tasks().RunOneGuiTask();
+      apptest::Context(*app_).Tasks().RunOneGuiTask();
       std::this_thread::yield();
     }
     win32::testing::DispatchPending();
@@ -195,7 +198,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheInstallationResultRefillsOnSuccessStays
     Show(kPage);
     Languages(kThreeLanguages);
     Store(1033);
-    ASSERT_EQ(app_->Core()->SetPropertyInt(kInstallResult, c.result), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(kInstallResult, c.result), 0u);
     ScriptedLanguages languages(*app_);
     languages.attached(PageElement());
 
@@ -222,7 +225,7 @@ TEST_F(ZmBehav_SettingsLanguagesTest, TheInstallationResultRefillsOnSuccessStays
 TEST_F(ZmBehav_SettingsLanguagesTest, TheSetupDialogOffersEveryListedLanguageButTheCurrentOneInItsTallList) {
   Languages(kThreeLanguages);
   Store(1031);
-  ASSERT_TRUE(settings::SharedLanguageList().Fetch(*app_->Core()));
+  ASSERT_TRUE(settings::SharedLanguageList().Fetch(*apptest::Context(*app_).Core()));
   std::filesystem::copy_file(ZM_COMMON_MODULE, HostProgramFolder() / "CommonRes.dll");
   ASSERT_EQ(htmlui::ResourceModules().common.Load(kCommonModule), 0u);
   std::string offered;

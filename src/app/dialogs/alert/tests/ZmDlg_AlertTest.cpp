@@ -13,6 +13,7 @@
 #include "app/dialogs/alert/AlertAnswerRecords.h"
 #include "app/dialogs/alert/AlertChoices.h"
 #include "app/dialogs/alert/SslExceptionRecord.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "engine/interfaces/AlertQuestionRecords.h"
 #include "hlengine/EngineTypes.h"
@@ -74,18 +75,20 @@ class ZmDlg_AlertTest : public apptest::Zm5_AppFixture {
     const char16_t* value = Has(id) ? Find(id).get_attribute(name) : nullptr;
     return value != nullptr ? value : u"<none>";
   }
-  void SetInt(const char16_t* url, int32_t value) const { ASSERT_EQ(app_->Core()->SetPropertyInt(url, value), 0u); }
+  void SetInt(const char16_t* url, int32_t value) const {
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt(url, value), 0u);
+  }
   int32_t Int(const char16_t* url) const {
     int32_t value = -1;
-    app_->Core()->GetPropertyInt(url, &value);
+    apptest::Context(*app_).Core()->GetPropertyInt(url, &value);
     return value;
   }
   void SetString(const char16_t* url, const std::u16string& value) const {
-    ASSERT_EQ(app_->Core()->SetPropertyString(url, value.c_str()), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(url, value.c_str()), 0u);
   }
   std::u16string String(const char16_t* url) const {
     std::u16string text(0x10000, u'\0');
-    app_->Core()->GetPropertyString(url, text.data(), static_cast<DWORD>(text.size()));
+    apptest::Context(*app_).Core()->GetPropertyString(url, text.data(), static_cast<DWORD>(text.size()));
     return text.c_str();
   }
   void Check(std::u16string_view id, bool checked) const {
@@ -334,7 +337,7 @@ TEST_F(ZmDlg_AlertTest, BehaviorAlertsPreselectTheLastAllowedActionAndRememberTh
       {1, 0x1F, 9, u"allow", 4043},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(app_->Core()->SetUIValue(kLastBehaviorAction, &c.stored, sizeof(c.stored)), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetUIValue(kLastBehaviorAction, &c.stored, sizeof(c.stored)), 0u);
     int32_t cell = 0;
     AlertTexts texts;
     texts.path = u"C:\\p.exe";
@@ -358,7 +361,7 @@ TEST_F(ZmDlg_AlertTest, BehaviorAlertsPreselectTheLastAllowedActionAndRememberTh
     dialog_->OnOK();
     EXPECT_EQ(cell, 8);
     int32_t remembered = 0;
-    ASSERT_EQ(app_->Core()->GetUIValue(kLastBehaviorAction, &remembered, sizeof(remembered)), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->GetUIValue(kLastBehaviorAction, &remembered, sizeof(remembered)), 0u);
     EXPECT_EQ(remembered, 8);
   }
 }
@@ -386,7 +389,7 @@ TEST_F(ZmDlg_AlertTest, ADownloadGoesOnOnlyWithContinue) {
 }
 
 TEST_F(ZmDlg_AlertTest, RememberingASandboxAnswerKeepsTheProgramsChoice) {
-  ASSERT_EQ(app_->Core()->SetPropertyString(u"zemrocfg://enginesim/State/SandboxLoaded", u"1"), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(u"zemrocfg://enginesim/State/SandboxLoaded", u"1"), 0u);
   const std::u16string full(3990, u'a');
   struct Case {
     const char* what;

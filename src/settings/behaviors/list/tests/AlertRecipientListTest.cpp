@@ -14,6 +14,7 @@
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "hlengine/EngineTypes.h"
 #include "hlengine/Value.h"
 #include "hlengine/testing/TestInput.h"
@@ -73,7 +74,7 @@ class AlertRecipientListTest : public adaptertest::AdapterTest {
   // Runs the UI thread's tasks until the worker's report has been shown.
   std::vector<win32::MessageBoxCall> FinishTests(size_t boxes = 1) {
     for (int round = 0; round < kMaxGuiTaskRounds && win32::RecordedMessageBoxes().size() < boxes; ++round) {
-      app_->Tasks().RunOneGuiTask();
+      apptest::Context(*app_).Tasks().RunOneGuiTask();
       std::this_thread::yield();
     }
     return win32::RecordedMessageBoxes();
@@ -87,8 +88,8 @@ class AlertRecipientListTest : public adaptertest::AdapterTest {
     return count;
   }
   void EngineAnswers(DWORD result, std::u16string_view message) {
-    ASSERT_EQ(app_->Core()->SetPropertyInt((u"zemrocfg://" + std::u16string(kResultPath)).c_str(),
-                                           static_cast<int32_t>(result)),
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyInt((u"zemrocfg://" + std::u16string(kResultPath)).c_str(),
+                                                             static_cast<int32_t>(result)),
               0u);
     SetText(kMessagePath, message);
   }

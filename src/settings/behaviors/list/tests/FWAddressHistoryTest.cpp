@@ -8,6 +8,7 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "settings/behaviors/list/ListElementHelpers.h"
 #include "settings/behaviors/list/ZmBehav_PropertyListFWAddresses.h"
@@ -52,7 +53,8 @@ class FWAddressHistoryTest : public adaptertest::AdapterTest {
   }
   std::u16string Stored() const {
     std::u16string text(4000, u'\0');
-    if (app_->Core()->GetUIString(ZmBehav_PropertyListFWAddresses::kHistoryName, text.data(), 4000) != 0) {
+    if (apptest::Context(*app_).Core()->GetUIString(ZmBehav_PropertyListFWAddresses::kHistoryName, text.data(), 4000) !=
+        0) {
       return u"<none>";
     }
     return text.c_str();
@@ -76,7 +78,8 @@ TEST_F(FWAddressHistoryTest, TypedAddressesAreStoredAndComeBackAfterTheLastGroup
 }
 
 TEST_F(FWAddressHistoryTest, AnEngineErrorLeavesThePagesOwnItems) {
-  ASSERT_EQ(app_->Core()->SetUIString(ZmBehav_PropertyListFWAddresses::kHistoryName, u"10.0.0.1;"), 0u);
+  ASSERT_EQ(apptest::Context(*app_).Core()->SetUIString(ZmBehav_PropertyListFWAddresses::kHistoryName, u"10.0.0.1;"),
+            0u);
   InjectFailure("GetUIString", 5);
   Visit();
   EXPECT_EQ(Items(), (std::vector<std::u16string>{u"any", u"lan", u"10.9.9.9"}));

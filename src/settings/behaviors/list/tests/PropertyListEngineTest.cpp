@@ -10,6 +10,7 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "behaviors/folderselect/FolderSelectionResources.h"
 #include "comctl/CommCtrl.h"
 #include "comctl/CommDlg.h"
@@ -150,7 +151,7 @@ TEST_F(PropertyListEngineTest, AnOptionWithAStringIdShowsTheString) {
 }
 
 TEST_F(PropertyListEngineTest, TheEngineConvertsPathListsAndTakesBackOnlyItsOwnTexts) {
-  IZemroCore& core = *app_->Core();
+  IZemroCore& core = *apptest::Context(*app_).Core();
   LPWSTR converted = nullptr;
   ASSERT_EQ(core.ConvertScanAreas(u"c:/data;d:\\x", &converted, 2), 0u);
   ASSERT_NE(converted, nullptr);

@@ -6,6 +6,7 @@
 
 #include "AdapterTestSupport.h"
 #include "PropertyPage.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 
 namespace {
@@ -15,11 +16,13 @@ using settings::testing::PropertyPage;
 class ZmBehav_PropertyPUPScanningTest : public adaptertest::AdapterTest {
  protected:
   void SetShield(const char16_t* shield, int32_t on) const {
-    ASSERT_EQ(app_->Core()->SetProviderPropertyInt(shield, u"zemrocfg://***ProviderINI***/Common/ScanPUP", on), 0u);
+    ASSERT_EQ(apptest::Context(*app_).Core()->SetProviderPropertyInt(
+                  shield, u"zemrocfg://***ProviderINI***/Common/ScanPUP", on),
+              0u);
   }
   int32_t Shield(const char16_t* shield) const {
     int32_t on = -1;
-    app_->Core()->GetProviderPropertyInt(shield, u"zemrocfg://***ProviderINI***/Common/ScanPUP", &on);
+    apptest::Context(*app_).Core()->GetProviderPropertyInt(shield, u"zemrocfg://***ProviderINI***/Common/ScanPUP", &on);
     return on;
   }
   bool Checked() const { return page_.Find(u"pup").get_state(STATE_CHECKED); }

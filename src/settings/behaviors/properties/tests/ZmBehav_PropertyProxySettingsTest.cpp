@@ -6,6 +6,7 @@
 
 #include "AdapterTestSupport.h"
 #include "PropertyPage.h"
+#include "app/object/tests/AppInterfaces.h"
 #include "crt/Utf.h"
 #include "hlengine/Value.h"
 #include "htmlui/elements/BoundValues.h"
@@ -164,10 +165,10 @@ TEST_F(ZmBehav_PropertyProxySettingsEngineTest, ThePasswordReachesTheEngineButNe
   Put(u"address", u"gate.lan");
   Put(u"un", u"me");
   Put(u"pw", u"s3cret-pw");
-  ASSERT_EQ(htmlui::SaveBoundValue(app_->GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
+  ASSERT_EQ(htmlui::SaveBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
 
   Put(u"pw", u"");
-  ASSERT_EQ(htmlui::LoadBoundValue(app_->GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
+  ASSERT_EQ(htmlui::LoadBoundValue(apptest::Services(*app_).GetValueAdapterFactory(), page_.Find(u"proxy"), u""), 0u);
   EXPECT_EQ(page_.ValueOf(u"pw"), u"s3cret-pw");
   EXPECT_EQ(page_.ValueOf(u"address"), u"gate.lan");
   EXPECT_NE(Journal().find("SetProxySettings("), std::string::npos) << Journal();
