@@ -6,6 +6,7 @@
 
 #include "app/object/AppCommandHosts.h"
 #include "app/object/AppWindowCommands.h"
+#include "app/object/TunnelixCommands.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/Zm5_AppCmds.h"
 #include "app/object/Zm5_AppMaintenance.h"
@@ -25,15 +26,6 @@ namespace app {
 namespace {
 
 void StartService(ZmAppContext& context, ZmHtm_Command&) { context.Util().StartZemroService(1); }
-
-void StopTunnelix(ZmAppContext& context, ZmHtm_Command&) {
-  if (IZemroCore* core = context.Core()) {
-    core->DisconnectTunnelix();
-  }
-}
-
-// Posted, so the account is disconnected only after the message now being handled is done.
-void UnpairDevice(ZmAppContext& context, ZmHtm_Command&) { context.PostToTrayWindow(WM_ZM_UNPAIR_DEVICE); }
 
 void FixSystemTime(ZmAppContext& context, ZmHtm_Command&) {
   if (IZemroCore* core = context.Core()) {
@@ -57,57 +49,35 @@ std::vector<AppCommandRow> ComposeCommands() {
       {u"start_service", &StartService},
       {u"reset_settings", &ResetSettings},
       {u"restart_computer", &RestartComputer},
-      {u"show_nagscreen", &Zm5_App::ShowNagScreen},
-      {u"overlay_screen", &Zm5_App::ShowOverlayScreen},
-      {u"launch_chrome", &Zm5_App::LaunchChrome},
-      {u"install_chrome", &Zm5_App::InstallChrome},
       {u"fix_network_stack", &FixNetworkStack},
-      {u"open_url", &Zm5_App::OpenUrlCommand},
       {u"import_settings", &ImportSettings},
       {u"export_settings", &ExportSettings},
       {u"clean_scan_history", &CleanScanHistory},
-      {u"twitter", &Zm5_App::ShareOnTwitter},
       {u"offer_boottime_scan", &OfferBootTimeScan},
       {u"offer_rescuedisk", &OfferRescueDisk},
       {u"uninstall", &Uninstall},
-      {u"load_chromium", &Zm5_App::LoadChromium},
-      {u"account_disconnect", &Zm5_App::AccountDisconnect},
-      {u"start_tunnelix", &StartTunnelix},
-      {u"stop_tunnelix", &StopTunnelix},
       {u"show_dialog", &ShowDialog},
       {u"show_app_store_window", &ShowAppStoreWindow},
       {u"install_language", &Zm5_App::InstallLanguageCommand},
-      {u"privacy_policy", &Zm5_App::OpenPrivacyPolicy},
-      {u"open_ipm_url", &Zm5_App::OpenIpmUrl},
-      {u"vps_details", &Zm5_App::ShowVpsDetails},
-      {u"remote_content_screen", &Zm5_App::ShowRemoteContentScreen},
-      {u"virus_details", &Zm5_App::ShowVirusDetails},
       {u"generate_vlab_report", &GenerateVirusLabReport},
       {u"browse_dir", &BrowseDir},
       {u"open_dir", &OpenDir},
       {u"open_certificates", &OpenCertificates},
-      {u"show_tunnelix_icon", &Zm5_App::ShowTunnelixIcon},
       {u"export_certificate", &ExportCertificate},
       {u"update_program", &Zm5_App::UpdateProgram},
       {u"update_program_or_show_intersititial", &Zm5_App::UpdateProgramOrShowInterstitial},
-      {u"pair_account_simple", &PairAccountSimple},
       {u"install_mobile_security", &Zm5_App::StartMobileSecurityCheck},
       {u"show_easter_egg", &ShowEasterEgg},
       {u"install_from_url", &Zm5_App::InstallFromUrlCommand},
       {u"install_dropbox", &Zm5_App::InstallDropbox},
-      {u"show_remote_toaster", &Zm5_App::ShowRemoteToaster},
-      {u"install_product", &Zm5_App::InstallProduct},
-      {u"help", &Zm5_App::Help},
-      {u"unpair_device", &UnpairDevice},
       {u"generate_report_silent", &GenerateReportSilent},
-      {u"chromium_nag", &Zm5_App::ShowBrowserDialog},
       {u"fix_system_time", &FixSystemTime},
-      {u"show_offline_toaster", &Zm5_App::ShowOfflineToaster},
       {u"show_reputation", &ShowReputation},
       {u"write_ini", &WriteIni},
   };
-  for (ZmAppCommandTable table : {ProtectionCommands(), FirewallCommands(), SandboxCommands(), ScanCommands(),
-                                  HomeNetworkCommands(), SkipfastCommands(), BrowserCleanupCommands()}) {
+  for (ZmAppCommandTable table :
+       {ProtectionCommands(), FirewallCommands(), SandboxCommands(), ScanCommands(), HomeNetworkCommands(),
+        SkipfastCommands(), BrowserCleanupCommands(), TunnelixCommands()}) {
     for (const ZmAppCommand& command : table) {
       rows.emplace_back(command.word, command.handler);
     }
@@ -116,6 +86,19 @@ std::vector<AppCommandRow> ComposeCommands() {
                                        [](AppCommandHosts& hosts) -> FirewallCommandHost& { return hosts.firewall; });
   AddHostCommands<AppWindowCommandHost>(rows, AppWindowCommands(),
                                         [](AppCommandHosts& hosts) -> AppWindowCommandHost& { return hosts.windows; });
+  AddHostCommands<RemoteContentScreens>(
+      rows, RemoteContentScreenCommands(),
+      [](AppCommandHosts& hosts) -> RemoteContentScreens& { return hosts.remoteScreens; });
+  AddHostCommands<WebPages>(rows, WebPageCommands(),
+                            [](AppCommandHosts& hosts) -> WebPages& { return hosts.webPages; });
+  AddHostCommands<ToasterRequests>(rows, ToasterRequestCommands(),
+                                   [](AppCommandHosts& hosts) -> ToasterRequests& { return hosts.toasters; });
+  AddHostCommands<ProductHelp>(rows, ProductHelpCommands(),
+                               [](AppCommandHosts& hosts) -> ProductHelp& { return hosts.help; });
+  AddHostCommands<AccountCommandHost>(rows, AccountCommands(),
+                                      [](AppCommandHosts& hosts) -> AccountCommandHost& { return hosts.account; });
+  AddHostCommands<TunnelixIcon>(rows, TunnelixIconCommands(),
+                                [](AppCommandHosts& hosts) -> TunnelixIcon& { return hosts.tunnelixIcon; });
   return rows;
 }
 

@@ -171,7 +171,17 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       std::make_unique<AppTrayRequests>(*this, *this, *this, *languages_, mainWindow_, *popupManager_, hosts_->frame);
   configFactory_ = std::make_unique<Zm5_ConfigFactory>(*this, hosts_->sandmoorDesktop);
   namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
-  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame);
+  commandHosts_ = std::make_unique<app::AppCommandHosts>(app::AppCommandSources{
+      .context = *this,
+      .framework = *this,
+      .ui = *this,
+      .tray = *systemTray_,
+      .tunnelixTray = *tunnelixTray_,
+      .frames = *namedFrames_,
+      .frameHost = hosts_->frame,
+      .remoteContent = *remoteContent_,
+      .mainWindow = mainWindow_,
+      .startInstallation = [this](const ParamMap& parameters) { return StartProductInstallation(parameters); }});
   systemTray_->SetRequestHost(trayRequests_.get());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's own page commands that act on one engine object or on the page itself: the VPN, the
-// account and its pairing, folders, the certificate of a blocked connection and the settings' reset. Argument 1
+// The application's own page commands that act on one engine object or on the page itself: folders, the
+// certificate of a blocked connection and the settings' reset. Argument 1
 // and 2 are the command's tokens after its word; each handler does nothing without what it needs (the engine, a
 // source element).
 
@@ -10,14 +10,6 @@
 #include "htmlui/ZmAppContext.h"
 
 namespace app {
-
-// VPN and account.
-// start_tunnelix[:<server id>]; without an id, the stored preferred server.
-void StartTunnelix(ZmAppContext& context, ZmHtm_Command& command);
-// The account's properties are emptied and the source element follows its "show_when"; the application reloads
-// its main window's page after.
-void DisconnectAccount(ZmAppContext& context, ZmHtm_Command& command);
-void PairAccountSimple(ZmAppContext& context, ZmHtm_Command& command);
 
 // Folders and certificates.
 void BrowseDir(ZmAppContext& context, ZmHtm_Command& command);
