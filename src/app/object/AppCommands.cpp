@@ -6,32 +6,21 @@
 
 #include "app/object/AppCommandHosts.h"
 #include "app/object/AppWindowCommands.h"
-#include "app/object/TunnelixCommands.h"
+#include "app/object/FolderCommands.h"
+#include "app/object/MaintenanceCommands.h"
+#include "app/object/SupportCommands.h"
 #include "app/object/Zm5_App.h"
-#include "app/object/Zm5_AppCmds.h"
-#include "app/object/Zm5_AppMaintenance.h"
-#include "app/object/Zm5_AppSupport.h"
 #include "browsercleanup/BrowserCleanupCommands.h"
-#include "engine/interfaces/IZemroCore.h"
 #include "firewall/FirewallCommands.h"
-#include "notify/core/TrayWindowMessages.h"
+#include "pages/TunnelixCommands.h"
 #include "pages/homenetwork/HomeNetworkCommands.h"
 #include "pages/shields/ProtectionCommands.h"
 #include "sandbox/SandboxCommands.h"
 #include "scan/ScanCommands.h"
-#include "suite/util/CZemroUtil.h"
 #include "tools/skipfast/SkipfastCommands.h"
 
 namespace app {
 namespace {
-
-void StartService(ZmAppContext& context, ZmHtm_Command&) { context.Util().StartZemroService(1); }
-
-void FixSystemTime(ZmAppContext& context, ZmHtm_Command&) {
-  if (IZemroCore* core = context.Core()) {
-    core->FixSystemTime();
-  }
-}
 
 template <class Host>
 void AddHostCommands(std::vector<AppCommandRow>& rows, ZmHostCommandTable<Host> table,
@@ -46,38 +35,17 @@ void AddHostCommands(std::vector<AppCommandRow>& rows, ZmHostCommandTable<Host> 
 
 std::vector<AppCommandRow> ComposeCommands() {
   std::vector<AppCommandRow> rows = {
-      {u"start_service", &StartService},
-      {u"reset_settings", &ResetSettings},
-      {u"restart_computer", &RestartComputer},
-      {u"fix_network_stack", &FixNetworkStack},
-      {u"import_settings", &ImportSettings},
-      {u"export_settings", &ExportSettings},
-      {u"clean_scan_history", &CleanScanHistory},
-      {u"offer_boottime_scan", &OfferBootTimeScan},
-      {u"offer_rescuedisk", &OfferRescueDisk},
-      {u"uninstall", &Uninstall},
-      {u"show_dialog", &ShowDialog},
-      {u"show_app_store_window", &ShowAppStoreWindow},
       {u"install_language", &Zm5_App::InstallLanguageCommand},
-      {u"generate_vlab_report", &GenerateVirusLabReport},
-      {u"browse_dir", &BrowseDir},
-      {u"open_dir", &OpenDir},
-      {u"open_certificates", &OpenCertificates},
-      {u"export_certificate", &ExportCertificate},
       {u"update_program", &Zm5_App::UpdateProgram},
       {u"update_program_or_show_intersititial", &Zm5_App::UpdateProgramOrShowInterstitial},
       {u"install_mobile_security", &Zm5_App::StartMobileSecurityCheck},
-      {u"show_easter_egg", &ShowEasterEgg},
       {u"install_from_url", &Zm5_App::InstallFromUrlCommand},
       {u"install_dropbox", &Zm5_App::InstallDropbox},
-      {u"generate_report_silent", &GenerateReportSilent},
-      {u"fix_system_time", &FixSystemTime},
-      {u"show_reputation", &ShowReputation},
-      {u"write_ini", &WriteIni},
   };
   for (ZmAppCommandTable table :
        {ProtectionCommands(), FirewallCommands(), SandboxCommands(), ScanCommands(), HomeNetworkCommands(),
-        SkipfastCommands(), BrowserCleanupCommands(), TunnelixCommands()}) {
+        SkipfastCommands(), BrowserCleanupCommands(), TunnelixCommands(), MaintenanceCommands(), FolderCommands(),
+        SupportCommands(), DialogCommands()}) {
     for (const ZmAppCommand& command : table) {
       rows.emplace_back(command.word, command.handler);
     }

@@ -1,4 +1,4 @@
-#include "app/object/TunnelixCommands.h"
+#include "pages/TunnelixCommands.h"
 
 #include <cstdint>
 #include <string>

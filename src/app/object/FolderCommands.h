@@ -1,9 +1,7 @@
 #pragma once
 
-// The application's own page commands that act on one engine object or on the page itself: folders, the
-// certificate of a blocked connection and the settings' reset. Argument 1
-// and 2 are the command's tokens after its word; each handler does nothing without what it needs (the engine, a
-// source element).
+// The page commands for folders and the certificate of a blocked connection. Argument 1 and 2 are the command's
+// tokens after its word; each handler does nothing without what it needs (the engine, a source element).
 
 #include <string>
 
@@ -19,10 +17,7 @@ void OpenCertificates(ZmAppContext& context, ZmHtm_Command& command);
 // before its last "\" or "/", else nothing. So a file's path gives its folder, and Explorer never runs a file.
 std::u16string FolderToOpen(const std::u16string& text);
 
-// Sends "close" to the HTML window a command came from, when that window still exists.
-void CloseIssuingWindow(HWND window);
-
-// The settings' reset, after the user's Yes.
-void ResetSettings(ZmAppContext& context, ZmHtm_Command& command);
+// browse_dir, open_dir and open_certificates.
+ZmAppCommandTable FolderCommands();
 
 }  // namespace app
