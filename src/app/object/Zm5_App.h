@@ -167,7 +167,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // The condition functions of the pages ("is_snx_loaded()").
   bool EvaluateUiFunction(LPCWSTR function, HELEMENT element) override;
 
-
   // The shields' stops and silent mode (ShieldSwitches.h).
   ShieldSwitches& Shields() { return *shieldSwitches_; }
   // The reboot question (RebootQuestion.h).
