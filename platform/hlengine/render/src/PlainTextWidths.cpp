@@ -102,8 +102,8 @@ PlainTextWidths::Runs PlainTextWidths::Itemize(const PangoFontDescription* font)
 }
 
 // The run pango makes of the sample in the font; null when it makes more than one. The font comes as the sample's
-// attribute, as a layout hands its font to itemizing, rather than as the context's: that would count as a change
-// of the context, and a drawing context's every kept layout would be shaped again.
+// attribute rather than as the context's: setting the context's counts as a change of the context, and every
+// layout kept in a drawing context would be shaped again.
 std::unique_ptr<PangoItem, PlainTextWidths::ItemDeleter> PlainTextWidths::OnlyRun(const PangoFontDescription* font,
                                                                                   std::string_view sample) {
   const std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
