@@ -20,6 +20,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/Query.h"
 #include "hlengine/Selector.h"
+#include "hlrender/FontLoading.h"
 #include "hlrender/Snapshot.h"
 #include "hlrender/Views.h"
 
@@ -114,6 +115,7 @@ class DrawnPage {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hlrender::StartFontLoading();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
