@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/Query.h"
 #include "hlengine/Selector.h"
+#include "hlrender/FontLoading.h"
 #include "hlrender/Snapshot.h"
 #include "hlrender/Views.h"
 
@@ -79,31 +81,41 @@ std::optional<std::string> ReadPage(const std::string& page) {
   }
 }
 
-bool Render(const std::string& page, const std::string& png, const Options& options) {
-  const auto markup = ReadPage(page);
-  if (!markup) {
-    return false;
+// A page drawn into a PNG, its document and what it loaded kept while the object lives.
+class DrawnPage {
+ public:
+  DrawnPage() { document_.SetLoader(&loader_); }
+  ~DrawnPage() { hlrender::ForgetView(document_); }
+  DrawnPage(const DrawnPage&) = delete;
+  DrawnPage& operator=(const DrawnPage&) = delete;
+
+  bool Draw(const std::string& page, const std::string& png, const Options& options) {
+    const auto markup = ReadPage(page);
+    if (!markup) {
+      return false;
+    }
+    document_.LoadHtml(*markup, crt::Utf8ToUtf16(std::filesystem::absolute(page).string()));
+    SetInitialStates(document_);
+    hlrender::ViewOf(document_).SetResourceLoader(&loader_);
+    const hlrender::Surface surface = hlrender::RenderDocument(document_, options.width, options.height);
+    if (!hlrender::WritePng(surface.get(), png)) {
+      std::fprintf(stderr, "render-page: cannot write %s\n", png.c_str());
+      return false;
+    }
+    std::printf("%s -> %s (%dx%d)\n", page.c_str(), png.c_str(), cairo_image_surface_get_width(surface.get()),
+                cairo_image_surface_get_height(surface.get()));
+    return true;
   }
-  renderpage::FileLoader loader;
-  hlengine::Document document;
-  document.SetLoader(&loader);
-  document.LoadHtml(*markup, crt::Utf8ToUtf16(std::filesystem::absolute(page).string()));
-  SetInitialStates(document);
-  hlrender::ViewOf(document).SetResourceLoader(&loader);
-  hlrender::Surface surface = hlrender::RenderDocument(document, options.width, options.height);
-  hlrender::ForgetView(document);
-  if (!hlrender::WritePng(surface.get(), png)) {
-    std::fprintf(stderr, "render-page: cannot write %s\n", png.c_str());
-    return false;
-  }
-  std::printf("%s -> %s (%dx%d)\n", page.c_str(), png.c_str(), cairo_image_surface_get_width(surface.get()),
-              cairo_image_surface_get_height(surface.get()));
-  return true;
-}
+
+ private:
+  renderpage::FileLoader loader_;
+  hlengine::Document document_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hlrender::StartFontLoading();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
@@ -112,7 +124,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.outDir.empty()) {
-    return Render(options.files[0], options.files[1], options) ? 0 : 1;
+    // The process ends with the page's picture written and the page still held: the system takes its memory
+    // back at once, where taking a long table's elements apart one by one costs about a twentieth of drawing it.
+    const auto page = std::make_unique<DrawnPage>();
+    const bool drawn = page->Draw(options.files[0], options.files[1], options);
+    std::fflush(stdout);
+    std::_Exit(drawn ? 0 : 1);
   }
   std::error_code error;
   std::filesystem::create_directories(options.outDir, error);
@@ -120,7 +137,7 @@ int main(int argc, char** argv) {
   for (const std::string& page : options.files) {
     const std::string png =
         (std::filesystem::path(options.outDir) / std::filesystem::path(page).stem()).string() + ".png";
-    ok = Render(page, png, options) && ok;
+    ok = DrawnPage().Draw(page, png, options) && ok;
   }
   return ok ? 0 : 1;
 }

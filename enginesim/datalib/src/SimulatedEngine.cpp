@@ -23,8 +23,8 @@ SimulatedEngine& SimulatedEngine::Instance() {
 }
 
 SimulatedEngine::SimulatedEngine()
-    : settings_(StoreFileNamed("settings.ini")),
-      uiValues_(StoreFileNamed("uivalues.ini")),
+    : settings_(StoreFileNamed("settings.ini"), &storeSync_),
+      uiValues_(StoreFileNamed("uivalues.ini"), &storeSync_),
       core_(*this),
       log_(*this),
       firewall_(*this) {

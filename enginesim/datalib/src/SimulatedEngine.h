@@ -15,6 +15,7 @@
 #include "SimulatedCore.h"
 #include "SimulatedFirewall.h"
 #include "SimulatedLog.h"
+#include "suite/settings/BackgroundSync.h"
 #include "suite/settings/StoreFile.h"
 
 namespace enginesim {
@@ -46,6 +47,8 @@ class SimulatedEngine {
   Journal journal_;
   FailureInjector failures_;
   std::mutex storeMutex_;
+  // Flushes what the stores write off the caller's thread, the user interface's among them; it outlives them.
+  suite::settings::BackgroundSync storeSync_;
   suite::settings::StoreFile settings_;
   suite::settings::StoreFile uiValues_;
   SimulatedCore core_;

@@ -23,9 +23,11 @@ std::atomic<Clock*> g_installedClock{nullptr};
 std::mutex g_scopesLock;
 ScopedClock* g_topScope = nullptr;
 
+// Never destroyed: objects that end among the process's exit handlers, as the application object does, still
+// read the time.
 Clock& DefaultClock() {
-  static RealClock clock;
-  return clock;
+  static RealClock* const clock = new RealClock;
+  return *clock;
 }
 
 // Holds the waiter's mutex and the manual clock's together, so that an Advance cannot fall between

@@ -1,8 +1,7 @@
 #pragma once
 
-// The application's vocabulary of page commands: the subsystems' tables put together with the application's own
-// rows. Each subsystem writes its words once, in its own folder; the application writes only the words whose
-// handlers are its own.
+// The application's vocabulary of page commands: the subsystems' tables put together. Each subsystem writes its
+// words once, in its own folder.
 
 #include <functional>
 #include <span>
@@ -11,27 +10,21 @@
 
 #include "htmlui/ZmAppContext.h"
 
-class Zm5_App;
-
 namespace app {
 
 struct AppCommandHosts;
 
 // One word and what runs it: a subsystem's word on the context or on the host the application made for that
-// subsystem, a word of the application's own on the member of the application it names.
+// subsystem.
 class AppCommandRow {
  public:
   using ContextHandler = decltype(ZmAppCommand::handler);
   using HostHandler = std::function<void(AppCommandHosts& hosts, ZmHtm_Command& command)>;
-  using CommandMember = void (Zm5_App::*)(ZmHtm_Command& command);
-  using PlainMember = void (Zm5_App::*)();
 
   AppCommandRow(std::u16string_view word, ContextHandler handler) : word(word), handler_(handler) {}
   AppCommandRow(std::u16string_view word, HostHandler handler) : word(word), hostHandler_(std::move(handler)) {}
-  AppCommandRow(std::u16string_view word, CommandMember member) : word(word), member_(member) {}
-  AppCommandRow(std::u16string_view word, PlainMember member) : word(word), plainMember_(member) {}
 
-  void Run(Zm5_App& application, AppCommandHosts& hosts, ZmHtm_Command& command) const;
+  void Run(ZmAppContext& context, AppCommandHosts& hosts, ZmHtm_Command& command) const;
   // Null but for a word that needs only the context.
   ContextHandler Handler() const { return handler_; }
 
@@ -40,8 +33,6 @@ class AppCommandRow {
  private:
   ContextHandler handler_ = nullptr;
   HostHandler hostHandler_;
-  CommandMember member_ = nullptr;
-  PlainMember plainMember_ = nullptr;
 };
 
 using AppCommandTable = std::span<const AppCommandRow>;

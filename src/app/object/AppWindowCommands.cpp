@@ -233,4 +233,14 @@ constexpr ZmHostCommand<AppWindowCommandHost> kCommands[] = {
 
 ZmHostCommandTable<AppWindowCommandHost> AppWindowCommands() { return kCommands; }
 
+ZmAppCommandTable DialogCommands() {
+  static constexpr ZmAppCommand kDialogCommands[] = {
+      {u"show_dialog", &ShowDialog},
+      {u"show_app_store_window", &ShowAppStoreWindow},
+      {u"show_easter_egg", &ShowEasterEgg},
+      {u"show_reputation", &ShowReputation},
+  };
+  return kDialogCommands;
+}
+
 }  // namespace app

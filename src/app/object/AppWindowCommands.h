@@ -18,6 +18,7 @@ void ShowDialog(ZmAppContext& context, ZmHtm_Command& command);
 void ShowAppStoreWindow(ZmAppContext& context, ZmHtm_Command& command);
 void ShowEasterEgg(ZmAppContext& context, ZmHtm_Command& command);
 void ShowReputation(ZmAppContext& context, ZmHtm_Command& command);
+ZmAppCommandTable DialogCommands();
 
 // What the words of the kept frames and the settings window act on, all of it owned by the application.
 struct AppWindowCommandHost {

@@ -181,8 +181,19 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
   namedFrames_ = std::make_unique<NamedFrames>(hosts_->frame);
   mobileSecurity_ =
       std::make_unique<MobileSecurityCheck>(*this, *uiExtensions_, *systemTray_, *notifications_, appLock_);
-  commandHosts_ = std::make_unique<app::AppCommandHosts>(*this, *this, *systemTray_, *namedFrames_, hosts_->frame,
-                                                         *programUpdates_, *mobileSecurity_);
+  commandHosts_ = std::make_unique<app::AppCommandHosts>(app::AppCommandSources{
+      .context = *this,
+      .framework = *this,
+      .ui = *this,
+      .tray = *systemTray_,
+      .tunnelixTray = *tunnelixTray_,
+      .frames = *namedFrames_,
+      .frameHost = hosts_->frame,
+      .remoteContent = *remoteContent_,
+      .mainWindow = mainWindow_,
+      .startInstallation = [this](const ParamMap& parameters) { return productInstallations_->Start(parameters); },
+      .updates = *programUpdates_,
+      .mobileSecurity = *mobileSecurity_});
   startUpActions_ = std::make_unique<StartUpActions>(StartUpActionParts{.context = *this,
                                                                         .behaviors = *this,
                                                                         .folders = *this,

@@ -120,35 +120,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   int ExitInstance() override;
   BOOL ProcessMessageFilter(int code, LPMSG message) override;
 
-  // 22 when the element's request address cannot be built, else the analytics window's answer; it opens the
-  // address shown or hidden.
-  [[nodiscard]] int ShowRemoteContent(int32_t element, bool show);
-  // The remote-content screens (Zm5_AppRemoteScreens.cpp): a modal remote-content dialog, the consent screen
-  // whose answer goes to the command's results under "return", a screen queued through the popup manager, the
-  // browser dialog (also for a parameter map of the command's form) and its two fixed uses, and the navigation of
-  // a page's browser window. An address a page gives must be a web address or an element number.
-  void ShowNagScreen(ZmHtm_Command& command);
-  void ShowOverlayScreen(ZmHtm_Command& command);
-  void ShowRemoteContentScreen(ZmHtm_Command& command);
-  void ShowBrowserDialog(ZmHtm_Command& command);
-  void ShowBrowserDialog(const ParamMap& parameters);
-  void ShowVirusDetails(ZmHtm_Command& command);
-  void ShowVpsDetails();
-  void LoadChromium(ZmHtm_Command& command);
-  // The application's own page commands, as its rows of the vocabulary name them; argument 1 is the command's
-  // token after its word.
-  // show_tunnelix_icon[:0]: "0" hides the VPN's icon, anything else shows it with the VPN's state.
-  void ShowTunnelixIcon(ZmHtm_Command& command);
-  // help[:<address>] (Zm5_AppHelp.cpp).
-  void Help(ZmHtm_Command& command);
-  // Toasters through the tray window (Zm5_AppToasterRequests.cpp): show_remote_toaster(element=…, type=…), whose
-  // answer is the command's result "return"; show_offline_toaster(message=<Base64, "=" possibly written "%3D">),
-  // shown as text, never as markup.
-  void ShowRemoteToaster(ZmHtm_Command& command);
-  void ShowOfflineToaster(ZmHtm_Command& command);
-  // The account's disconnection, then the main window's page again (Zm5_AppCmdsAccount.cpp).
-  void AccountDisconnect(ZmHtm_Command& command);
-
   // The shields' stops and silent mode (ShieldSwitches.h).
   ShieldSwitches& Shields() { return *shieldSwitches_; }
 
@@ -192,8 +163,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
   // and the VPN's when the VPN is installed; icons of ended processes are purged first.
   void CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string& balloonTitle,
                        const std::u16string& balloonText);
-  // Shows the VPN's icon, when its window exists and the icon is hidden, and the connection state in it.
-  void ShowTunnelixIcon(int32_t state);
   RunningScanTracker& ScanTracker() { return *scanTracker_; }
   CUiExtensionEventsPoller& UiExtensions() { return *uiExtensions_; }
   bool StartFailed() const { return startFailed_; }
@@ -203,20 +172,6 @@ class Zm5_App : public ZmApp, public ZmAppContext, public ZmChromeApp {
 
   // The run-time language switch (LanguageSwitch.h).
   LanguageSwitch& Languages() { return *languages_; }
-  // Opens an address, cut to 2048 characters, through the shell (Zm5_AppWebPages.cpp); only web and mail
-  // addresses open, anything else opens nothing and the UI log says so. OpenInUsersBrowser (BrowserAddresses.h)
-  // prefers the engine's browser launcher.
-  virtual void OpenUrlViaShell(const std::u16string& url);
-  // The page commands that open web pages or install a partner product (open_url, open_ipm_url,
-  // privacy_policy, twitter, launch_chrome, install_chrome, install_product).
-  void OpenUrlCommand(ZmHtm_Command& command);
-  void OpenIpmUrl(ZmHtm_Command& command);
-  void OpenPrivacyPolicy();
-  void ShareOnTwitter(ZmHtm_Command& command);
-  void LaunchChrome();
-  void InstallChrome(ZmHtm_Command& command);
-  void InstallProduct(ZmHtm_Command& command);
-  std::u16string GetHelpFile() const { return helpFilePath; }
   LoginCookieEvents& LoginCookies() { return *loginCookies_; }
 
  private:

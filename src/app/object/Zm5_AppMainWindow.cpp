@@ -118,3 +118,8 @@ void Zm5_App::DestroyMainWindow() {
 }
 
 void Zm5_App::DestroyApplicationIcons() { icons_->Destroy(); }
+
+HWND Zm5_App::MainWindowHandle() const {
+  const Zm5_MainWnd* window = mainWindowForThreads_.load();
+  return window != nullptr ? window->GetSafeHwnd() : nullptr;
+}

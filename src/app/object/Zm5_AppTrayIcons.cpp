@@ -2,17 +2,16 @@
 
 #include "app/base/runtime/ProductState.h"
 #include "app/flash/FlashPlayerVersion.h"
+#include "app/object/AppCommandHosts.h"
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "engine/interfaces/TunnelixRecords.h"
 #include "gdi/Images.h"
-#include "htmlui/commands/ZmHtm_Command.h"
 #include "mfc/AfxResources.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/PurgeDeadTrayIcons.h"
-#include "notify/core/TrayWindowMessages.h"
 #include "notify/core/TunnelixTray.h"
 #include "win32/MessageQueue.h"
 
@@ -52,32 +51,5 @@ void Zm5_App::CreateTrayIcons(CWnd* owner, bool firstStart, const std::u16string
   }
   int32_t connection = 0;
   std::memcpy(&connection, status, sizeof connection);
-  ShowTunnelixIcon(connection);
-}
-
-void Zm5_App::ShowTunnelixIcon(int32_t state) {
-  const HWND window = tunnelixTray_->GetSafeHwnd();
-  if (window == nullptr || !tunnelixTray_->IsIconHidden()) {
-    return;
-  }
-  tunnelixTray_->ShowIcon();
-  PostMessageW(window, WM_ZM_ENGINE_EVENT, EventCode(AppEvent::kTunnelixStatus), state);
-}
-
-void Zm5_App::ShowTunnelixIcon(ZmHtm_Command& command) {
-  const auto& tokens = command.Tokens();
-  if (tokens.size() > 2 && tokens[2] == u"0") {
-    if (tunnelixTray_->GetSafeHwnd() != nullptr) {
-      tunnelixTray_->HideIcon();
-    }
-    return;
-  }
-  IZemroCore* core = Core();
-  BYTE status[kTunnelixStatusRecordSize] = {};
-  if (core == nullptr || core->GetTunnelixStatus(status, sizeof status) != 0) {
-    return;
-  }
-  int32_t state = 0;
-  std::memcpy(&state, status, sizeof state);
-  ShowTunnelixIcon(state);
+  commandHosts_->tunnelixIcon.Show(connection);
 }

@@ -141,9 +141,8 @@ void CairoContainer::ContextDeleter::operator()(PangoContext* context) const { g
 
 CairoContainer::CairoContainer()
     : measuring_(MakeContext()),
-      shaping_(MakeContext()),
       drawing_(MakeContext()),
-      plainWidths_(shaping_.get()),
+      plainWidths_(measuring_.get()),
       shapes_(drawing_.get(), kShapesKept) {}
 
 CairoContainer::~CairoContainer() = default;
@@ -253,6 +252,9 @@ void CairoContainer::DrawShaped(cairo_t* cairo, const Font& font, std::string_vi
   const ClipScope clipped(cairo, clips_);
   shapes_.Follow(cairo);
   const ShapedTexts::Shape* shape = shapes_.Find(&font, text);
+  if (!shape && !font.decoration) {
+    shape = shapes_.KeepPlain(&font, font.description, text);
+  }
   if (!shape) {
     shape = &shapes_.Keep(&font, text, MakeLayout(drawing_.get(), font, text));
   }

@@ -105,8 +105,6 @@ class CairoContainer final : public litehtml::document_container {
   int height_ = 600;
   std::u16string baseUrl_;
   Context measuring_;
-  // The plain widths' own: they set its font description at each text.
-  Context shaping_;
   Context drawing_;
   PlainTextWidths plainWidths_;
   ShapedTexts shapes_;

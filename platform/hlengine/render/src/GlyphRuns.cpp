@@ -29,33 +29,45 @@ std::optional<GlyphRuns> GlyphRuns::Of(PangoLayout* layout) {
   pango_layout_iter_free(iter);
   GlyphRuns runs;
   int x = line.x;
-  size_t most = 0;
   for (GSList* item = pango_layout_get_line_readonly(layout, 0)->runs; item; item = item->next) {
     const auto* run = static_cast<const PangoGlyphItem*>(item->data);
-    cairo_scaled_font_t* font = PANGO_IS_CAIRO_FONT(run->item->analysis.font)
-                                    ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font))
-                                    : nullptr;
-    if (!PlacedPlainly(*run) || !font) {
+    if (!PlacedPlainly(*run) || !runs.Add(run->item->analysis.font, run->glyphs, x, baseline)) {
       return std::nullopt;
     }
-    Run placed{font, x, baseline, {}};
-    int across = 0;
-    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-      const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
-      if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG && glyph.glyph != kUnknownSpace) {
-        return std::nullopt;
-      }
-      if (glyph.glyph != PANGO_GLYPH_EMPTY && glyph.glyph != kUnknownSpace) {
-        placed.glyphs.push_back(Glyph{glyph.glyph, across + glyph.geometry.x_offset, glyph.geometry.y_offset});
-      }
-      across += glyph.geometry.width;
-    }
     x += pango_glyph_string_get_width(run->glyphs);
-    most = std::max(most, placed.glyphs.size());
-    runs.runs_.push_back(std::move(placed));
   }
-  runs.placed_.resize(most);
   return runs;
+}
+
+std::optional<GlyphRuns> GlyphRuns::OfRun(PangoFont* font, const PangoGlyphString* glyphs, int baseline) {
+  GlyphRuns runs;
+  if (!runs.Add(font, glyphs, 0, baseline)) {
+    return std::nullopt;
+  }
+  return runs;
+}
+
+bool GlyphRuns::Add(PangoFont* font, const PangoGlyphString* glyphs, int x, int y) {
+  cairo_scaled_font_t* scaled =
+      PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+  if (!scaled) {
+    return false;
+  }
+  Run placed{scaled, x, y, {}};
+  int across = 0;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+    if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG && glyph.glyph != kUnknownSpace) {
+      return false;
+    }
+    if (glyph.glyph != PANGO_GLYPH_EMPTY && glyph.glyph != kUnknownSpace) {
+      placed.glyphs.push_back(Glyph{glyph.glyph, across + glyph.geometry.x_offset, glyph.geometry.y_offset});
+    }
+    across += glyph.geometry.width;
+  }
+  placed_.resize(std::max(placed_.size(), placed.glyphs.size()));
+  runs_.push_back(std::move(placed));
+  return true;
 }
 
 void GlyphRuns::Show(cairo_t* cairo) const {

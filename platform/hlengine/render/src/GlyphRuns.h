@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+struct _PangoFont;
+struct _PangoGlyphString;
 struct _PangoLayout;
 
 namespace hlrender {
@@ -17,6 +19,9 @@ class GlyphRuns {
   // The layout's glyphs; none for what only pango's renderer draws as it should: more than one line,
   // attributes (underlines, strikes), glyphs a font lacks, runs shifted or pushed apart.
   static std::optional<GlyphRuns> Of(_PangoLayout* layout);
+  // The glyphs of a one-run line in the font, laid out as a layout lays out such a line; none for glyphs the
+  // font lacks. `baseline` is where the line's baseline lies under its top, in pango units.
+  static std::optional<GlyphRuns> OfRun(_PangoFont* font, const _PangoGlyphString* glyphs, int baseline);
 
   // Draws the glyphs with the layout's origin at the current point, in the source set.
   void Show(cairo_t* cairo) const;
@@ -36,6 +41,9 @@ class GlyphRuns {
     int y;
     std::vector<Glyph> glyphs;
   };
+
+  // Adds the glyphs of a run in the font from (x, y); false when pango would draw one of them otherwise.
+  bool Add(_PangoFont* font, const _PangoGlyphString* glyphs, int x, int y);
 
   std::vector<Run> runs_;
   // Where a run's glyphs go on the page, worked out anew at every drawing.

@@ -624,9 +624,13 @@ const litehtml::css& SheetsOf(const Mirror& mirror, const litehtml::element& pag
   return found == mirror.framePages.end() ? mirror.styles : found->second;
 }
 
-// The roots of the frames' pages under the element, not those of the pages inside them.
+// The roots of the frames' pages under the element, not those of the pages inside them. A mirror without frames
+// has none under any element, and its tree, a long table's rows and cells, is not walked to find out.
 void FindFramePagesUnder(const Mirror& mirror, const litehtml::element& element,
                          std::vector<litehtml::element*>& pages) {
+  if (mirror.framePages.empty()) {
+    return;
+  }
   for (size_t i = 0; i < element.get_children_count(); ++i) {
     const litehtml::element::ptr child = element.get_child(static_cast<int>(i));
     if (mirror.framePages.contains(child.get())) {

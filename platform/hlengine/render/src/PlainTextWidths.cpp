@@ -33,7 +33,7 @@ bool PlainTextWidths::DescriptionEqual::operator()(const PangoFontDescription* a
 }
 
 PlainTextWidths::PlainTextWidths(PangoContext* context)
-    : context_(context), noAttributes_(pango_attr_list_new()), glyphs_(pango_glyph_string_new()) {}
+    : context_(context), serial_(pango_context_get_serial(context)), glyphs_(pango_glyph_string_new()) {}
 
 PlainTextWidths::~PlainTextWidths() = default;
 
@@ -43,6 +43,11 @@ bool PlainTextWidths::IsPlain(std::string_view text) {
 }
 
 std::optional<int> PlainTextWidths::Width(const PangoFontDescription* font, std::string_view text) {
+  const std::optional<Run> run = Shape(font, text);
+  return run ? std::optional<int>(pango_glyph_string_get_width(run->glyphs)) : std::nullopt;
+}
+
+std::optional<PlainTextWidths::Run> PlainTextWidths::Shape(const PangoFontDescription* font, std::string_view text) {
   if (!IsPlain(text)) {
     return std::nullopt;
   }
@@ -60,10 +65,16 @@ std::optional<int> PlainTextWidths::Width(const PangoFontDescription* font, std:
   const PangoShapeFlags flags =
       pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
   pango_shape_item(&run, text.data(), run.length, nullptr, glyphs_.get(), flags);
-  return pango_glyph_string_get_width(glyphs_.get());
+  return Run{made->analysis.font, glyphs_.get()};
 }
 
 const PlainTextWidths::Runs& PlainTextWidths::RunsFor(const PangoFontDescription* font) {
+  // Fonts of the context as it was may place glyphs otherwise than it now does.
+  if (const unsigned serial = pango_context_get_serial(context_); serial != serial_) {
+    runs_.clear();
+    fonts_.clear();
+    serial_ = serial;
+  }
   if (const auto found = runs_.find(font); found != runs_.end()) {
     return found->second;
   }
@@ -72,8 +83,7 @@ const PlainTextWidths::Runs& PlainTextWidths::RunsFor(const PangoFontDescription
 }
 
 PlainTextWidths::Runs PlainTextWidths::Itemize(const PangoFontDescription* font) {
-  pango_context_set_font_description(context_, font);
-  Runs runs{OnlyRun("a"), OnlyRun("0"), {}};
+  Runs runs{OnlyRun(font, "a"), OnlyRun(font, "0"), {}};
   if (!runs.latin || !runs.common || runs.latin->analysis.font != runs.common->analysis.font) {
     return runs;
   }
@@ -91,10 +101,14 @@ PlainTextWidths::Runs PlainTextWidths::Itemize(const PangoFontDescription* font)
   return runs;
 }
 
-// The run pango makes of the sample in the context's font; null when it makes more than one.
-std::unique_ptr<PangoItem, PlainTextWidths::ItemDeleter> PlainTextWidths::OnlyRun(std::string_view sample) {
-  GList* items =
-      pango_itemize(context_, sample.data(), 0, static_cast<int>(sample.size()), noAttributes_.get(), nullptr);
+// The run pango makes of the sample in the font; null when it makes more than one. The font comes as the sample's
+// attribute rather than as the context's: setting the context's counts as a change of the context, and every
+// layout kept in a drawing context would be shaped again.
+std::unique_ptr<PangoItem, PlainTextWidths::ItemDeleter> PlainTextWidths::OnlyRun(const PangoFontDescription* font,
+                                                                                  std::string_view sample) {
+  const std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
+  pango_attr_list_insert(attributes.get(), pango_attr_font_desc_new(font));
+  GList* items = pango_itemize(context_, sample.data(), 0, static_cast<int>(sample.size()), attributes.get(), nullptr);
   std::unique_ptr<PangoItem, ItemDeleter> only;
   if (items && !items->next) {
     only.reset(static_cast<PangoItem*>(items->data));

@@ -9,6 +9,7 @@
 
 struct _PangoAttrList;
 struct _PangoContext;
+struct _PangoFont;
 struct _PangoFontDescription;
 struct _PangoGlyphString;
 struct _PangoItem;
@@ -22,9 +23,11 @@ namespace hlrender {
 // shaped as a layout shapes them, give the layout's width for a fraction of the work. Words are measured again and
 // again while pages are built, and a long table's cells each bring words of their own. How pango itemizes plain
 // text depends only on the font and on whether the text has a letter, so that is done once per font, not per word.
+// The same run's glyphs are what a layout of the text would draw.
 class PlainTextWidths {
  public:
-  // Measures in the context, whose font description it sets to each new font it meets.
+  // Measures in the context, leaving it as it is; what it found per font is found again after the context
+  // changes (another transformation or font options of the drawing it follows).
   explicit PlainTextWidths(_PangoContext* context);
   ~PlainTextWidths();
   PlainTextWidths(const PlainTextWidths&) = delete;
@@ -36,6 +39,14 @@ class PlainTextWidths {
   // The text's width in pango units, as a one-line layout of it in the font (without attributes) gives it;
   // none when the text is not plain, or has a character the font's run would not draw.
   std::optional<int> Width(const _PangoFontDescription* font, std::string_view text);
+
+  // The one run of a plain text: the font pango picks for it and its glyphs, shaped as a layout shapes them.
+  struct Run {
+    _PangoFont* font;
+    _PangoGlyphString* glyphs;  // valid until the next text is measured or shaped
+  };
+  // The text's run; none where `Width` gives none.
+  std::optional<Run> Shape(const _PangoFontDescription* font, std::string_view text);
 
  private:
   struct AttrListDeleter {
@@ -68,10 +79,11 @@ class PlainTextWidths {
 
   const Runs& RunsFor(const _PangoFontDescription* font);
   Runs Itemize(const _PangoFontDescription* font);
-  std::unique_ptr<_PangoItem, ItemDeleter> OnlyRun(std::string_view sample);
+  std::unique_ptr<_PangoItem, ItemDeleter> OnlyRun(const _PangoFontDescription* font, std::string_view sample);
 
   _PangoContext* context_;
-  std::unique_ptr<_PangoAttrList, AttrListDeleter> noAttributes_;
+  // The context's serial the runs were found in.
+  unsigned serial_;
   // Kept from one text to the next: shaping grows it as a text needs.
   std::unique_ptr<_PangoGlyphString, GlyphsDeleter> glyphs_;
   // The fonts' descriptions as measured first, which the runs are found by.

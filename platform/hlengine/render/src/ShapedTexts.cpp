@@ -18,7 +18,8 @@ ShapedTexts::ShapedTexts(PangoContext* context, size_t capacity)
       capacity_(capacity),
       followedOptions_(cairo_font_options_create()),
       targetOptions_(cairo_font_options_create()),
-      ownOptions_(cairo_font_options_create()) {}
+      ownOptions_(cairo_font_options_create()),
+      plain_(context) {}
 
 void ShapedTexts::Follow(cairo_t* cairo) {
   cairo_matrix_t matrix;
@@ -49,20 +50,52 @@ void ShapedTexts::Shape::Show(cairo_t* cairo) const {
 
 void ShapedTexts::LayoutDeleter::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
+void ShapedTexts::FontDeleter::operator()(PangoFont* font) const { g_object_unref(font); }
+
 const ShapedTexts::Shape* ShapedTexts::Find(const void* font, std::string_view text) {
   Entry* kept = Recent(KeyView{font, text});
+  if (kept && !kept->owned && kept->serial != pango_context_get_serial(context_)) {
+    recent_.erase(recent_.find(KeyView{font, text}));
+    return nullptr;
+  }
   return kept ? &Current(*kept) : nullptr;
 }
 
 const ShapedTexts::Shape& ShapedTexts::Keep(const void* font, std::string_view text, PangoLayout* layout) {
+  Entry& kept = Add(font, text);
+  kept.owned.reset(layout);
+  kept.font.reset();
+  kept.shape = Shape{layout, pango_layout_get_baseline(layout), GlyphRuns::Of(layout)};
+  return kept.shape;
+}
+
+const ShapedTexts::Shape* ShapedTexts::KeepPlain(const void* font, const PangoFontDescription* description,
+                                                 std::string_view text) {
+  const std::optional<PlainTextWidths::Run> run = plain_.Shape(description, text);
+  if (!run) {
+    return nullptr;
+  }
+  // A one-run line's baseline lies as far under its top as the run's logical extents reach above it.
+  PangoRectangle logical;
+  pango_glyph_string_extents(run->glyphs, run->font, nullptr, &logical);
+  std::optional<GlyphRuns> glyphs = GlyphRuns::OfRun(run->font, run->glyphs, -logical.y);
+  if (!glyphs) {
+    return nullptr;
+  }
+  Entry& kept = Add(font, text);
+  kept.owned.reset();
+  kept.font.reset(PANGO_FONT(g_object_ref(run->font)));
+  kept.shape = Shape{nullptr, -logical.y, std::move(glyphs)};
+  return &kept.shape;
+}
+
+ShapedTexts::Entry& ShapedTexts::Add(const void* font, std::string_view text) {
   if (recent_.size() >= capacity_) {
     older_ = std::exchange(recent_, {});
   }
   Entry& kept = recent_[Key{font, std::string(text)}];
-  kept.owned.reset(layout);
-  kept.shape = Shape{layout, pango_layout_get_baseline(layout), GlyphRuns::Of(layout)};
   kept.serial = pango_context_get_serial(context_);
-  return kept.shape;
+  return kept;
 }
 
 // A text found among the older ones moves to the recent ones, so that what is still drawn stays kept.

@@ -11,8 +11,11 @@
 #include <cairo.h>
 
 #include "GlyphRuns.h"
+#include "PlainTextWidths.h"
 
 struct _PangoContext;
+struct _PangoFont;
+struct _PangoFontDescription;
 struct _PangoLayout;
 
 namespace hlrender {
@@ -21,6 +24,9 @@ namespace hlrender {
 // the same words again and again, and shaping them is most of what drawing text costs. Each text is kept
 // with the font it was shaped in; at most twice the capacity are kept, those least recently drawn going
 // first. A layout whose context changed since it was shaped (another scale or font options) is shaped again.
+// Plain texts (`PlainTextWidths`) are shaped without a layout: their glyphs are all that drawing them needs, and a
+// layout's object, line breaking and break properties cost more than shaping such a word. Those are shaped again
+// by whoever draws them next once the context changed.
 class ShapedTexts {
  public:
   ShapedTexts(_PangoContext* context, size_t capacity);
@@ -31,8 +37,8 @@ class ShapedTexts {
   // none set) differ from those it was last brought in line with.
   void Follow(cairo_t* cairo);
 
-  // A text ready to draw: its layout, the baseline of its first line in pango units, and its glyphs when
-  // they can be drawn without pango's renderer.
+  // A text ready to draw: its layout (none for a plain text), the baseline of its first line in pango units,
+  // and its glyphs when they can be drawn without pango's renderer (always for a plain text).
   struct Shape {
     _PangoLayout* layout;
     int baseline;
@@ -45,6 +51,9 @@ class ShapedTexts {
   const Shape* Find(const void* font, std::string_view text);
   // Keeps the layout (and the reference handed over with it) of `text` in `font`, shaped in the context now.
   const Shape& Keep(const void* font, std::string_view text, _PangoLayout* layout);
+  // Keeps `text` in `font`, described by `description`, shaped in the context now when it is plain and its glyphs
+  // can be drawn; null otherwise.
+  const Shape* KeepPlain(const void* font, const _PangoFontDescription* description, std::string_view text);
 
  private:
   struct LayoutDeleter {
@@ -75,8 +84,13 @@ class ShapedTexts {
       return View(a).font == View(b).font && View(a).text == View(b).text;
     }
   };
+  struct FontDeleter {
+    void operator()(_PangoFont* font) const;
+  };
   struct Entry {
     std::unique_ptr<_PangoLayout, LayoutDeleter> owned;
+    // The font a plain text's glyphs are drawn in, held as the layout holds a text's fonts.
+    std::unique_ptr<_PangoFont, FontDeleter> font;
     Shape shape;
     unsigned serial;
   };
@@ -84,6 +98,7 @@ class ShapedTexts {
 
   Entry* Recent(const KeyView& key);
   const Shape& Current(Entry& entry) const;
+  Entry& Add(const void* font, std::string_view text);
 
   struct FontOptionsDeleter {
     void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
@@ -99,6 +114,7 @@ class ShapedTexts {
   FontOptions ownOptions_;
   Generation recent_;
   Generation older_;
+  PlainTextWidths plain_;
 };
 
 }  // namespace hlrender

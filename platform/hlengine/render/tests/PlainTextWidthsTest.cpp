@@ -84,5 +84,35 @@ TEST(PlainTextWidthsTest, TextsALayoutTreatsSpeciallyAreNotMeasured) {
   }
 }
 
+// Measuring leaves the context as it was, so that the layouts kept in it are not shaped again; once the context
+// changes (a drawing at another scale), texts are measured in the fonts it picks then.
+TEST(PlainTextWidthsTest, LeavesTheContextAndFollowsItsChanges) {
+  Context measuring = MakeContext();
+  Context shaping = MakeContext();
+  PlainTextWidths widths(shaping.get());
+  const Description sans(pango_font_description_from_string("DejaVu Sans 12px"));
+  const Description bold(pango_font_description_from_string("DejaVu Sans Bold 12px"));
+  const unsigned serial = pango_context_get_serial(shaping.get());
+  EXPECT_EQ(widths.Width(sans.get(), "Tj Yo Wa"), LayoutWidth(measuring.get(), sans.get(), "Tj Yo Wa"));
+  EXPECT_EQ(widths.Width(bold.get(), "12 KB"), LayoutWidth(measuring.get(), bold.get(), "12 KB"));
+  EXPECT_EQ(pango_context_get_serial(shaping.get()), serial);
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cairo = cairo_create(surface);
+  cairo_scale(cairo, 3, 3);
+  for (PangoContext* context : {measuring.get(), shaping.get()}) {
+    pango_cairo_update_context(cairo, context);
+  }
+  cairo_destroy(cairo);
+  cairo_surface_destroy(surface);
+  ASSERT_NE(pango_context_get_serial(shaping.get()), serial);
+  EXPECT_EQ(widths.Width(sans.get(), "Tj Yo Wa"), LayoutWidth(measuring.get(), sans.get(), "Tj Yo Wa"));
+  const std::optional<PlainTextWidths::Run> run = widths.Shape(sans.get(), "Tj Yo Wa");
+  ASSERT_TRUE(run);
+  PangoFont* picked = pango_context_load_font(shaping.get(), sans.get());
+  EXPECT_EQ(run->font, picked);
+  g_object_unref(picked);
+}
+
 }  // namespace
 }  // namespace hlrender

@@ -33,8 +33,9 @@ class ShapedTextsTest : public ::testing::Test {
     return layout;
   }
 
-  // The texts drawn one under the other at a scale, each kept in `texts` or shaped anew.
-  Surface Draw(ShapedTexts& texts, const std::vector<std::string>& lines, double scale) {
+  // The texts drawn one under the other at a scale, each kept in `texts` or shaped anew, plain ones without a
+  // layout when `plainly`.
+  Surface Draw(ShapedTexts& texts, const std::vector<std::string>& lines, double scale, bool plainly = false) {
     Surface picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 80));
     cairo_t* cairo = cairo_create(picture.get());
     cairo_scale(cairo, scale, scale);
@@ -42,6 +43,9 @@ class ShapedTextsTest : public ::testing::Test {
     for (const std::string& text : lines) {
       texts.Follow(cairo);
       const ShapedTexts::Shape* shape = texts.Find(this, text);
+      if (!shape && plainly) {
+        shape = texts.KeepPlain(this, font_, text);
+      }
       if (!shape) {
         shape = &texts.Keep(this, text, Shape(text));
       }
@@ -51,6 +55,11 @@ class ShapedTextsTest : public ::testing::Test {
     }
     cairo_destroy(cairo);
     return picture;
+  }
+
+  void SetFont(const char* font) {
+    pango_font_description_free(font_);
+    font_ = pango_font_description_from_string(font);
   }
 
   std::unique_ptr<PangoContext, Unref> context_;
@@ -99,6 +108,33 @@ TEST_F(ShapedTextsTest, ShapesAgainOnlyForAnotherScale) {
     ShapedTexts fresh(context_.get(), 16);
     Surface shapedAnew = Draw(fresh, lines, 2.5);
     EXPECT_TRUE(SamePictures(kept.get(), shapedAnew.get())) << ownOptions;
+  }
+}
+
+// Plain texts kept without a layout land on the pixels their layouts put them on, in kerned, bold, italic, serif and
+// monospaced faces, at the scale they were first shaped for and at the one the drawing takes next; what is not
+// plain (other scripts, line breaks) is left to a layout.
+TEST_F(ShapedTextsTest, PlainTextsDrawAsTheirLayouts) {
+  const std::vector<std::string> lines = {"Ty office", "AVA 12 KB", "C:\\demo\\file_7.exe"};
+  const char* kFonts[] = {"DejaVu Sans 10", "DejaVu Sans Bold 9", "DejaVu Serif Italic 11", "DejaVu Sans Mono 10"};
+  for (const char* font : kFonts) {
+    SetFont(font);
+    ShapedTexts plainly(context_.get(), 16);
+    ShapedTexts byLayouts(context_.get(), 16);
+    for (const double scale : {1.0, 1.5, 1.0}) {
+      const Surface plain = Draw(plainly, lines, scale, true);
+      for (const std::string& line : lines) {
+        const ShapedTexts::Shape* kept = plainly.Find(this, line);
+        ASSERT_TRUE(kept) << line;
+        EXPECT_EQ(kept->layout, nullptr) << line;
+      }
+      const Surface laidOut = Draw(byLayouts, lines, scale);
+      EXPECT_TRUE(SamePictures(plain.get(), laidOut.get())) << font << " at " << scale;
+    }
+  }
+  ShapedTexts texts(context_.get(), 16);
+  for (const char* notPlain : {"caf\xC3\xA9", "two\nlines", ""}) {
+    EXPECT_EQ(texts.KeepPlain(this, font_, notPlain), nullptr) << notPlain;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "crt/Utf.h"
 #include "fs/Profile.h"
 #include "machine/Prefix.h"
+#include "suite/settings/BackgroundSync.h"
 #include "suite/settings/PropertyUrl.h"
 #include "suite/settings/StoreFile.h"
 
@@ -39,13 +40,15 @@ class Stores {
     const std::filesystem::path file = machine::DriveFolder('C') / suite::settings::kStoreFileInDrive;
     auto found = stores_.find(file);
     if (found == stores_.end()) {
-      found = stores_.emplace(file, StoreFile(file)).first;
+      found = stores_.emplace(file, StoreFile(file, &sync_)).first;
     }
     return use(found->second);
   }
 
  private:
   std::mutex mutex_;
+  // Before the stores, which hand it their files, so it outlives them.
+  suite::settings::BackgroundSync sync_;
   std::map<std::filesystem::path, StoreFile> stores_;
 };
 

@@ -17,6 +17,7 @@
 #include "machine/FileLock.h"
 #include "machine/UniqueFd.h"
 #include "suite/log/LogModule.h"
+#include "suite/settings/BackgroundSync.h"
 #include "win32/UserReport.h"
 
 namespace suite::settings {
@@ -109,7 +110,10 @@ bool IgnoreAsciiCaseLess::operator()(const std::string& left, const std::string&
   return crt::CompareIgnoreAsciiCase(left, right) < 0;
 }
 
-StoreFile::StoreFile(std::optional<std::filesystem::path> file) : file_(std::move(file)) { RefreshIfChanged(); }
+StoreFile::StoreFile(std::optional<std::filesystem::path> file, BackgroundSync* sync)
+    : file_(std::move(file)), sync_(sync) {
+  RefreshIfChanged();
+}
 
 std::optional<std::string> StoreFile::Get(const std::string& section, const std::string& key) {
   RefreshIfChanged();
@@ -258,13 +262,16 @@ bool StoreFile::Write() const {
       return false;
     }
     if (::write(out.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::fsync(out.Get()) != 0) {
+        (sync_ == nullptr && ::fsync(out.Get()) != 0)) {
       std::filesystem::remove(temporary, error);
       return false;
     }
   }
   std::filesystem::rename(temporary, *file_, error);
   if (!error) {
+    if (sync_ != nullptr) {
+      sync_->Add(*file_);
+    }
     return true;
   }
   std::filesystem::remove(temporary, error);

@@ -6,6 +6,7 @@
 #include "app/object/AppSandmoorDesktopHost.h"
 #include "app/object/CTrayWnd.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/TunnelixIcon.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/Zm5_AppFixture.h"
@@ -93,12 +94,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, Zm5_AppVpnTrayTest,
                          [](const ::testing::TestParamInfo<VpnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Zm5_AppTrayIconsTest, TheVpnStateIsShownOnceWhileTheIconIsHidden) {
-  app_->ShowTunnelixIcon(3);
+  TunnelixIcon icon(*app_, app_->VpnTrayIcon());
+  icon.Show(3);
   EXPECT_TRUE(app_->VpnTrayIcon().IsIconHidden()) << "no VPN window";
   ASSERT_TRUE(app_->VpnTrayIcon().Create(&app_->OwnerWindow(), nullptr));
-  app_->ShowTunnelixIcon(4);
+  icon.Show(4);
   EXPECT_FALSE(app_->VpnTrayIcon().IsIconHidden());
-  app_->ShowTunnelixIcon(3);
+  icon.Show(3);
   win32::testing::DispatchPending();
   EXPECT_EQ(app_->VpnTrayIcon().ShownState(), 4) << "the icon showed already";
 }

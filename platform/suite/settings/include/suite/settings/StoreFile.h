@@ -8,7 +8,8 @@
 // another writer replaced it (its identity, size or time changed); a store's own write keeps what it wrote.
 // A file past kLargestStoreBytes is damaged: it is logged and reads find nothing in it; the next write moves it
 // aside to the same name ending in ".damaged" and starts the store anew. A store without a file keeps its
-// values in memory only.
+// values in memory only. A store given a BackgroundSync leaves the flush of each replaced file to it, so a write
+// returns once the file is in place rather than once it is on the disk.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@
 
 namespace suite::settings {
 
+class BackgroundSync;
+
 struct IgnoreAsciiCaseLess {
   bool operator()(const std::string& left, const std::string& right) const;
 };
@@ -31,7 +34,7 @@ inline constexpr uint64_t kLargestStoreBytes = 8 * 1024 * 1024;
 
 class StoreFile {
  public:
-  explicit StoreFile(std::optional<std::filesystem::path> file);
+  explicit StoreFile(std::optional<std::filesystem::path> file, BackgroundSync* sync = nullptr);
 
   std::optional<std::string> Get(const std::string& section, const std::string& key);
   // ERROR_SUCCESS, or ERROR_CANTWRITE when the file could not be written or would pass kLargestStoreBytes (the
@@ -60,6 +63,7 @@ class StoreFile {
   bool Write() const;
 
   std::optional<std::filesystem::path> file_;
+  BackgroundSync* sync_;
   std::optional<Version> version_;
   Sections sections_;
   bool damaged_ = false;

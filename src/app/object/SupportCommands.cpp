@@ -1,4 +1,4 @@
-#include "app/object/Zm5_AppSupport.h"
+#include "app/object/SupportCommands.h"
 
 #include <optional>
 #include <string>
@@ -69,6 +69,14 @@ void GenerateVirusLabReport(ZmAppContext& context, ZmHtm_Command&) {
   request.displayName = request.path;
   // With a request made here only want of memory fails it, and then there is nothing this command could still do.
   static_cast<void>(settings::ShowSubmitFileDialog(context, &request, true));
+}
+
+ZmAppCommandTable SupportCommands() {
+  static constexpr ZmAppCommand kCommands[] = {
+      {u"generate_vlab_report", &GenerateVirusLabReport},
+      {u"generate_report_silent", &GenerateReportSilent},
+  };
+  return kCommands;
 }
 
 }  // namespace app

@@ -108,7 +108,7 @@ TEST_F(HelpTest, TheOfflineHelpShowsTheHelpFilesStartTopicOnlyWithAMainWindow) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].caller, GetDesktopWindow());
   EXPECT_EQ(calls[0].command, HH_DISPLAY_TOPIC);
-  EXPECT_EQ(calls[0].file, app_->GetHelpFile() + u"::/About_zemro.html");
+  EXPECT_EQ(calls[0].file, app_->helpFilePath + u"::/About_zemro.html");
   const HWND viewer = FindWindowW(shell::kHtmlHelpViewerClass, nullptr);
   ASSERT_NE(viewer, nullptr);
   EXPECT_TRUE(IsWindowVisible(viewer)) << "shown when hidden";

@@ -1,8 +1,6 @@
 // The feature pages' commands on the running application over the simulated engine: what they ask of the
 // engine (its journal), what they change on the page that issued them, what they show and broadcast.
 
-#include "app/object/Zm5_AppCmds.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 
 #include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
+#include "app/object/FolderCommands.h"
 #include "app/object/tests/AppInterfaces.h"
 #include "app/object/tests/ShieldsTestSupport.h"
 #include "browsercleanup/BrowserCleanupFrame.h"
@@ -39,9 +38,9 @@ constexpr const char16_t* kQuickTask = u"{93876F24-B4F5-4dbc-97B9-762CD8066719}"
 constexpr const char16_t* kFolderTask = u"{C6156735-F7A2-4387-94A7-0479004A7310}";
 constexpr const char16_t* kNetworkTask = u"{00000000-0000-4000-8000-000000000001}";
 
-class Zm5_AppCmdsTest : public shieldstest::ShieldsTest {
+class FeatureCommandsTest : public shieldstest::ShieldsTest {
  protected:
-  Zm5_AppCmdsTest() {
+  FeatureCommandsTest() {
     SetEngineValue(u"zemrocfg://enginesim/State/SandboxLoaded", 1);
     EXPECT_EQ(
         kdw::settings::SetProperty(u"zemrocfg://enginesim/State/ScanTasks",
@@ -57,7 +56,7 @@ class Zm5_AppCmdsTest : public shieldstest::ShieldsTest {
     ClearJournal();
     TrayEvents();
   }
-  ~Zm5_AppCmdsTest() override {
+  ~FeatureCommandsTest() override {
     page_.reset();
     CurrentSmartScan().store(nullptr);
   }
@@ -138,7 +137,7 @@ class DialogRecorder {
   mfc::testing::DialogInitHook hook_;
 };
 
-TEST_F(Zm5_AppCmdsTest, EmptyingTheSandboxClosesItsConfigurationAndUpdatesThePageOnlyWhenDone) {
+TEST_F(FeatureCommandsTest, EmptyingTheSandboxClosesItsConfigurationAndUpdatesThePageOnlyWhenDone) {
   struct Row {
     const char* what;
     const char* failing;
@@ -166,7 +165,7 @@ TEST_F(Zm5_AppCmdsTest, EmptyingTheSandboxClosesItsConfigurationAndUpdatesThePag
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, MountingTheSandboxStorageClosesItsConfigurationAlsoWhenTheMountFails) {
+TEST_F(FeatureCommandsTest, MountingTheSandboxStorageClosesItsConfigurationAlsoWhenTheMountFails) {
   for (const DWORD failure : {0u, 5u}) {
     ClearJournal();
     InjectFailure("MountSandboxStorage", failure);
@@ -176,7 +175,7 @@ TEST_F(Zm5_AppCmdsTest, MountingTheSandboxStorageClosesItsConfigurationAlsoWhenT
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, TheVpnConnectsToTheGivenServerOrTheStoredOne) {
+TEST_F(FeatureCommandsTest, TheVpnConnectsToTheGivenServerOrTheStoredOne) {
   EXPECT_TRUE(Run(u"app:start_tunnelix:7"));
   EXPECT_TRUE(Journaled("SetPropertyInt(zemrocfg://zemro5/Tunnelix/PreferredServer, 7) -> 0")) << Journal();
   EXPECT_TRUE(Journaled("ConnectTunnelix(7) -> 0")) << Journal();
@@ -190,7 +189,7 @@ TEST_F(Zm5_AppCmdsTest, TheVpnConnectsToTheGivenServerOrTheStoredOne) {
   EXPECT_TRUE(Journaled("ConnectTunnelix(0) -> 0")) << "an unreadable server is none: " << Journal();
 }
 
-TEST_F(Zm5_AppCmdsTest, DisconnectingTheAccountEmptiesItsPropertiesInOrderAndFollowsTheSourcesCondition) {
+TEST_F(FeatureCommandsTest, DisconnectingTheAccountEmptiesItsPropertiesInOrderAndFollowsTheSourcesCondition) {
   for (const char16_t* url : {u"zemrocfg://zemro5/Common/AccountUID", u"zemrocfg://zemro5/Common/AccountEmail",
                               u"zemrocfg://zemro5/Common/AccountUserID"}) {
     ASSERT_EQ(apptest::Context(*app_).Core()->SetPropertyString(url, u"someone"), 0u);
@@ -215,7 +214,7 @@ TEST_F(Zm5_AppCmdsTest, DisconnectingTheAccountEmptiesItsPropertiesInOrderAndFol
   EXPECT_FALSE(Disabled(u"plain")) << "without a condition the source is left as it is";
 }
 
-TEST_F(Zm5_AppCmdsTest, APickedFolderGoesIntoThePathFieldAndACancelChangesNothing) {
+TEST_F(FeatureCommandsTest, APickedFolderGoesIntoThePathFieldAndACancelChangesNothing) {
   std::filesystem::create_directories(Host(u"C:\\Data"));
   Show("<div><button id=browse>b</button><div id=path>old</div></div><div id=path>other</div>");
   shell::ScriptFolderDialogChoice(u"");
@@ -231,7 +230,7 @@ TEST_F(Zm5_AppCmdsTest, APickedFolderGoesIntoThePathFieldAndACancelChangesNothin
   EXPECT_FALSE(requests[0].rooted);
 }
 
-TEST_F(Zm5_AppCmdsTest, ExplorerIsGivenOnlyFolders) {
+TEST_F(FeatureCommandsTest, ExplorerIsGivenOnlyFolders) {
   std::filesystem::create_directories(Host(u"C:\\Data"));
   std::ofstream(Host(u"C:\\Data\\report.txt")) << "report";
   struct Row {
@@ -263,7 +262,7 @@ TEST_F(Zm5_AppCmdsTest, ExplorerIsGivenOnlyFolders) {
   EXPECT_TRUE(shell::RecordedShellExecutes().empty()) << "no source element, no folder";
 }
 
-class OpenCertificatesTest : public Zm5_AppCmdsTest {
+class OpenCertificatesTest : public FeatureCommandsTest {
  protected:
   static std::vector<BYTE> Entry(const std::vector<BYTE>& certificate, size_t declared) {
     std::vector<BYTE> entry = {static_cast<BYTE>(declared), static_cast<BYTE>(declared >> 8),
@@ -363,7 +362,7 @@ TEST_F(OpenCertificatesTest, BytesThatAreNoCertificateShowTheErrorAndStillCloseT
   EXPECT_EQ(crypt32::CertificatesLeftAtClose(), std::vector<size_t>{0});
 }
 
-TEST_F(Zm5_AppCmdsTest, TheBrowserCleanupLoadsItsPageOrHandsTheCommandToItsBehaviour) {
+TEST_F(FeatureCommandsTest, TheBrowserCleanupLoadsItsPageOrHandsTheCommandToItsBehaviour) {
   app_->InitBehaviors();
   auto* frame = dynamic_cast<bcu::BrowserCleanupFrame*>(app_->FindBehavior("BrowserCleanupFrame"));
   ASSERT_NE(frame, nullptr);
@@ -398,7 +397,7 @@ TEST_F(Zm5_AppCmdsTest, TheBrowserCleanupLoadsItsPageOrHandsTheCommandToItsBehav
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, TheCleanupServiceStartsAtItsDepthAfterReportingItsUse) {
+TEST_F(FeatureCommandsTest, TheCleanupServiceStartsAtItsDepthAfterReportingItsUse) {
   struct Row {
     const char16_t* command;
     const char* failing;
@@ -430,7 +429,7 @@ TEST_F(Zm5_AppCmdsTest, TheCleanupServiceStartsAtItsDepthAfterReportingItsUse) {
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, TheBootTimeRunBroadcastsOnlyWhenTheEngineTookIt) {
+TEST_F(FeatureCommandsTest, TheBootTimeRunBroadcastsOnlyWhenTheEngineTookIt) {
   EXPECT_TRUE(Run(u"app:skipfast_boot"));
   EXPECT_LT(Journal().find("ReportFeatureEvent(12, "), Journal().find("BootSkipfast() -> 0"));
   EXPECT_EQ(TrayEvents(), (std::vector<WPARAM>{1, 45}));
@@ -439,7 +438,7 @@ TEST_F(Zm5_AppCmdsTest, TheBootTimeRunBroadcastsOnlyWhenTheEngineTookIt) {
   EXPECT_TRUE(TrayEvents().empty());
 }
 
-TEST_F(Zm5_AppCmdsTest, TheServicesDialogsRunOnTheirPagesAndBroadcastWhateverTheyDid) {
+TEST_F(FeatureCommandsTest, TheServicesDialogsRunOnTheirPagesAndBroadcastWhateverTheyDid) {
   struct Row {
     const char16_t* command;
     std::string kind;
@@ -467,7 +466,7 @@ TEST_F(Zm5_AppCmdsTest, TheServicesDialogsRunOnTheirPagesAndBroadcastWhateverThe
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, AScanStartsByItsKindAndThePageLoadsEitherWay) {
+TEST_F(FeatureCommandsTest, AScanStartsByItsKindAndThePageLoadsEitherWay) {
   struct Row {
     const char* what;
     const char16_t* command;
@@ -496,7 +495,7 @@ TEST_F(Zm5_AppCmdsTest, AScanStartsByItsKindAndThePageLoadsEitherWay) {
 }
 
 // The folder dialog's template is not there in this application, so the dialog ends as cancelled.
-TEST_F(Zm5_AppCmdsTest, ACancelledFolderScanStartsNothing) {
+TEST_F(FeatureCommandsTest, ACancelledFolderScanStartsNothing) {
   EXPECT_TRUE(Run(u"app:start_scan:folder"));
   EXPECT_TRUE(Journaled("FindTaskClose(")) << Journal();
   EXPECT_FALSE(Journaled("StartTaskOnAreas("));
@@ -504,7 +503,7 @@ TEST_F(Zm5_AppCmdsTest, ACancelledFolderScanStartsNothing) {
   EXPECT_FALSE(Journaled("SetUIString(default_scan"));
 }
 
-TEST_F(Zm5_AppCmdsTest, SmartScanDropsOnlyAStaleRun) {
+TEST_F(FeatureCommandsTest, SmartScanDropsOnlyAStaleRun) {
   auto fresh = std::make_shared<SmartScanSharedState>();
   fresh->runState = kSmartScanScanReport;
   fresh->scanClean = 0;
@@ -517,7 +516,7 @@ TEST_F(Zm5_AppCmdsTest, SmartScanDropsOnlyAStaleRun) {
   EXPECT_EQ(CurrentSmartScan().load(), nullptr);
 }
 
-TEST_F(Zm5_AppCmdsTest, TheHomeNetworkAndSecureDnsCommandsTellTheEngine) {
+TEST_F(FeatureCommandsTest, TheHomeNetworkAndSecureDnsCommandsTellTheEngine) {
   struct Row {
     const char16_t* command;
     std::vector<std::string> journaled;
@@ -547,7 +546,7 @@ TEST_F(Zm5_AppCmdsTest, TheHomeNetworkAndSecureDnsCommandsTellTheEngine) {
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, ResettingTheSettingsAsksFirstAndPassesTheChosenParts) {
+TEST_F(FeatureCommandsTest, ResettingTheSettingsAsksFirstAndPassesTheChosenParts) {
   struct Row {
     const char* what;
     const char16_t* verb;
@@ -597,7 +596,7 @@ TEST_F(Zm5_AppCmdsTest, ResettingTheSettingsAsksFirstAndPassesTheChosenParts) {
   }
 }
 
-TEST_F(Zm5_AppCmdsTest, ResettingTheSafeBrowserAsksFirstAndReportsOnlySuccess) {
+TEST_F(FeatureCommandsTest, ResettingTheSafeBrowserAsksFirstAndReportsOnlySuccess) {
   struct Row {
     const char* what;
     const char16_t* verb;

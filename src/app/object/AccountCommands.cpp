@@ -1,17 +1,10 @@
-// The VPN's connection, the account's disconnection and its simple pairing.
-
-#include <cstdint>
-#include <string>
+#include "app/object/AccountCommands.h"
 
 #include "app/base/runtime/DialogParent.h"
 #include "app/base/texts/MyDevicesUrl.h"
-#include "app/object/Zm5_App.h"
-#include "app/object/Zm5_AppCmds.h"
 #include "app/object/Zm5_MainWnd.h"
-#include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
-#include "engine/interfaces/TunnelixRecords.h"
 #include "hlengine/DomElement.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -19,6 +12,7 @@
 #include "htmlui/dialogs/ZmHtm_DlgTopmost.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/elements/ShowWhenCondition.h"
+#include "notify/core/TrayWindowMessages.h"
 
 namespace app {
 namespace {
@@ -26,31 +20,7 @@ namespace {
 constexpr const char16_t* kAccountProperties[] = {settings_keys::kAccountUid, settings_keys::kAccountEmail,
                                                   settings_keys::kAccountUserId};
 
-int32_t ArgumentValue(const std::u16string& text) {
-  ParamMap argument{{u"id", text}};
-  return argument.GetInt(u"id");
-}
-
-}  // namespace
-
-void StartTunnelix(ZmAppContext& context, ZmHtm_Command& command) {
-  IZemroCore* core = context.Core();
-  if (core == nullptr) {
-    return;
-  }
-  int32_t id = 0;
-  const auto& tokens = command.Tokens();
-  if (tokens.size() > 2) {
-    id = ArgumentValue(tokens[2]);
-    core->SetPropertyInt(settings_keys::kTunnelixPreferredServer, id);
-  } else if (core->GetPropertyInt(settings_keys::kTunnelixPreferredServer, &id) != ERROR_SUCCESS) {
-    id = 0;
-  }
-  engine::_vpnTunnelixServer server;
-  server.id = static_cast<uint32_t>(id);
-  core->ConnectTunnelix(server);
-}
-
+// The properties and the source element only; the main window stays as it is.
 void DisconnectAccount(ZmAppContext& context, ZmHtm_Command& command) {
   IZemroCore* core = context.Core();
   if (core == nullptr) {
@@ -72,19 +42,32 @@ void DisconnectAccount(ZmAppContext& context, ZmHtm_Command& command) {
   }
 }
 
-void PairAccountSimple(ZmAppContext& context, ZmHtm_Command&) {
-  ZmHtm_Dialog dialog(kTopmostDialogFlags, GetDialogParentWindow());
-  dialog.DoModalPageWithArgs(u"IDR_HTM_DIALOG_CONNECT_ACCOUNT",
-                             ParamMap{{u"url", BuildMyDevicesUrl(context.Core(), true)}});
-  context.BroadcastNotification(AppEvent::kTasksChanged, 0);
-}
-
-}  // namespace app
-
-void Zm5_App::AccountDisconnect(ZmHtm_Command& command) {
-  app::DisconnectAccount(*this, command);
-  Zm5_MainWnd* window = MainWindow();
+void AccountDisconnect(AccountCommandHost& host, ZmHtm_Command& command) {
+  DisconnectAccount(host.context, command);
+  Zm5_MainWnd* window = host.mainWindow.get();
   if (window != nullptr && window->GetSafeHwnd() != nullptr) {
     window->ReloadHook();
   }
 }
+
+void PairAccountSimple(AccountCommandHost& host, ZmHtm_Command&) {
+  ZmHtm_Dialog dialog(kTopmostDialogFlags, GetDialogParentWindow());
+  dialog.DoModalPageWithArgs(u"IDR_HTM_DIALOG_CONNECT_ACCOUNT",
+                             ParamMap{{u"url", BuildMyDevicesUrl(host.context.Core(), true)}});
+  host.context.BroadcastNotification(AppEvent::kTasksChanged, 0);
+}
+
+void UnpairDevice(AccountCommandHost& host, ZmHtm_Command&) { host.context.PostToTrayWindow(WM_ZM_UNPAIR_DEVICE); }
+
+}  // namespace
+
+ZmHostCommandTable<AccountCommandHost> AccountCommands() {
+  static constexpr ZmHostCommand<AccountCommandHost> kCommands[] = {
+      {u"account_disconnect", &AccountDisconnect},
+      {u"pair_account_simple", &PairAccountSimple},
+      {u"unpair_device", &UnpairDevice},
+  };
+  return kCommands;
+}
+
+}  // namespace app

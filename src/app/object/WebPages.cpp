@@ -1,6 +1,7 @@
-// Opening web pages for the user and starting partner products. Every address, whoever names it (a page, the
-// remote-content service, a setting), is checked before the shell or the engine's browser launcher sees it: the
-// shell would as readily start a program or open a file.
+#include "app/object/WebPages.h"
+
+// Every address, whoever names it (a page, the remote-content service, a setting), is checked before the shell or
+// the engine's browser launcher sees it: the shell would as readily start a program or open a file.
 
 #include <optional>
 #include <string>
@@ -10,8 +11,6 @@
 #include "app/base/conditions/UiConditions.h"
 #include "app/object/AppUiConditions.h"
 #include "app/object/BrowserAddresses.h"
-#include "app/object/ProductInstallations.h"
-#include "app/object/Zm5_App.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/DomElement.h"
@@ -86,13 +85,13 @@ void AppendQueryFields(std::u16string& address, const htmlayout::dom::element& s
 
 }  // namespace
 
-void Zm5_App::OpenUrlViaShell(const std::u16string& url) {
+void WebPages::OpenUrlViaShell(const std::u16string& url) {
   if (const std::optional<std::u16string> address = OpenableAddress(url)) {
-    ZmApp::OpenUrl(address->c_str());
+    services_.OpenUrl(address->c_str());
   }
 }
 
-void Zm5_App::OpenUrlCommand(ZmHtm_Command& command) {
+void WebPages::OpenUrlCommand(ZmHtm_Command& command) {
   std::u16string address;
   bool preferEngineBrowser = false;
   if (const std::u16string* argument = FirstArgument(command)) {
@@ -107,44 +106,57 @@ void Zm5_App::OpenUrlCommand(ZmHtm_Command& command) {
     preferEngineBrowser = source.get_attribute("use_chrome") != nullptr;
     AppendQueryFields(address, source);
   }
-  OpenInUsersBrowser(*this, address, preferEngineBrowser);
+  OpenInUsersBrowser(context_, address, preferEngineBrowser);
 }
 
-void Zm5_App::OpenIpmUrl(ZmHtm_Command& command) {
+void WebPages::OpenIpmUrl(ZmHtm_Command& command) {
   const std::u16string* argument = FirstArgument(command);
-  if (Core() == nullptr || argument == nullptr) {
+  if (context_.Core() == nullptr || argument == nullptr) {
     return;
   }
   if (const int32_t element = ElementNumber(*argument); element != 0) {
-    OpenInUsersBrowser(*this, IpmRequestUrl(element), false);
+    OpenInUsersBrowser(context_, IpmRequestUrl(element), false);
   }
 }
 
-void Zm5_App::OpenPrivacyPolicy() {
-  if (Core() != nullptr) {
-    OpenInUsersBrowser(*this, IpmRequestUrl(kPrivacyPolicyElement), false);
+void WebPages::OpenPrivacyPolicy() {
+  if (context_.Core() != nullptr) {
+    OpenInUsersBrowser(context_, IpmRequestUrl(kPrivacyPolicyElement), false);
   }
 }
 
-void Zm5_App::ShareOnTwitter(ZmHtm_Command& command) {
+void WebPages::ShareOnTwitter(ZmHtm_Command& command) {
   if (const std::u16string* argument = FirstArgument(command); argument != nullptr && *argument == kTwitterArgument) {
-    OpenInUsersBrowser(*this, kTwitterShareAddress, false);
+    OpenInUsersBrowser(context_, kTwitterShareAddress, false);
   }
 }
 
-void Zm5_App::LaunchChrome() {
-  IZemroCore* core = Core();
-  if (core == nullptr || EvaluateUiCondition(u"business", AppUiConditions(*this, *this))) {
+void WebPages::LaunchChrome() {
+  IZemroCore* core = context_.Core();
+  if (core == nullptr || EvaluateUiCondition(u"business", AppUiConditions(context_, services_))) {
     return;
   }
   core->LaunchChrome(kOpenInPreferredBrowser, IpmRequestUrl(kBrowserOfferElement).c_str());
   core->SetPropertyInt(settings_keys::kShowChromeWebRepInstallOffer, 0);
 }
 
-void Zm5_App::InstallChrome(ZmHtm_Command& command) {
+void WebPages::InstallChrome(ZmHtm_Command& command) {
   ParamMap parameters = command.Params();
   parameters.Set(u"product", u"chrome");
-  productInstallations_->Start(parameters);
+  startInstallation_(parameters);
 }
 
-void Zm5_App::InstallProduct(ZmHtm_Command& command) { productInstallations_->Start(command.Params()); }
+void WebPages::InstallProduct(ZmHtm_Command& command) { startInstallation_(command.Params()); }
+
+ZmHostCommandTable<WebPages> WebPageCommands() {
+  static constexpr ZmHostCommand<WebPages> kCommands[] = {
+      {u"launch_chrome", [](WebPages& pages, ZmHtm_Command&) { pages.LaunchChrome(); }},
+      {u"install_chrome", [](WebPages& pages, ZmHtm_Command& command) { pages.InstallChrome(command); }},
+      {u"open_url", [](WebPages& pages, ZmHtm_Command& command) { pages.OpenUrlCommand(command); }},
+      {u"twitter", [](WebPages& pages, ZmHtm_Command& command) { pages.ShareOnTwitter(command); }},
+      {u"privacy_policy", [](WebPages& pages, ZmHtm_Command&) { pages.OpenPrivacyPolicy(); }},
+      {u"open_ipm_url", [](WebPages& pages, ZmHtm_Command& command) { pages.OpenIpmUrl(command); }},
+      {u"install_product", [](WebPages& pages, ZmHtm_Command& command) { pages.InstallProduct(command); }},
+  };
+  return kCommands;
+}

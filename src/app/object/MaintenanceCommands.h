@@ -33,6 +33,15 @@ void ExportCertificate(ZmAppContext& context, ZmHtm_Command& command);
 // write_ini(file=stats|offers,section=...,key=...,value=...)
 void WriteIni(ZmAppContext& context, ZmHtm_Command& command);
 
+// The settings' reset, after the user's Yes.
+void ResetSettings(ZmAppContext& context, ZmHtm_Command& command);
+// Sends "close" to the HTML window a command came from, when that window still exists.
+void CloseIssuingWindow(HWND window);
+
+// start_service, restart_computer, fix_network_stack, fix_system_time, clean_scan_history, offer_boottime_scan,
+// offer_rescuedisk, uninstall, import_settings, export_settings, reset_settings, export_certificate and write_ini.
+ZmAppCommandTable MaintenanceCommands();
+
 // The caller flags of the reboot question for restart_computer's argument 1 (null: none).
 int32_t RestartReasonCode(const std::u16string* reason);
 // The certificate as an RFC 7468 "CERTIFICATE" text: Base64 lines of 48 bytes each, every line ending in CR LF.

@@ -64,9 +64,9 @@ LRESULT KeepToasterRequests(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // A started application without user interface: its template pool, its language and its tray window.
-class Zm5_AppToasterRequestsTest : public apptest::Zm5_AppTest {
+class ToasterRequestsTest : public apptest::Zm5_AppTest {
  protected:
-  Zm5_AppToasterRequestsTest() {
+  ToasterRequestsTest() {
     app_->m_lpCmdLine = commandLine_.data();
     EXPECT_TRUE(app_->InitInstance());
     TrayRequests().clear();
@@ -92,7 +92,7 @@ class Zm5_AppToasterRequestsTest : public apptest::Zm5_AppTest {
   std::u16string commandLine_ = u"/NOGUI";
 };
 
-TEST_F(Zm5_AppToasterRequestsTest, TheRemoteToasterGoesToTheTrayWhoseAnswerIsTheResult) {
+TEST_F(ToasterRequestsTest, TheRemoteToasterGoesToTheTrayWhoseAnswerIsTheResult) {
   struct Row {
     std::u16string_view command;
     WPARAM element;
@@ -113,7 +113,7 @@ TEST_F(Zm5_AppToasterRequestsTest, TheRemoteToasterGoesToTheTrayWhoseAnswerIsThe
   }
 }
 
-TEST_F(Zm5_AppToasterRequestsTest, TheOfflineToasterShowsItsDecodedMessageAsText) {
+TEST_F(ToasterRequestsTest, TheOfflineToasterShowsItsDecodedMessageAsText) {
   struct Row {
     const char* what;
     std::u16string_view message;

@@ -1,7 +1,7 @@
 // The maintenance commands on the running application over the simulated engine: what they ask the user, what they
 // ask of the engine (its journal), what they count and stamp, and which dialogs they run.
 
-#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/MaintenanceCommands.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,13 +1,14 @@
-// The screens that show what the remote-content service serves, or another web page, in the program's own
-// windows. Pages name the content by element number or address; an address a page gives must be a web address
-// or an element number (anything else could run local or scripted content in a window the program trusts).
+#include "app/object/RemoteContentScreens.h"
+
+// Pages name the content by element number or address; an address a page gives must be a web address or an
+// element number (anything else could run local or scripted content in a window the program trusts).
 
 #include <cstdint>
 #include <string>
 
 #include "app/base/runtime/DialogParent.h"
 #include "app/base/texts/EditionTexts.h"
-#include "app/object/Zm5_App.h"
+#include "browser/RemoteContentPresenter.h"
 #include "browser/ZmChromiumWnd.h"
 #include "crt/Format.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -17,6 +18,7 @@
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
 #include "htmlui/elements/ElementHelpers.h"
+#include "htmlui/resources/UIApp.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "mfc/CWnd.h"
 #include "notify/core/CSystemTray.h"
@@ -39,13 +41,16 @@ constexpr int32_t kDetectionDetailsElement = 7;
 constexpr int32_t kVirusDefinitionsElement = 43;
 constexpr UINT kVirusDefinitionsTitle = 8222;
 constexpr int32_t kNoElement = -1;
+constexpr int kNoRemoteContentUrl = 22;
+// The edition type of the free product.
+constexpr int32_t kStarterEdition = 1;
 
 // The key is spelled as the pages spell it.
 constexpr const char16_t* kSilentModeOverride = u"suppress_slilent_mode";
 
 std::u16string InstalledEditionName(IZemroCore* core) { return GetEditionDisplayNameForType(kInstalledEdition, core); }
 
-std::u16string ProductWord(IZemroCore& core) { return core.GetEdition() == kEditionStarter ? u"free" : u"paid"; }
+std::u16string ProductWord(IZemroCore& core) { return core.GetEdition() == kStarterEdition ? u"free" : u"paid"; }
 
 // An empty address loads nothing; any other must be one a browser window may load.
 bool IsAllowedPageAddress(const std::u16string& address) {
@@ -93,18 +98,26 @@ ZmChromiumWnd* AttachedBrowserWindow(HWND window, std::u16string_view id) {
 
 }  // namespace
 
-void Zm5_App::ShowNagScreen(ZmHtm_Command& command) {
+int RemoteContentScreens::ShowRemoteContent(int32_t element, bool show) {
+  std::u16string url;
+  if (BuildIpmRequestUrl(url, element) != 0) {
+    return kNoRemoteContentUrl;
+  }
+  return presenter_.ShowGoogleAnalyticsDialog(url, show);
+}
+
+void RemoteContentScreens::ShowNagScreen(ZmHtm_Command& command) {
   const ParamMap& parameters = command.Params();
   std::u16string url;
   if (!parameters.Has(u"element") || BuildIpmRequestUrl(url, parameters.GetInt(u"element")) != 0) {
     return;
   }
-  const std::u16string title = InstalledEditionName(Core());
+  const std::u16string title = InstalledEditionName(context_.Core());
   ZmHtm_DlgRemoteContent dialog(url.c_str(), title.c_str(), false, kScreenFlags, kNoOwnerValue);
   dialog.DoModalPage(kNagScreenPage);
 }
 
-void Zm5_App::ShowOverlayScreen(ZmHtm_Command& command) {
+void RemoteContentScreens::ShowOverlayScreen(ZmHtm_Command& command) {
   const ParamMap& parameters = command.Params();
   std::u16string url;
   if (parameters.Has(u"element")) {
@@ -112,14 +125,14 @@ void Zm5_App::ShowOverlayScreen(ZmHtm_Command& command) {
   } else if (url = parameters.Get(u"url"); !IsAllowedPageAddress(url)) {
     return;
   }
-  const std::u16string title = InstalledEditionName(Core());
+  const std::u16string title = InstalledEditionName(context_.Core());
   ZmHtm_DlgRemoteContent dialog(url.c_str(), title.c_str(), true, kOverlayFlags, kNoOwnerValue);
   const INT_PTR answer = dialog.DoModalPage(kConsentPage);
   // The home platform's result is 32 bits wide, written unsigned.
   command.Results().Set(u"return", crt::FormatW(u"%u", static_cast<uint32_t>(answer)));
 }
 
-void Zm5_App::ShowRemoteContentScreen(ZmHtm_Command& command) {
+void RemoteContentScreens::ShowRemoteContentScreen(ZmHtm_Command& command) {
   const ParamMap& parameters = command.Params();
   int32_t element = kNoElement;
   bool evenInSilentMode = false;
@@ -130,7 +143,7 @@ void Zm5_App::ShowRemoteContentScreen(ZmHtm_Command& command) {
     // Argument 1 is read as the parameters' numbers are.
     element = ParamMap{{u"element", command.Tokens()[2]}}.GetInt(u"element");
   }
-  const HWND tray = systemTray_->GetSafeHwnd();
+  const HWND tray = tray_.GetSafeHwnd();
   if (element < 0 || tray == nullptr) {
     return;
   }
@@ -143,10 +156,10 @@ void Zm5_App::ShowRemoteContentScreen(ZmHtm_Command& command) {
   SendMessageW(tray, WM_ZM_SHOW_POPUP, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-void Zm5_App::ShowBrowserDialog(ZmHtm_Command& command) { ShowBrowserDialog(command.Params()); }
+void RemoteContentScreens::ShowBrowserDialog(ZmHtm_Command& command) { ShowBrowserDialog(command.Params()); }
 
-void Zm5_App::ShowBrowserDialog(const ParamMap& parameters) {
-  IZemroCore* core = Core();
+void RemoteContentScreens::ShowBrowserDialog(const ParamMap& parameters) {
+  IZemroCore* core = context_.Core();
   if (core == nullptr || (!parameters.Has(u"element") && !parameters.Has(u"url"))) {
     return;
   }
@@ -163,7 +176,7 @@ void Zm5_App::ShowBrowserDialog(const ParamMap& parameters) {
   RunBrowserDialog(arguments);
 }
 
-void Zm5_App::ShowVirusDetails(ZmHtm_Command& command) {
+void RemoteContentScreens::ShowVirusDetails(ZmHtm_Command& command) {
   const htmlayout::dom::element source(command.SourceElement());
   const htmlayout::dom::element row = source.is_valid() ? source.parent() : htmlayout::dom::element();
   if (!row.is_valid()) {
@@ -180,8 +193,8 @@ void Zm5_App::ShowVirusDetails(ZmHtm_Command& command) {
   ShowBrowserDialog(ParamMap{{u"url", url}, {u"HeaderColorAlwaysBlack", u""}});
 }
 
-void Zm5_App::ShowVpsDetails() {
-  IZemroCore* core = Core();
+void RemoteContentScreens::ShowVpsDetails() {
+  IZemroCore* core = context_.Core();
   if (core == nullptr) {
     return;
   }
@@ -190,7 +203,7 @@ void Zm5_App::ShowVpsDetails() {
                     {u"product", ProductWord(*core)}});
 }
 
-void Zm5_App::LoadChromium(ZmHtm_Command& command) {
+void RemoteContentScreens::LoadChromium(ZmHtm_Command& command) {
   const auto& tokens = command.Tokens();
   const HWND window = command.Window();
   if (tokens.size() < 4 || window == nullptr || !IsEmbeddedBrowserAddress(tokens[3])) {
@@ -200,6 +213,24 @@ void Zm5_App::LoadChromium(ZmHtm_Command& command) {
   if (browser == nullptr) {
     return;
   }
-  TrackEvent(0, u"page", tokens[3].c_str(), u"");
+  ui_.TrackEvent(0, u"page", tokens[3].c_str(), u"");
   browser->Navigate(tokens[3]);
+}
+
+ZmHostCommandTable<RemoteContentScreens> RemoteContentScreenCommands() {
+  static constexpr ZmHostCommand<RemoteContentScreens> kCommands[] = {
+      {u"show_nagscreen",
+       [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.ShowNagScreen(command); }},
+      {u"overlay_screen",
+       [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.ShowOverlayScreen(command); }},
+      {u"load_chromium", [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.LoadChromium(command); }},
+      {u"vps_details", [](RemoteContentScreens& screens, ZmHtm_Command&) { screens.ShowVpsDetails(); }},
+      {u"remote_content_screen",
+       [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.ShowRemoteContentScreen(command); }},
+      {u"virus_details",
+       [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.ShowVirusDetails(command); }},
+      {u"chromium_nag",
+       [](RemoteContentScreens& screens, ZmHtm_Command& command) { screens.ShowBrowserDialog(command); }},
+  };
+  return kCommands;
 }

@@ -1,6 +1,8 @@
 // The commands that open web pages and start partner products, on the running application over the simulated
 // engine: what reaches the engine's browser launcher (its journal) and what the shell was asked to open.
 
+#include "app/object/WebPages.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,15 +35,15 @@ using htmlayout::dom::element;
 constexpr const char16_t* kShowOffer = u"zemrocfg://zemro5/Common/ShowChromeWebRepInstallOffer";
 constexpr const char16_t* kDontUseChrome = u"zemrocfg://zemro5/Common/DontUseChrome";
 
-class Zm5_AppWebPagesTest : public shieldstest::ShieldsTest {
+class WebPagesTest : public shieldstest::ShieldsTest {
  protected:
-  Zm5_AppWebPagesTest() {
+  WebPagesTest() {
     apptest::ResolveIpmAddress(*app_);
     suite::util::SetAdmin(false);
     shell::ClearRecordedShellExecutes();
     ClearJournal();
   }
-  ~Zm5_AppWebPagesTest() override {
+  ~WebPagesTest() override {
     WaitForTheInstallation();
     page_.reset();
     shell::SetUrlOpenFails(false);
@@ -80,11 +82,14 @@ class Zm5_AppWebPagesTest : public shieldstest::ShieldsTest {
   std::string Launched(const std::u16string& url) const { return "LaunchChrome(1, " + crt::Utf16ToUtf8(url) + ") -> "; }
   static void WaitForTheInstallation() { settings::WaitForInstallations(settings::kInstallationExitWait); }
   std::vector<std::u16string> Nothing() const { return {}; }
+  // The application's web pages, on their own: the shell's way of opening installs nothing.
+  WebPages& ShellPages() { return shellPages_; }
 
   std::unique_ptr<ZmHtm_Dialog> page_;
+  WebPages shellPages_{*app_, *app_, [](const ParamMap&) { return false; }};
 };
 
-TEST_F(Zm5_AppWebPagesTest, OpenUrlTakesAnElementNumberAsItsRequestAddressAndOpensOnlyWebAddresses) {
+TEST_F(WebPagesTest, OpenUrlTakesAnElementNumberAsItsRequestAddressAndOpensOnlyWebAddresses) {
   ASSERT_NE(IpmAddress(42), IpmAddress(11));
   const struct {
     std::u16string_view command;
@@ -109,7 +114,7 @@ TEST_F(Zm5_AppWebPagesTest, OpenUrlTakesAnElementNumberAsItsRequestAddressAndOpe
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, TheSourceElementsAddressGetsThePagesFilledFieldsEncodedAndNoFinalAmpersand) {
+TEST_F(WebPagesTest, TheSourceElementsAddressGetsThePagesFilledFieldsEncodedAndNoFinalAmpersand) {
   Show(R"(<a id="buy" url="https://www.zemro.com/buy?" use_chrome>Buy</a>
           <a id="plain" url="https://www.zemro.com/plain?">Plain</a>
           <a id="none">None</a>
@@ -136,18 +141,18 @@ TEST_F(Zm5_AppWebPagesTest, TheSourceElementsAddressGetsThePagesFilledFieldsEnco
   EXPECT_EQ(ShellOpened(), Nothing());
 }
 
-TEST_F(Zm5_AppWebPagesTest, ALongAddressIsCutTo2048CharactersByBothWaysOfOpening) {
+TEST_F(WebPagesTest, ALongAddressIsCutTo2048CharactersByBothWaysOfOpening) {
   const std::u16string prefix = u"https://www.zemro.com/?q=";
   const std::u16string address = prefix + std::u16string(3000 - prefix.size(), u'a');
   OpenInUsersBrowser(*app_, address, false);
-  app_->OpenUrlViaShell(address);
+  ShellPages().OpenUrlViaShell(address);
   EXPECT_EQ(ShellOpened(), std::vector<std::u16string>(2, address.substr(0, 2048)));
   ClearJournal();
   OpenInUsersBrowser(*app_, address, true);
   EXPECT_TRUE(Journaled(Launched(address.substr(0, 2048)))) << "the launcher gets the cut address too";
 }
 
-TEST_F(Zm5_AppWebPagesTest, TheEnginesBrowserIsUsedWhenPreferredAndAllowedElseTheShellThenTheOldBrowser) {
+TEST_F(WebPagesTest, TheEnginesBrowserIsUsedWhenPreferredAndAllowedElseTheShellThenTheOldBrowser) {
   const std::u16string url = u"https://www.zemro.com/";
   const struct {
     const char* name;
@@ -182,20 +187,20 @@ TEST_F(Zm5_AppWebPagesTest, TheEnginesBrowserIsUsedWhenPreferredAndAllowedElseTh
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, NeitherWayOfOpeningHandsOnAnythingButAWebOrMailAddress) {
+TEST_F(WebPagesTest, NeitherWayOfOpeningHandsOnAnythingButAWebOrMailAddress) {
   for (const char16_t* address : {u"file:///C:/Windows/notepad.exe", u"javascript:alert(1)", u"data:text/html,x",
                                   u"C:\\Windows\\notepad.exe", u"https://", u"http:///x", u"mailto:", u""}) {
     ClearJournal();
     OpenInUsersBrowser(*app_, address, true);
-    app_->OpenUrlViaShell(address);
+    ShellPages().OpenUrlViaShell(address);
     EXPECT_EQ(ShellOpened(), Nothing()) << crt::Utf16ToUtf8(address);
     EXPECT_FALSE(Journaled("LaunchChrome(")) << crt::Utf16ToUtf8(address);
   }
-  app_->OpenUrlViaShell(u"mailto:info@zemro.com");
+  ShellPages().OpenUrlViaShell(u"mailto:info@zemro.com");
   EXPECT_EQ(ShellOpened(), std::vector<std::u16string>{u"mailto:info@zemro.com"});
 }
 
-TEST_F(Zm5_AppWebPagesTest, RemoteContentElementsOpenByTheirNumberInTheShell) {
+TEST_F(WebPagesTest, RemoteContentElementsOpenByTheirNumberInTheShell) {
   const struct {
     std::u16string_view command;
     std::vector<std::u16string> opened;
@@ -213,7 +218,7 @@ TEST_F(Zm5_AppWebPagesTest, RemoteContentElementsOpenByTheirNumberInTheShell) {
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, OnlyAnInfectionIsSharedOnTwitter) {
+TEST_F(WebPagesTest, OnlyAnInfectionIsSharedOnTwitter) {
   const struct {
     std::u16string_view command;
     bool shared;
@@ -232,7 +237,7 @@ TEST_F(Zm5_AppWebPagesTest, OnlyAnInfectionIsSharedOnTwitter) {
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, LaunchChromeOpensTheOfferPageAndClearsTheOfferOutsideTheBusinessEdition) {
+TEST_F(WebPagesTest, LaunchChromeOpensTheOfferPageAndClearsTheOfferOutsideTheBusinessEdition) {
   const struct {
     int32_t edition;
     bool launched;
@@ -251,7 +256,7 @@ TEST_F(Zm5_AppWebPagesTest, LaunchChromeOpensTheOfferPageAndClearsTheOfferOutsid
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProductThePagesProduct) {
+TEST_F(WebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProductThePagesProduct) {
   app_->Offers().SetUp(apptest::kProgramFolder);
   const struct {
     std::u16string_view command;
@@ -271,7 +276,7 @@ TEST_F(Zm5_AppWebPagesTest, InstallChromeAlwaysInstallsTheBrowserAndInstallProdu
   }
 }
 
-TEST_F(Zm5_AppWebPagesTest, ASecondInstallationWhileOneRunsStartsNothing) {
+TEST_F(WebPagesTest, ASecondInstallationWhileOneRunsStartsNothing) {
   app_->Offers().SetUp(apptest::kProgramFolder);
   suite::util::SetAdmin(true);
   const std::filesystem::path folder = HostProgramFolder();

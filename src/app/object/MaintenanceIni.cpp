@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/MaintenanceCommands.h"
 #include "engine/PathHelpers.h"
 #include "engine/ProductEnvironment.h"
 #include "htmlui/commands/ZmHtm_Command.h"

@@ -1,7 +1,7 @@
 // The support commands on the running application over the simulated engine: the content settings a silent
 // package request stores, the package its worker has the engine make, and the file a lab report is opened with.
 
-#include "app/object/Zm5_AppSupport.h"
+#include "app/object/SupportCommands.h"
 
 #include <array>
 #include <filesystem>
@@ -40,9 +40,9 @@ std::string ReadFile(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Zm5_AppSupportTest : public shieldstest::ShieldsTest {
+class SupportCommandsTest : public shieldstest::ShieldsTest {
  protected:
-  Zm5_AppSupportTest() {
+  SupportCommandsTest() {
     std::array<WCHAR, MAX_PATH> folder{};
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder.data()), S_OK);
     localAppData_ = folder.data();
@@ -51,7 +51,7 @@ class Zm5_AppSupportTest : public shieldstest::ShieldsTest {
     EXPECT_EQ(kdw::log::detail::AcquireLogModule()->SetupFile(kLogFile, 0, true), 0u);
     comctl::ClearFileDialogScript();
   }
-  ~Zm5_AppSupportTest() override { comctl::ClearFileDialogScript(); }
+  ~SupportCommandsTest() override { comctl::ClearFileDialogScript(); }
 
   bool Run(std::u16string_view text) {
     ZmHtm_Command command(text);
@@ -79,7 +79,7 @@ class Zm5_AppSupportTest : public shieldstest::ShieldsTest {
   std::u16string localAppData_;
 };
 
-TEST_F(Zm5_AppSupportTest, TheGivenContentValuesAreStoredAndThePackageHoldsWhatTheSettingsThenSay) {
+TEST_F(SupportCommandsTest, TheGivenContentValuesAreStoredAndThePackageHoldsWhatTheSettingsThenSay) {
   Set(kSystemInfo, 0);
   Set(kSystemLog, 1);
   Set(kMinidumps, 0);
@@ -107,7 +107,7 @@ struct RefusedCase {
   const char* logged;
 };
 
-TEST_F(Zm5_AppSupportTest, ARequestWithABadValueOrDestinationStoresNothingAndMakesNoPackage) {
+TEST_F(SupportCommandsTest, ARequestWithABadValueOrDestinationStoresNothingAndMakesNoPackage) {
   const RefusedCase cases[] = {
       {u"app:generate_report_silent(systemInfo=1,miniDumps=lots)", "\"miniDumps\" is not a 32-bit number"},
       {u"app:generate_report_silent(systemInfo=1,fullDumps=4294967296)", "\"fullDumps\" is not a 32-bit number"},
@@ -132,7 +132,7 @@ struct SubmitDialogSeen {
   std::u16string shownName;
 };
 
-TEST_F(Zm5_AppSupportTest, ALabReportOpensTheSubmissionDialogWithTheChosenFileOnly) {
+TEST_F(SupportCommandsTest, ALabReportOpensTheSubmissionDialogWithTheChosenFileOnly) {
   SubmitDialogSeen seen;
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [&seen](CDialog& dialog) {
     auto& submit = dynamic_cast<Zm5_SubmitFileDialog&>(dialog);

@@ -1,5 +1,4 @@
-// The page commands by which a page or a remote-content script shows a toaster; both go through the tray window,
-// which hands them to the popup manager. Each does nothing without the tray window.
+#include "app/object/ToasterRequests.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/base/texts/Base64Text.h"
-#include "app/object/Zm5_App.h"
 #include "crt/Format.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -45,8 +43,8 @@ std::u16string DecodeMessage(const std::u16string& parameter) {
 
 }  // namespace
 
-void Zm5_App::ShowRemoteToaster(ZmHtm_Command& command) {
-  const HWND tray = systemTray_->GetSafeHwnd();
+void ToasterRequests::ShowRemoteToaster(ZmHtm_Command& command) {
+  const HWND tray = tray_.GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }
@@ -58,16 +56,26 @@ void Zm5_App::ShowRemoteToaster(ZmHtm_Command& command) {
   command.Results().Set(u"return", crt::FormatW(u"%u", static_cast<uint32_t>(answer)));
 }
 
-void Zm5_App::ShowOfflineToaster(ZmHtm_Command& command) {
-  const HWND tray = systemTray_->GetSafeHwnd();
+void ToasterRequests::ShowOfflineToaster(ZmHtm_Command& command) {
+  const HWND tray = tray_.GetSafeHwnd();
   if (tray == nullptr) {
     return;
   }
   const std::u16string title = htmlui::LanguageString(kOfflineToasterTitle);
   std::u16string bodyTemplate;
-  CallOptionalHandler2(kOfflineToasterTemplate, bodyTemplate);
+  services_.CallOptionalHandler2(kOfflineToasterTemplate, bodyTemplate);
   const std::u16string body = FormatCheckedW(bodyTemplate, HtmlEscape(DecodeMessage(command.Params().Get(u"message"))));
   ZmPopupMessageParams request(body.c_str(), title.c_str(), kPlainMessageType, 0, CString(), kTypeLifeTime,
                                u"IDR_HTM_TASKBAR_POPUP", nullptr, 0, nullptr, nullptr);
   SendMessageW(tray, WM_ZM_SHOW_MESSAGE_POPUP, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+ZmHostCommandTable<ToasterRequests> ToasterRequestCommands() {
+  static constexpr ZmHostCommand<ToasterRequests> kCommands[] = {
+      {u"show_remote_toaster",
+       [](ToasterRequests& toasters, ZmHtm_Command& command) { toasters.ShowRemoteToaster(command); }},
+      {u"show_offline_toaster",
+       [](ToasterRequests& toasters, ZmHtm_Command& command) { toasters.ShowOfflineToaster(command); }},
+  };
+  return kCommands;
 }

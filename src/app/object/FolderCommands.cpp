@@ -1,13 +1,14 @@
 // Picking a folder into a page's field, showing a folder in Explorer and showing the certificate of a blocked
 // secure connection.
 
+#include "app/object/FolderCommands.h"
+
 #include <string>
 #include <vector>
 
 #include "app/base/runtime/CheckedFormat.h"
 #include "app/dialogs/alert/SslExceptionRecord.h"
 #include "app/dialogs/alert/ZmDlg_Alert.h"
-#include "app/object/Zm5_AppCmds.h"
 #include "crt/LastError.h"
 #include "crypt32/CertificateViewer.h"
 #include "crypt32/Crypt32.h"
@@ -157,6 +158,15 @@ void OpenCertificates(ZmAppContext& context, ZmHtm_Command& command) {
   request.rghStores = chain.Stores();
   CryptUIDlgViewCertificateW(&request, nullptr);
   CertFreeCertificateContext(certificate);
+}
+
+ZmAppCommandTable FolderCommands() {
+  static constexpr ZmAppCommand kCommands[] = {
+      {u"browse_dir", &BrowseDir},
+      {u"open_dir", &OpenDir},
+      {u"open_certificates", &OpenCertificates},
+  };
+  return kCommands;
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/base/conditions/GuestAccess.h"
-#include "app/object/Zm5_AppCmds.h"
+#include "app/object/MaintenanceCommands.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "hlengine/DomElement.h"

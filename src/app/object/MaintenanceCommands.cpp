@@ -1,7 +1,7 @@
 // Restarting the computer, repairing the network stack, clearing the scan history, the uninstallation and the
 // settings' import and export.
 
-#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/MaintenanceCommands.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/base/runtime/TaskPool.h"
-#include "app/object/Zm5_AppCmds.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroLog.h"
@@ -73,6 +72,14 @@ DWORD RemoveLayeredProvidersChosen(HELEMENT source) {
   }
   const htmlayout::dom::element box = FindDescendantById(content, u"del_lsp");
   return box.is_valid() && box.get_state(STATE_CHECKED) ? 1 : 0;
+}
+
+void StartService(ZmAppContext& context, ZmHtm_Command&) { context.Util().StartZemroService(1); }
+
+void FixSystemTime(ZmAppContext& context, ZmHtm_Command&) {
+  if (IZemroCore* core = context.Core()) {
+    core->FixSystemTime();
+  }
 }
 
 }  // namespace
@@ -140,6 +147,25 @@ void ImportSettings(ZmAppContext& context, ZmHtm_Command& command) {
 void ExportSettings(ZmAppContext& context, ZmHtm_Command&) {
   ZmDlg_ImexSettings exporter(context, ZmDlg_ImexSettings::Direction::Export);
   exporter.DoModal();
+}
+
+ZmAppCommandTable MaintenanceCommands() {
+  static constexpr ZmAppCommand kCommands[] = {
+      {u"start_service", &StartService},
+      {u"reset_settings", &ResetSettings},
+      {u"restart_computer", &RestartComputer},
+      {u"fix_network_stack", &FixNetworkStack},
+      {u"import_settings", &ImportSettings},
+      {u"export_settings", &ExportSettings},
+      {u"clean_scan_history", &CleanScanHistory},
+      {u"offer_boottime_scan", &OfferBootTimeScan},
+      {u"offer_rescuedisk", &OfferRescueDisk},
+      {u"uninstall", &Uninstall},
+      {u"export_certificate", &ExportCertificate},
+      {u"fix_system_time", &FixSystemTime},
+      {u"write_ini", &WriteIni},
+  };
+  return kCommands;
 }
 
 }  // namespace app

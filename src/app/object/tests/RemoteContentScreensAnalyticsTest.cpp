@@ -6,6 +6,7 @@
 
 #include "app/object/AppIpmRequestSource.h"
 #include "app/object/PendingSteps.h"
+#include "app/object/RemoteContentScreens.h"
 #include "app/object/Zm5_App.h"
 #include "app/object/tests/Zm5_AppFixture.h"
 #include "app/tests/SimulatedEngineTest.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr const char16_t* kApplicationPairs[] = {u"?action=1&", u"&p_adi=40&", u"&p_elm=15&", u"&p_fib=-1&",
                                                  u"&p_vbd=1187&p_vep=24&p_ves=3&"};
 
-class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
+class RemoteContentScreensAnalyticsTest : public apptest::Zm5_AppFixture {
  protected:
-  Zm5_AppRemoteContentTest() {
+  RemoteContentScreensAnalyticsTest() {
     // The plain address, whose pairs show the application's values.
     EXPECT_EQ(kdw::settings::SetProperty(2, u"Common", u"UseGPBInIPMRequests", 0), 0u);
     app_->IpmRequests().BaseUrl().Set(u"https://ipm.example/api/");
@@ -36,30 +37,33 @@ class Zm5_AppRemoteContentTest : public apptest::Zm5_AppFixture {
                                            .computersInDirectory = 40,
                                            .freeInBusiness = -1});
   }
-  ~Zm5_AppRemoteContentTest() override {
+  ~RemoteContentScreensAnalyticsTest() override {
     app_.reset();
     app::ClearPendingSteps();
   }
 
   kdw::common_ui::ResourceLoader& Loader() const { return *app_->GetResourceLoader(); }
+  RemoteContentScreens& Screens() { return screens_; }
+
+  RemoteContentScreens screens_{*app_, *app_, app_->TrayIcon(), app_->RemoteContent()};
 };
 
-TEST_F(Zm5_AppRemoteContentTest, WithoutTheEngineNoElementAddressIsBuilt) {
-  EXPECT_EQ(app_->ShowRemoteContent(15, true), 22);
+TEST_F(RemoteContentScreensAnalyticsTest, WithoutTheEngineNoElementAddressIsBuilt) {
+  EXPECT_EQ(Screens().ShowRemoteContent(15, true), 22);
   std::u16string text = u"untouched";
   EXPECT_FALSE(Loader().LoadById(15, text));
   EXPECT_EQ(text, u"untouched");
   EXPECT_EQ(app_->RemoteContent().AnalyticsDialog(), nullptr) << "no analytics window opened";
 }
 
-TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) {
+TEST_F(RemoteContentScreensAnalyticsTest, TheElementAddressCarriesTheApplicationsValues) {
   ASSERT_TRUE(app_->ConnectEngine());
   std::u16string text;
   ASSERT_TRUE(Loader().LoadById(15, text));
   for (const char16_t* pair : kApplicationPairs) {
     EXPECT_NE(text.find(pair), std::u16string::npos) << crt::Utf16ToUtf8(pair);
   }
-  EXPECT_EQ(app_->ShowRemoteContent(15, false), 0);
+  EXPECT_EQ(Screens().ShowRemoteContent(15, false), 0);
   const ZmHtm_DlgGoogleAnalytics* dialog = app_->RemoteContent().AnalyticsDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->ContentUrl().Str(), text);
@@ -67,11 +71,11 @@ TEST_F(Zm5_AppRemoteContentTest, TheElementAddressCarriesTheApplicationsValues) 
   EXPECT_FALSE(dialog->IsWindowVisible());
 }
 
-TEST_F(Zm5_AppRemoteContentTest, EachAnalyticsRequestReplacesTheWindowOfThePreviousOne) {
+TEST_F(RemoteContentScreensAnalyticsTest, EachAnalyticsRequestReplacesTheWindowOfThePreviousOne) {
   ASSERT_TRUE(app_->ConnectEngine());
-  ASSERT_EQ(app_->ShowRemoteContent(15, false), 0);
+  ASSERT_EQ(Screens().ShowRemoteContent(15, false), 0);
   const HWND first = app_->RemoteContent().AnalyticsDialog()->GetSafeHwnd();
-  EXPECT_EQ(app_->ShowRemoteContent(16, true), 0);
+  EXPECT_EQ(Screens().ShowRemoteContent(16, true), 0);
   const ZmHtm_DlgGoogleAnalytics* second = app_->RemoteContent().AnalyticsDialog();
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsWindow(first));
@@ -81,7 +85,7 @@ TEST_F(Zm5_AppRemoteContentTest, EachAnalyticsRequestReplacesTheWindowOfThePrevi
   EXPECT_EQ(second->ContentUrl().Str(), url);
 }
 
-TEST_F(Zm5_AppRemoteContentTest, TheApplicationsValuesLeaveWithIt) {
+TEST_F(RemoteContentScreensAnalyticsTest, TheApplicationsValuesLeaveWithIt) {
   ASSERT_TRUE(app_->ConnectEngine());
   app_.reset();
   std::u16string url;

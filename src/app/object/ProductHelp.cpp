@@ -1,14 +1,11 @@
-// The product help: the online help in a web-content frame of its own, or, where the settings want the offline
-// fallback, the compiled help file's start topic in the help viewer.
+#include "app/object/ProductHelp.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/AppSubsystemHosts.h"
 #include "app/object/NamedFrames.h"
-#include "app/object/Zm5_App.h"
 #include "app/object/ZmDlg_Chromium.h"
 #include "htmlui/commands/ParamMap.h"
 #include "htmlui/commands/ZmHtm_Command.h"
@@ -40,17 +37,6 @@ bool WantsOfflineHelp() {
   return offline != 0;
 }
 
-void ShowOfflineHelp(const Zm5_App& application) {
-  if (const ZmAppContext& context = application; context.MainWindowHandle() == nullptr) {
-    return;
-  }
-  const std::u16string topic = application.GetHelpFile() + kStartTopic;
-  const HWND viewer = HtmlHelpW(GetDesktopWindow(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
-  if (viewer != nullptr && !IsWindowVisible(viewer)) {
-    ShowWindow(viewer, SW_SHOW);
-  }
-}
-
 // A page may name the address; anything but a web address would load a file or a script into the frame.
 std::u16string HelpAddress(const ZmHtm_Command& command) {
   const std::vector<std::u16string>& tokens = command.Tokens();
@@ -65,24 +51,42 @@ std::u16string HelpAddress(const ZmHtm_Command& command) {
   return address;
 }
 
-// Each help replaces the one before, whose window goes with its object.
-void ShowOnlineHelp(NamedFrames& named, FrameHost& frames, IZemroCore* core, const ZmHtm_Command& command) {
-  auto frame = std::make_unique<ZmDlg_Chromium>(&frames, kHelpDialogId);
-  frame->placementFlags &= ~(kPlaceSavedWidth | kPlaceSavedHeight);
-  ZmDlg_Settings* help = named.Replace(kHelpPage, std::move(frame));
-  const ParamMap parameters{{u"title", htmlui::LanguageString(kHelpTitle)}, {u"url", HelpAddress(command)}};
-  NamedFrames::Show(help, kHelpPage, parameters, SW_SHOWNORMAL, core);
-}
-
 }  // namespace
 
-void Zm5_App::Help(ZmHtm_Command& command) {
-  if (const HWND mainWindow = MainWindowHandle()) {
+void ProductHelp::Help(ZmHtm_Command& command) {
+  if (const HWND mainWindow = context_.MainWindowHandle()) {
     SendMessageW(mainWindow, kUiCounterMessage, 0, kHelpOpenedCounter);
   }
   if (WantsOfflineHelp()) {
-    ShowOfflineHelp(*this);
+    ShowOfflineHelp();
   } else {
-    ShowOnlineHelp(*namedFrames_, hosts_->frame, Core(), command);
+    ShowOnlineHelp(command);
   }
+}
+
+void ProductHelp::ShowOfflineHelp() const {
+  if (context_.MainWindowHandle() == nullptr) {
+    return;
+  }
+  const std::u16string topic = helpFile_ + kStartTopic;
+  const HWND viewer = HtmlHelpW(GetDesktopWindow(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
+  if (viewer != nullptr && !IsWindowVisible(viewer)) {
+    ShowWindow(viewer, SW_SHOW);
+  }
+}
+
+// Each help replaces the one before, whose window goes with its object.
+void ProductHelp::ShowOnlineHelp(const ZmHtm_Command& command) {
+  auto frame = std::make_unique<ZmDlg_Chromium>(&frameHost_, kHelpDialogId);
+  frame->placementFlags &= ~(kPlaceSavedWidth | kPlaceSavedHeight);
+  ZmDlg_Settings* help = frames_.Replace(kHelpPage, std::move(frame));
+  const ParamMap parameters{{u"title", htmlui::LanguageString(kHelpTitle)}, {u"url", HelpAddress(command)}};
+  NamedFrames::Show(help, kHelpPage, parameters, SW_SHOWNORMAL, context_.Core());
+}
+
+ZmHostCommandTable<ProductHelp> ProductHelpCommands() {
+  static constexpr ZmHostCommand<ProductHelp> kCommands[] = {
+      {u"help", [](ProductHelp& help, ZmHtm_Command& command) { help.Help(command); }},
+  };
+  return kCommands;
 }

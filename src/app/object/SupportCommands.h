@@ -16,4 +16,6 @@ void GenerateReportSilent(ZmAppContext& context, ZmHtm_Command& command);
 // generate_vlab_report
 void GenerateVirusLabReport(ZmAppContext& context, ZmHtm_Command& command);
 
+ZmAppCommandTable SupportCommands();
+
 }  // namespace app

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/MaintenanceCommands.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "fs/Directories.h"

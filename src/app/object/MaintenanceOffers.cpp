@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/base/runtime/UiStats.h"
-#include "app/object/Zm5_AppMaintenance.h"
+#include "app/object/MaintenanceCommands.h"
 #include "crt/ErrorCodes.h"
 #include "crt/TimeZone.h"
 #include "engine/interfaces/IZemroCore.h"

@@ -112,15 +112,15 @@ class UnreachableService final : public remotecontent::IpmRequestSource {
   remotecontent::IpmStartValues GetIpmStartValues() const override { return {}; }
 };
 
-class Zm5_AppRemoteScreensTest : public shieldstest::ShieldsTest {
+class RemoteContentScreensTest : public shieldstest::ShieldsTest {
  protected:
-  Zm5_AppRemoteScreensTest() {
+  RemoteContentScreensTest() {
     app_->IpmRequests().BaseUrl().Set(u"https://ipm.example/api/");
     QueuedScreens().clear();
     TrayProcedure() = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Tray(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeepPopupRequests)));
   }
-  ~Zm5_AppRemoteScreensTest() override {
+  ~RemoteContentScreensTest() override {
     page_.reset();
     remotecontent::SetIpmRequestSource(&app_->IpmRequests());
   }
@@ -157,7 +157,7 @@ class Zm5_AppRemoteScreensTest : public shieldstest::ShieldsTest {
   htmlui::testing::TrackedEntries tracked_{app_->GetLoggers()};
 };
 
-TEST_F(Zm5_AppRemoteScreensTest, TheNagScreenShowsOnlyAnElementWhoseAddressWasBuilt) {
+TEST_F(RemoteContentScreensTest, TheNagScreenShowsOnlyAnElementWhoseAddressWasBuilt) {
   ASSERT_FALSE(EditionName().empty());
   {
     DialogRecorder dialogs;
@@ -188,7 +188,7 @@ struct OverlayCase {
   const char16_t* answerText;
 };
 
-TEST_F(Zm5_AppRemoteScreensTest, TheConsentScreenAnswersUnderReturn) {
+TEST_F(RemoteContentScreensTest, TheConsentScreenAnswersUnderReturn) {
   const OverlayCase cases[] = {
       {"element", u"app:overlay_screen(element=12)", IDOK, true, 12, u"", u"1"},
       {"element before url", u"app:overlay_screen(url=https://consent.example/,element=12)", IDCANCEL, true, 12, u"",
@@ -219,7 +219,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheConsentScreenAnswersUnderReturn) {
   }
 }
 
-TEST_F(Zm5_AppRemoteScreensTest, TheConsentScreenShowsTheBuildersFallBackAddress) {
+TEST_F(RemoteContentScreensTest, TheConsentScreenShowsTheBuildersFallBackAddress) {
   UnreachableService unreachable;
   remotecontent::SetIpmRequestSource(&unreachable);
   DialogRecorder dialogs(IDOK);
@@ -236,7 +236,7 @@ struct QueueCase {
   BYTE evenInSilentMode;
 };
 
-TEST_F(Zm5_AppRemoteScreensTest, ARemoteContentScreenIsQueuedThroughTheTrayWindow) {
+TEST_F(RemoteContentScreensTest, ARemoteContentScreenIsQueuedThroughTheTrayWindow) {
   const QueueCase cases[] = {
       {u"app:remote_content_screen:12", 12, 0},
       {u"app:remote_content_screen(element=12,suppress_slilent_mode)", 12, 1},
@@ -277,7 +277,7 @@ struct BrowserCase {
   bool product;
 };
 
-TEST_F(Zm5_AppRemoteScreensTest, TheBrowserDialogLoadsAWebAddressOrAnElementWithTheEditionsProduct) {
+TEST_F(RemoteContentScreensTest, TheBrowserDialogLoadsAWebAddressOrAnElementWithTheEditionsProduct) {
   const BrowserCase cases[] = {
       {"url and title", u"app:chromium_nag(url=https://shop.example/,title=Shop)", true, std::nullopt,
        u"https://shop.example/", u"Shop", true},
@@ -313,7 +313,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheBrowserDialogLoadsAWebAddressOrAnElementWith
   }
 }
 
-TEST_F(Zm5_AppRemoteScreensTest, TheVirusDefinitionsDetailsShowTheirElementWithTheirTitle) {
+TEST_F(RemoteContentScreensTest, TheVirusDefinitionsDetailsShowTheirElementWithTheirTitle) {
   SetEngineValue(kEditionSetting, 3);
   DialogRecorder dialogs;
   EXPECT_TRUE(Run(u"app:vps_details"));
@@ -324,7 +324,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheVirusDefinitionsDetailsShowTheirElementWithT
   EXPECT_EQ(dialogs.shown[0].product, u"paid");
 }
 
-TEST_F(Zm5_AppRemoteScreensTest, TheDetectionDetailsCarryTheRowsNamesEncoded) {
+TEST_F(RemoteContentScreensTest, TheDetectionDetailsCarryTheRowsNamesEncoded) {
   Show(
       "<div><span id=file_name>C:\\a b&amp;c=d.exe</span><div><span id=vir_name>EICAR/Test #1</span></div>"
       "<span id=proc>caf\xc3\xa9.exe</span><button id=details>Details</button></div>"
@@ -343,7 +343,7 @@ TEST_F(Zm5_AppRemoteScreensTest, TheDetectionDetailsCarryTheRowsNamesEncoded) {
   EXPECT_EQ(dialogs.shown.size(), 1u) << "a row without \"proc\", or no row, shows nothing";
 }
 
-TEST_F(Zm5_AppRemoteScreensTest, ThePagesBrowserWindowIsTrackedAndNavigatedOnlyWhenItIsOne) {
+TEST_F(RemoteContentScreensTest, ThePagesBrowserWindowIsTrackedAndNavigatedOnlyWhenItIsOne) {
   Show(
       "<widget id=web type=\"Chromium\" url=\"https://shop.example/\"></widget><div id=plain>text</div>"
       "<div id=forged>text</div><button id=source>go</button>");
@@ -375,9 +375,9 @@ TEST_F(Zm5_AppRemoteScreensTest, ThePagesBrowserWindowIsTrackedAndNavigatedOnlyW
   EXPECT_EQ(browser->GetUrl(), ElementAddress(15));
 }
 
-using Zm5_AppRemoteScreensWithoutEngineTest = apptest::Zm5_AppFixture;
+using RemoteContentScreensWithoutEngineTest = apptest::Zm5_AppFixture;
 
-TEST_F(Zm5_AppRemoteScreensWithoutEngineTest, TheBrowserDialogNeedsTheEngine) {
+TEST_F(RemoteContentScreensWithoutEngineTest, TheBrowserDialogNeedsTheEngine) {
   ASSERT_EQ(apptest::Context(*app_).Core(), nullptr);
   DialogRecorder dialogs;
   for (std::u16string_view text :
