@@ -4,11 +4,11 @@
 
 #include "app/dialogs/ZmDlg_RebootReminder.h"
 #include "app/object/ShieldTimers.h"
-#include "app/object/Zm5_App.h"
 #include "app/object/Zm5_MainWnd.h"
 #include "crt/ErrorCodes.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/core/CSystemTray.h"
 #include "suite/util/CZemroUtil.h"
 #include "win32/MessageQueue.h"
@@ -23,8 +23,6 @@ constexpr std::array<UINT, kRebootReminderLastChoice + 1> kReminderDelays{600000
                                                                           86400000, 604800000, 0};
 
 }  // namespace
-
-RebootQuestion::RebootQuestion(Zm5_App& app) : app_(app), context_(app) {}
 
 bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
   IZemroCore* core = context_.Core();
@@ -43,7 +41,7 @@ bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
       context_.Util().RebootSystem(kRebootAtOnce);
       return true;
     }
-    if (Zm5_MainWnd* mainWindow = app_.MainWindow(); !force && mainWindow != nullptr) {
+    if (Zm5_MainWnd* mainWindow = mainWindow_.get(); !force && mainWindow != nullptr) {
       mainWindow->ShowAndActivate();
       mainWindow->RefreshTitle();
     }
@@ -53,7 +51,7 @@ bool RebootQuestion::Ask(bool force, int32_t callerFlags, bool repeat) {
 }
 
 bool RebootQuestion::ShowRebootReminder(int32_t callerFlags) {
-  const HWND tray = app_.TrayIcon().GetSafeHwnd();
+  const HWND tray = tray_.GetSafeHwnd();
   KillTimer(tray, kRebootReminderTimer);
   ZmDlg_RebootReminder reminder;
   const INT_PTR answer = reminder.DoModal();

@@ -5,13 +5,17 @@
 // the reminder.
 
 #include <cstdint>
+#include <memory>
 
-class Zm5_App;
+class CSystemTray;
+class Zm5_MainWnd;
 class ZmAppContext;
 
 class RebootQuestion {
  public:
-  explicit RebootQuestion(Zm5_App& app);
+  // `mainWindow` is null until the main window is made.
+  RebootQuestion(ZmAppContext& context, CSystemTray& tray, const std::unique_ptr<Zm5_MainWnd>& mainWindow)
+      : context_(context), tray_(tray), mainWindow_(mainWindow) {}
   RebootQuestion(const RebootQuestion&) = delete;
   RebootQuestion& operator=(const RebootQuestion&) = delete;
 
@@ -26,8 +30,9 @@ class RebootQuestion {
   int32_t PostponementFlags() const { return postponementFlags_; }
 
  private:
-  Zm5_App& app_;
   ZmAppContext& context_;
+  CSystemTray& tray_;
+  const std::unique_ptr<Zm5_MainWnd>& mainWindow_;
   bool open_ = false;
   // The callers' flags of the reboot questions the user postponed.
   int32_t postponementFlags_ = 0;

@@ -133,7 +133,7 @@ Zm5_App::Zm5_App(LPCWSTR htmlEngineFile)
       scanTrackerHost_(std::make_unique<AppScanTrackerHost>(*this, *this, *systemTray_, *popupManager_, *html_)),
       scanTracker_(std::make_unique<RunningScanTracker>(*scanTrackerHost_)),
       shieldSwitches_(std::make_unique<ShieldSwitches>(*this, *systemTray_)),
-      rebootQuestion_(std::make_unique<RebootQuestion>(*this)),
+      rebootQuestion_(std::make_unique<RebootQuestion>(*this, *systemTray_, mainWindow_)),
       offers_(std::make_unique<PartnerOffers>(*this)),
       productInstallations_(std::make_unique<ProductInstallations>(*this, *systemTray_, *offers_, appLock_)),
       uiExtensions_(std::make_unique<CUiExtensionEventsPoller>()),
