@@ -47,14 +47,23 @@ void Count(const rusage& usage, CommandTimes& times) {
   times.peakKib = std::max(times.peakKib, usage.ru_maxrss);
 }
 
-// Waits for `pid` (-1: any child, without waiting) and counts what it used; the pid reaped, or what wait4 said.
-pid_t Reap(pid_t pid, int* status, CommandTimes& times) {
+// Reaps a child that has ended, if any, and counts what it used; the pid reaped, or what wait4 said.
+pid_t ReapAny(CommandTimes& times) {
   rusage usage{};
-  const pid_t reaped = wait4(pid, status, pid < 0 ? WNOHANG : 0, &usage);
+  const pid_t reaped = wait4(-1, nullptr, WNOHANG, &usage);
   if (reaped > 0) {
     Count(usage, times);
   }
   return reaped;
+}
+
+// Waits for the command's own process and counts what it used; its peak is the command's own.
+void ReapCommand(pid_t pid, int* status, CommandTimes& times) {
+  rusage usage{};
+  if (wait4(pid, status, 0, &usage) == pid) {
+    Count(usage, times);
+    times.ownPeakKib = usage.ru_maxrss;
+  }
 }
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
@@ -111,7 +120,7 @@ void ReapStragglers(pid_t group, const std::set<pid_t>& standing, CommandTimes& 
   const auto start = Clock::now();
   bool killed = false;
   while (Clock::now() - start < 2 * kStragglerGrace) {
-    while (Reap(-1, nullptr, times) > 0) {
+    while (ReapAny(times) > 0) {
     }
     const std::set<pid_t> children = Children();
     if (std::includes(standing.begin(), standing.end(), children.begin(), children.end())) {
@@ -187,7 +196,7 @@ CommandTimes Run(const TimedCommand& command) {
     const int timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
     if (timeout <= 0 || (poll(watched, count, timeout) < 0 && errno != EINTR)) {
       kill(-pid, SIGKILL);
-      Reap(pid, &status, times);
+      ReapCommand(pid, &status, times);
       status = -1;
       break;
     }
@@ -195,7 +204,7 @@ CommandTimes Run(const TimedCommand& command) {
       times.toPicture = Seconds(Clock::now() - start);
     }
     if ((watched[0].revents & POLLIN) != 0) {
-      Reap(pid, &status, times);
+      ReapCommand(pid, &status, times);
       times.toEnd = Seconds(Clock::now() - start);
       break;
     }
