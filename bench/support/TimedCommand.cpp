@@ -32,6 +32,8 @@ constexpr auto kStragglerGrace = std::chrono::seconds(5);
 // A command that has not ended by then is killed and counts as failed; Chromium's picture of the largest pages
 // takes tens of seconds on a loaded machine.
 constexpr auto kCommandLimit = std::chrono::seconds(180);
+// How often the command's own peak memory is read while it runs: the growth of its last such span is missed.
+constexpr auto kHighWaterReading = std::chrono::milliseconds(2);
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
@@ -57,13 +59,28 @@ pid_t ReapAny(CommandTimes& times) {
   return reaped;
 }
 
-// Waits for the command's own process and counts what it used; its peak is the command's own.
+// Waits for the command's own process and counts what it used. The kernel's peak at its end takes in the
+// children it waited for, so its own peak is the high-water mark read while it ran; a process that ended before
+// the first reading has only the kernel's.
 void ReapCommand(pid_t pid, int* status, CommandTimes& times) {
   rusage usage{};
   if (wait4(pid, status, 0, &usage) == pid) {
     Count(usage, times);
-    times.ownPeakKib = usage.ru_maxrss;
+    if (times.ownPeakKib == 0) {
+      times.ownPeakKib = usage.ru_maxrss;
+    }
   }
+}
+
+// The process's own peak resident set so far (VmHWM, KiB; its children are not in it), 0 when it cannot be read.
+long HighWaterKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return 0;
 }
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
@@ -193,7 +210,9 @@ CommandTimes Run(const TimedCommand& command) {
     pollfd watched[2] = {{ended.Get(), POLLIN, 0}, {watch.Get(), POLLIN, 0}};
     const nfds_t count = watch.IsValid() ? 2 : 1;
     const auto left = kCommandLimit - (Clock::now() - start);
-    const int timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    const int timeout = static_cast<int>(
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left), kHighWaterReading).count());
+    times.ownPeakKib = std::max(times.ownPeakKib, HighWaterKib(pid));
     if (timeout <= 0 || (poll(watched, count, timeout) < 0 && errno != EINTR)) {
       kill(-pid, SIGKILL);
       ReapCommand(pid, &status, times);

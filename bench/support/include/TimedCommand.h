@@ -21,9 +21,8 @@ struct CommandTimes {
   // The largest peak resident set of those processes, in KiB; what the calling process holds when it starts the
   // command is a floor under it, so a benchmark keeps itself small while it runs commands.
   long peakKib = 0;
-  // The peak resident set of the command's own process with the children it waited for, in KiB, with the same
-  // floor: what a program costs by itself, without what it started and left running (a browser it starts in
-  // the background) or what its own children's stragglers weighed.
+  // The peak resident set of the command's own process alone, in KiB: what a program costs by itself, without
+  // the processes it started (a browser it starts in the background), whether it waited for them or left them.
   long ownPeakKib = 0;
 };
 
