@@ -4,7 +4,8 @@
 // against headless Chromium's screenshot of the same main page at the same size (its frames as inline frames, the
 // status page in the contents frame), started alike. The two run in pairs, one after the other, so that both see
 // the same load; each side's CPU is that of every process it started (ours with what the engine service did
-// meanwhile), its memory the peak of its largest process. Printed: each pair, then the minimum, median and
+// meanwhile); its memory is the peak of the program's own process (not the Chromium it starts in the background
+// once its window is up), Chromium's that of its largest process. Printed: each pair, then the minimum, median and
 // maximum of the ratios.
 
 #include <cstdio>
@@ -118,7 +119,7 @@ void PrintPair(int number, const Pair& pair) {
   std::printf(
       "pair %d: zemroui %.3f s to its first picture, %.3f s to its end, CPU %.3f s, %.1f MiB; Chromium %.3f s to its "
       "screenshot, %.3f s to its end, CPU %.3f s, largest process %.1f MiB; ratio %.3f\n",
-      number, *pair.ours.toPicture, pair.ours.toEnd, pair.ours.cpu, Mib(pair.ours.peakKib), *pair.chromium.toPicture,
+      number, *pair.ours.toPicture, pair.ours.toEnd, pair.ours.cpu, Mib(pair.ours.ownPeakKib), *pair.chromium.toPicture,
       pair.chromium.toEnd, pair.chromium.cpu, Mib(pair.chromium.peakKib),
       *pair.ours.toPicture / *pair.chromium.toPicture);
 }
@@ -156,13 +157,14 @@ int Measure(const TimedCommand& ours, const TimedCommand& chromium, const Engine
     cpuRatios.push_back(pair.ours.cpu / pair.chromium.cpu);
     ourPicture.push_back(*pair.ours.toPicture);
     ourCpu.push_back(pair.ours.cpu);
-    memoryRatios.push_back(static_cast<double>(pair.ours.peakKib) / static_cast<double>(pair.chromium.peakKib));
-    ourMemory.push_back(Mib(pair.ours.peakKib));
+    memoryRatios.push_back(static_cast<double>(pair.ours.ownPeakKib) / static_cast<double>(pair.chromium.peakKib));
+    ourMemory.push_back(Mib(pair.ours.ownPeakKib));
   }
   PrintSpread("exec of zemroui to its first main-window picture / headless Chromium's screenshot, wall", ratios,
               Goal(kGoal));
   PrintSpread("the same, CPU of every process of each side", cpuRatios, "");
-  PrintSpread("peak memory to its end: zemroui / Chromium's largest process", memoryRatios, Goal(kMemoryGoal));
+  PrintSpread("peak memory to its end: zemroui's own process / Chromium's largest process", memoryRatios,
+              Goal(kMemoryGoal));
   PrintSpread("zemroui to its first picture, s", ourPicture, "");
   PrintSpread("zemroui's CPU to its end with the engine service's meanwhile, s", ourCpu, "");
   PrintSpread("zemroui's peak memory, MiB", ourMemory, "");

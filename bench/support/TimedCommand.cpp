@@ -32,6 +32,8 @@ constexpr auto kStragglerGrace = std::chrono::seconds(5);
 // A command that has not ended by then is killed and counts as failed; Chromium's picture of the largest pages
 // takes tens of seconds on a loaded machine.
 constexpr auto kCommandLimit = std::chrono::seconds(180);
+// How often the command's own peak memory is read while it runs: the growth of its last such span is missed.
+constexpr auto kHighWaterReading = std::chrono::milliseconds(2);
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
@@ -47,14 +49,38 @@ void Count(const rusage& usage, CommandTimes& times) {
   times.peakKib = std::max(times.peakKib, usage.ru_maxrss);
 }
 
-// Waits for `pid` (-1: any child, without waiting) and counts what it used; the pid reaped, or what wait4 said.
-pid_t Reap(pid_t pid, int* status, CommandTimes& times) {
+// Reaps a child that has ended, if any, and counts what it used; the pid reaped, or what wait4 said.
+pid_t ReapAny(CommandTimes& times) {
   rusage usage{};
-  const pid_t reaped = wait4(pid, status, pid < 0 ? WNOHANG : 0, &usage);
+  const pid_t reaped = wait4(-1, nullptr, WNOHANG, &usage);
   if (reaped > 0) {
     Count(usage, times);
   }
   return reaped;
+}
+
+// Waits for the command's own process and counts what it used. The kernel's peak at its end takes in the
+// children it waited for, so its own peak is the high-water mark read while it ran; a process that ended before
+// the first reading has only the kernel's.
+void ReapCommand(pid_t pid, int* status, CommandTimes& times) {
+  rusage usage{};
+  if (wait4(pid, status, 0, &usage) == pid) {
+    Count(usage, times);
+    if (times.ownPeakKib == 0) {
+      times.ownPeakKib = usage.ru_maxrss;
+    }
+  }
+}
+
+// The process's own peak resident set so far (VmHWM, KiB; its children are not in it), 0 when it cannot be read.
+long HighWaterKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return 0;
 }
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
@@ -111,7 +137,7 @@ void ReapStragglers(pid_t group, const std::set<pid_t>& standing, CommandTimes& 
   const auto start = Clock::now();
   bool killed = false;
   while (Clock::now() - start < 2 * kStragglerGrace) {
-    while (Reap(-1, nullptr, times) > 0) {
+    while (ReapAny(times) > 0) {
     }
     const std::set<pid_t> children = Children();
     if (std::includes(standing.begin(), standing.end(), children.begin(), children.end())) {
@@ -184,10 +210,12 @@ CommandTimes Run(const TimedCommand& command) {
     pollfd watched[2] = {{ended.Get(), POLLIN, 0}, {watch.Get(), POLLIN, 0}};
     const nfds_t count = watch.IsValid() ? 2 : 1;
     const auto left = kCommandLimit - (Clock::now() - start);
-    const int timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    const int timeout = static_cast<int>(
+        std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left), kHighWaterReading).count());
+    times.ownPeakKib = std::max(times.ownPeakKib, HighWaterKib(pid));
     if (timeout <= 0 || (poll(watched, count, timeout) < 0 && errno != EINTR)) {
       kill(-pid, SIGKILL);
-      Reap(pid, &status, times);
+      ReapCommand(pid, &status, times);
       status = -1;
       break;
     }
@@ -195,7 +223,7 @@ CommandTimes Run(const TimedCommand& command) {
       times.toPicture = Seconds(Clock::now() - start);
     }
     if ((watched[0].revents & POLLIN) != 0) {
-      Reap(pid, &status, times);
+      ReapCommand(pid, &status, times);
       times.toEnd = Seconds(Clock::now() - start);
       break;
     }
