@@ -72,6 +72,11 @@ void CefWindowOwner::OnBrowserLoaded(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
 
 void CefWindowOwner::Navigate(const std::u16string& url) {
   params_.url = url;
+  // A browser still being made would drop the load: the address waits for it, as for a busy one.
+  if (client_ && !client_->Browser()) {
+    navigationAwaitsBrowser_ = true;
+    return;
+  }
   if (client_ && client_->IsLoading()) {
     SetTimer(hostWindow_, kNavigateRetryTimer, kNavigateRetryMilliseconds, nullptr);
     return;
@@ -89,9 +94,15 @@ bool CefWindowOwner::ShowsLoadingPageFirst(const std::u16string& url) const {
 
 void CefWindowOwner::OnFrameHook(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>) {}
 
+// The browser reports its window from inside its creation: a navigation that waited for it is taken up by the
+// retry timer, once the browser is idle.
 void CefWindowOwner::SetBrowserWindow(HWND window) {
   browserWindow_ = window;
   FitBrowserWindow();
+  if (navigationAwaitsBrowser_) {
+    navigationAwaitsBrowser_ = false;
+    SetTimer(hostWindow_, kNavigateRetryTimer, kNavigateRetryMilliseconds, nullptr);
+  }
 }
 
 bool CefWindowOwner::OnLoadError(LPCWSTR failedUrl) {

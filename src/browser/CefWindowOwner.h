@@ -45,7 +45,7 @@ class CefWindowOwner : public BrowserClientOwner {
   // After the loading page, the address itself; after any other page, the ready message to the host's parent.
   void OnBrowserLoaded(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   // Stores the address and shows it: a web address behind the loading page, any other at once, and while the
-  // browser is loading once it has become idle.
+  // browser is still being made or is loading once it is there and idle.
   virtual void Navigate(const std::u16string& url);
   // A hook for a frame of the window's browser; nothing calls it and it does nothing.
   virtual void OnFrameHook(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
@@ -92,5 +92,7 @@ class CefWindowOwner : public BrowserClientOwner {
   bool pendingAddress_ = false;
   // A page has finished loading at least once.
   bool loaded_ = false;
+  // An address came before the client's browser existed; it is loaded once the browser is there.
+  bool navigationAwaitsBrowser_ = false;
   CefWindowParams params_;
 };

@@ -813,6 +813,44 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
   }
 }
 
+// The program's remote-content dialogs: a 640 x 480 page in a frame of one pixel each side.
+constexpr int kRemoteContentDialogWidth = 642;
+constexpr int kRemoteContentDialogHeight = 482;
+// The dialogs' caption: one line of title on the frame's blue, 34 pixels high under the frame's top pixel.
+constexpr uint32_t kCaptionBlue = 0x1D3C6E;
+constexpr int kCaptionBottom = 35;
+
+// "Share" waits for its remote content in a dialog of the size of the others, whose caption holds the edition's
+// name on one line: just below the caption the page begins, not a second line of the title on the caption's blue.
+TEST_F(DesktopRunTest, SharesDialogWaitsForItsContentAtTheRemoteContentDialogsSizeWithItsTitleWhole) {
+  const auto home = Locate("", {"share"});
+  ASSERT_EQ(home.size(), 1u);
+  ManagedProgram run(*this, "share");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  run.Click(home.at("share"));
+  const xcb_window_t share = run.WaitForOtherWindow(kMainWindowTitle);
+  ASSERT_NE(share, XCB_NONE) << "Share opens its window, titled with the edition's name";
+  Region bounds;
+  EXPECT_TRUE(run.desktop.WaitForBounds(
+      share,
+      [&](const Region& placed) {
+        // The last size it had: the dialog ends by itself when its content does not come.
+        bounds = placed.width > 0 ? placed : bounds;
+        return placed.width == kRemoteContentDialogWidth && placed.height == kRemoteContentDialogHeight;
+      },
+      kShowLimit))
+      << "the dialog is " << bounds.width << " x " << bounds.height;
+  const Region belowCaption{1, kCaptionBottom + 2, 40, 10};
+  EXPECT_TRUE(run.desktop.WaitForPixelsThat(
+      share, belowCaption,
+      [](const std::vector<uint32_t>& pixels) {
+        return !pixels.empty() &&
+               std::none_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == kCaptionBlue; });
+      },
+      kShowLimit))
+      << "the caption ends after one line of title";
+}
+
 constexpr xcb_keysym_t kTabKeysym = 0xFF09;
 
 // Tab reaches every control of a window, so a user who presses it long enough sees each one focused in turn.

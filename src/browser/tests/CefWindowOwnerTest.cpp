@@ -107,6 +107,28 @@ TEST_F(CefWindowOwnerTest, NavigationsWhileThePageLoadsWaitAndOnlyTheLastIsShown
   EXPECT_EQ(site_->Requested(), (std::vector<std::string>{kPage, kOtherPage}));
 }
 
+// A page that gives its window an address only later (the VPN page's, once the VPN's state is known) may do so
+// before the browser exists: the address still loads behind the loading page, and an unreachable one ends on the
+// offline page, never on the loading face for good.
+TEST_F(CefWindowOwnerTest, AnAddressGivenBeforeTheBrowserExistsLoadsOnceItIsThere) {
+  StartBrowser();
+  site_->Serve(kPage);
+  struct Case {
+    const char* url;
+    const char* shown;
+  };
+  for (const Case& item : {Case{kPage, kPage}, Case{"https://www.zemro.com/unreachable", "file://offline.htm/"}}) {
+    ZmChromiumWnd* window = OpenOn("");
+    ASSERT_EQ(window->BrowserWindow(), nullptr) << "the browser is made later";
+    window->Navigate(crt::Utf8ToUtf16(item.url));
+    Settle();
+    PassTime(kNavigateRetryMilliseconds);
+    ASSERT_NE(window->BrowserWindow(), nullptr);
+    EXPECT_EQ(MainFrameUrl(window->BrowserWindow()), item.shown) << item.url;
+    EXPECT_EQ(site_->TimesRequested(item.url), 1u) << item.url;
+  }
+}
+
 // What the host paints when asked for its background, on a white canvas: its answer and the colour it left.
 std::pair<LRESULT, COLORREF> EraseOnCanvas(HWND host) {
   HDC screen = GetDC(nullptr);

@@ -143,6 +143,10 @@ TEST_F(ZmHtm_DlgRemoteContentTest, TheSecondDocumentIsTheContentWhichIsShownSize
   EXPECT_EQ(windowText, kTitle);
   EXPECT_EQ(Style(dialog->GetElementW(u"remote_content"), "visibility"), u"collapse") << "as the page has it";
   EXPECT_FALSE(IsTopmost(*dialog));
+  const RECT awaiting = WindowRect(*dialog);
+  EXPECT_GE(awaiting.right - awaiting.left, 640)
+      << "the other remote-content dialogs' size while the content is awaited";
+  EXPECT_GE(awaiting.bottom - awaiting.top, 480);
 
   Answer(*dialog, Content("<div style=\"width: 300px; height: 120px\">Thirty days free</div>"));
   ASSERT_TRUE(dialog->IsContentLoaded());
@@ -166,6 +170,7 @@ TEST_F(ZmHtm_DlgRemoteContentTest, TheSecondDocumentIsTheContentWhichIsShownSize
   EXPECT_EQ(Style(frame, "height"), u"120px");
   const RECT placed = WindowRect(*dialog);
   EXPECT_EQ(placed.right - placed.left, static_cast<LONG>(HTMLayoutGetMinWidth(dialog->GetHwnd())));
+  EXPECT_LT(placed.right - placed.left, 640) << "the waiting page, collapsed, takes no room";
   EXPECT_GE(placed.bottom - placed.top, 120);
   EXPECT_EQ(placed.left, CentredLeft(*dialog));
   EXPECT_TRUE(IsTopmost(*dialog));

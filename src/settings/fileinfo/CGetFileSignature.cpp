@@ -19,8 +19,8 @@ void CopyCut(const char16_t* from, char16_t (&to)[kFileSignatureTextSize]) {
 
 }  // namespace
 
-bool CGetFileSignature::Start(const CString& path, HWND replyWindow) {
-  return CManageInfoRequest::Start(path, replyWindow, SignatureWorker,
+bool CGetFileSignature::Start(const CString& path, HWND replyWindow, LPTHREAD_START_ROUTINE worker) {
+  return CManageInfoRequest::Start(path, replyWindow, worker,
                                    static_cast<DWORD>(EventCode(AppEvent::kFileSignatureReady)));
 }
 

@@ -19,7 +19,8 @@ struct FileSignatureDetails {
 
 class CGetFileSignature : public CManageInfoRequest {
  public:
-  bool Start(const CString& path, HWND replyWindow);
+  // `worker` is the lookup's own unless a test holds it back before it runs.
+  bool Start(const CString& path, HWND replyWindow, LPTHREAD_START_ROUTINE worker = SignatureWorker);
   // The latest delivered result.
   void GetResult(FileSignatureDetails& details);
 

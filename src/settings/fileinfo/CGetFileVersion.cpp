@@ -2,8 +2,8 @@
 
 #include "win32/MessageQueue.h"
 
-bool CGetFileVersion::Start(const CString& path, HWND replyWindow) {
-  return CManageInfoRequest::Start(path, replyWindow, VersionWorker,
+bool CGetFileVersion::Start(const CString& path, HWND replyWindow, LPTHREAD_START_ROUTINE worker) {
+  return CManageInfoRequest::Start(path, replyWindow, worker,
                                    static_cast<DWORD>(EventCode(AppEvent::kFileVersionReady)));
 }
 

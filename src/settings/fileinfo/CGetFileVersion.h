@@ -12,7 +12,8 @@
 class CGetFileVersion : public CManageInfoRequest {
  public:
   using CManageInfoRequest::Start;
-  bool Start(const CString& path, HWND replyWindow);
+  // `worker` is the lookup's own unless a test holds it back before it runs.
+  bool Start(const CString& path, HWND replyWindow, LPTHREAD_START_ROUTINE worker = VersionWorker);
   // True with the latest delivered version information; false while there is none.
   bool GetResult(CFileVersionInfo& info);
 

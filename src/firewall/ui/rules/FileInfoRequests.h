@@ -11,9 +11,19 @@
 #include "mfc/CString.h"
 #include "settings/fileinfo/CGetFileSignature.h"
 #include "settings/fileinfo/CGetFileVersion.h"
+#include "win32/Thread.h"
 
 class FileInfoRequests {
  public:
+  // The threads' routines: the lookups' own, or, in a test, routines that hold them back before they run.
+  struct Workers {
+    LPTHREAD_START_ROUTINE version = CGetFileVersion::VersionWorker;
+    LPTHREAD_START_ROUTINE signature = CGetFileSignature::SignatureWorker;
+  };
+
+  FileInfoRequests() = default;
+  explicit FileInfoRequests(const Workers& workers) : workers_(workers) {}
+
   // The version lookup answers AppEvent::kFileVersionReady (4), the signature lookup kFileSignatureReady (5),
   // in either order.
   void Start(const CString& path, HWND replyWindow);
@@ -26,6 +36,7 @@ class FileInfoRequests {
     void operator()(CManageInfoRequest* request) const { request->Release(); }
   };
 
+  Workers workers_;
   std::unique_ptr<CGetFileVersion, ReleaseRequest> version_{new CGetFileVersion};
   std::unique_ptr<CGetFileSignature, ReleaseRequest> signature_{new CGetFileSignature};
 };

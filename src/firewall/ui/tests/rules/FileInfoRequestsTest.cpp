@@ -3,9 +3,11 @@
 
 #include "firewall/ui/rules/FileInfoRequests.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,45 @@
 #include "win32/Window.h"
 
 namespace {
+
+// Holds the lookups' workers before they run until the test opens it, so that they run only after the pair ended.
+class WorkerGate {
+ public:
+  void Open() {
+    std::lock_guard hold(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void WaitOpen() {
+    std::unique_lock hold(mutex_);
+    changed_.wait(hold, [&] { return open_; });
+  }
+  void Passed() {
+    std::lock_guard hold(mutex_);
+    ++passed_;
+  }
+  int PassedCount() {
+    std::lock_guard hold(mutex_);
+    return passed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  int passed_ = 0;
+};
+
+WorkerGate* g_gate = nullptr;
+
+// The lookup's own worker, once the gate is open.
+template <LPTHREAD_START_ROUTINE kWorker>
+DWORD GatedWorker(LPVOID request) {
+  g_gate->WaitOpen();
+  const DWORD result = kWorker(request);
+  g_gate->Passed();
+  return result;
+}
 
 class FileInfoRequestsTest : public ::testing::Test {
  protected:
@@ -86,11 +127,17 @@ TEST_F(FileInfoRequestsTest, ASecondStartLeavesOnlyItsOwnAnswers) {
 }
 
 TEST_F(FileInfoRequestsTest, EndingThePairWhileItsWorkersRunDropsTheirAnswers) {
+  WorkerGate gate;
+  g_gate = &gate;
   {
-    FileInfoRequests requests;
+    FileInfoRequests requests(FileInfoRequests::Workers{GatedWorker<CGetFileVersion::VersionWorker>,
+                                                        GatedWorker<CGetFileSignature::SignatureWorker>});
     requests.Start(u"C:\\Programs\\Scanner.exe", window_);
   }
+  gate.Open();
   win32::WaitForCreatedThreadsToEnd();
+  g_gate = nullptr;
+  EXPECT_EQ(gate.PassedCount(), 2) << "both workers ran to their end after the pair had ended";
   MSG message;
   EXPECT_FALSE(PeekMessageW(&message, window_, WM_APP, WM_APP, PM_REMOVE))
       << "an answer reached the window after the end";
