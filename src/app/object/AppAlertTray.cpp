@@ -15,8 +15,6 @@ constexpr UINT kTrayShowMessageBox = 0x83F7;
 
 }  // namespace
 
-IZemroCore* AppAlertTray::Core() { return context_.Core(); }
-
 std::u16string AppAlertTray::PoolText(const char16_t* id) {
   std::u16string html;
   const bool found = id != nullptr && html_.pool != nullptr && html_.pool->GetTemplate(id, html);

@@ -21,7 +21,7 @@ class AppAlertTray final : public AlertTray {
 
   HWND Window() const { return trayWindow_; }
 
-  IZemroCore* Core() override;
+  ZmAppContext& Context() override { return context_; }
   bool TrayReady() override { return trayWindow_ != nullptr; }
   std::u16string PoolText(const char16_t* id) override;
   std::u16string String(UINT id) override;

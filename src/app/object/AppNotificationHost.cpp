@@ -35,7 +35,7 @@ AppAlertTray AppNotificationHost::Tray() const { return AppAlertTray(app_, app_.
 std::unique_ptr<AlertTray> AppNotificationHost::MakeAlertTray() { return std::make_unique<AppAlertTray>(Tray()); }
 
 std::unique_ptr<ThreatAlertHost> AppNotificationHost::MakeThreatAlertHost() {
-  return std::make_unique<AppThreatAlertHost>(app_, ReadyTrayWindow());
+  return std::make_unique<AppThreatAlertHost>(ReadyTrayWindow());
 }
 
 std::unique_ptr<SandboxAlertHost> AppNotificationHost::MakeSandboxAlertHost() {

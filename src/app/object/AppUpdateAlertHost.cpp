@@ -26,8 +26,6 @@ bool AppUpdateAlertHost::HtmlReady() { return parts_.html.htmlReady; }
 
 std::u16string AppUpdateAlertHost::ModulePath() { return ProgramModulePath(); }
 
-void AppUpdateAlertHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
-
 bool AppUpdateAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
 
 int32_t AppUpdateAlertHost::AskSettingsPassword(UINT area) {

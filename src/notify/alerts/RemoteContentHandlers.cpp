@@ -11,6 +11,7 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/RemoteContentAlertHost.h"
@@ -206,7 +207,7 @@ void ShowRemoteToasterTask(AlertTray& tray, RemoteContentAlertHost& host, int32_
   request.templateId = kRemoteToasterTemplate;
   request.contentRef = AppendUrlSuffix(address, urlSuffix).c_str();
   request.factory = GetPopupWithChildFrameFactory();
-  request.lifeTimeSeconds = GetRemotePopupDuration(tray.Core(), element);
+  request.lifeTimeSeconds = GetRemotePopupDuration(tray.Context().Core(), element);
   request.deferrable = 0;
   host.ShowOrQueuePopup(request);
 }

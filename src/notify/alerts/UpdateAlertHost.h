@@ -7,7 +7,8 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "notify/core/AppEvent.h"
+
+class ZmAppContext;
 
 class UpdateAlertHost {
  public:
@@ -16,8 +17,8 @@ class UpdateAlertHost {
   // The HTML engine has its page pool.
   virtual bool HtmlReady() = 0;
   virtual std::u16string ModulePath() = 0;
-  // The event to every page and the tray window.
-  virtual void Broadcast(AppEvent event) = 0;
+  // The application's own context, whose broadcast reaches every page and the tray window.
+  virtual ZmAppContext& Context() = 0;
   virtual bool IsPasswordProtected(UINT area) = 0;
   // The settings-password gate for that area, asked on the tray window's thread: 1 when the user may go on.
   virtual int32_t AskSettingsPassword(UINT area) = 0;

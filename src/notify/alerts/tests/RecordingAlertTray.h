@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingContext.h"
 #include "crt/Utf.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/AlertTray.h"
@@ -41,9 +42,9 @@ struct RecordedMessageBox {
 
 class RecordingAlertTray final : public AlertTray {
  public:
-  explicit RecordingAlertTray(IZemroCore* core) : core_(core) {}
+  explicit RecordingAlertTray(IZemroCore* core) : context(core) {}
 
-  IZemroCore* Core() override { return core_; }
+  ZmAppContext& Context() override { return context; }
   bool TrayReady() override { return trayReady; }
   std::u16string PoolText(const char16_t* id) override {
     const auto found = pool.find(id);
@@ -107,10 +108,11 @@ class RecordingAlertTray final : public AlertTray {
   std::vector<std::u16string> trackingLabels;
   std::vector<SentMessage> sent;
   std::vector<SentMessage> posted;
+  // The engine, the firewall and the main window a test set, and the broadcasts.
+  RecordingContext context;
 
  private:
   std::mutex mutex_;
-  IZemroCore* core_;
 };
 
 // The base library's display name of a shield as the fakes give it.

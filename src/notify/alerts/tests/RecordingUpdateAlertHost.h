@@ -17,7 +17,7 @@ class RecordingUpdateAlertHost final : public UpdateAlertHost {
  public:
   bool HtmlReady() override { return htmlReady; }
   std::u16string ModulePath() override { return u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe"; }
-  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
+  ZmAppContext& Context() override { return context; }
   bool IsPasswordProtected(UINT area) override { return protectedAreas.count(area) != 0; }
   int32_t AskSettingsPassword(UINT area) override {
     passwordAreas.push_back(area);
@@ -42,7 +42,8 @@ class RecordingUpdateAlertHost final : public UpdateAlertHost {
   std::set<std::u16string> installed;
   bool scanRunning = false;
 
-  std::vector<WPARAM> broadcasts;
+  // Its record of the broadcasts.
+  RecordingContext context;
   std::vector<UINT> passwordAreas;
   std::vector<RecordedMessageBox> systemBoxes;
   int wakes = 0;
