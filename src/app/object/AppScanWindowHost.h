@@ -6,18 +6,18 @@
 #include "scan/ui/ScanWindowHost.h"
 
 class ApplicationIcons;
-class RunningScanTracker;
+class RunningScanRefresh;
 
 class AppScanWindowHost final : public ScanWindowHost {
  public:
-  AppScanWindowHost(RunningScanTracker& scanTracker, const ApplicationIcons& icons)
+  AppScanWindowHost(RunningScanRefresh& scanTracker, const ApplicationIcons& icons)
       : scanTracker_(scanTracker), icons_(icons) {}
 
   bool AutoOpensScanResults() override;
-  void RefreshRunningScanTracker() override;
+  RunningScanRefresh& ScanTracker() override { return scanTracker_; }
   HICON ApplicationIcon(WPARAM size) const override;
 
  private:
-  RunningScanTracker& scanTracker_;
+  RunningScanRefresh& scanTracker_;
   const ApplicationIcons& icons_;
 };

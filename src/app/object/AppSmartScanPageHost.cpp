@@ -5,7 +5,6 @@
 #include "browsercleanup/ScanBrowsers.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/resources/UIApp.h"
-#include "scan/RunningScanTracker.h"
 #include "scan/smartscan/stages/ScanDust.h"
 #include "scan/smartscan/stages/ScanForUpdates.h"
 #include "scan/smartscan/stages/ScanHomeDevice.h"
@@ -30,8 +29,6 @@ SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind k
   }
   return std::make_shared<ScanDust>(stages_);
 }
-
-void AppSmartScanPageHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppSmartScanPageHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
                                       const std::u16string& label) {

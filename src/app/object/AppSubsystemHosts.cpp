@@ -5,6 +5,7 @@
 #include "app/base/runtime/TaskPool.h"
 #include "htmlui/ZmAppContext.h"
 #include "notify/core/CSystemTray.h"
+#include "scan/RunningScanTracker.h"
 
 AppSubsystemHosts::AppSubsystemHosts(const AppHostSources& sources)
     : context(sources.context),

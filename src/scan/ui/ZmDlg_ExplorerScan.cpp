@@ -16,6 +16,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "scan/ui/ScanWindowHost.h"
@@ -207,7 +208,7 @@ LRESULT ZmDlg_ExplorerScan::OnDocumentComplete(UINT uid) {
   if (host_->AutoOpensScanResults()) {
     OpenFirstResults();
   }
-  host_->RefreshRunningScanTracker();
+  host_->ScanTracker().Refresh();
   return result;
 }
 

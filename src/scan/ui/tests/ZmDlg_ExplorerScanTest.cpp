@@ -14,6 +14,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"
@@ -51,10 +52,11 @@ HWND MakeTrayStandIn() {
 }
 
 // An application that opens no results by itself and has no icons.
-class PlainHost final : public ScanWindowHost {
+class PlainHost final : public ScanWindowHost, public RunningScanRefresh {
  public:
   bool AutoOpensScanResults() override { return false; }
-  void RefreshRunningScanTracker() override {}
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override { return {}; }
   HICON ApplicationIcon(WPARAM) const override { return nullptr; }
 };
 
@@ -206,10 +208,11 @@ TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
 }
 
 // An application whose icons are two handles of its own; the window only passes them on.
-class IconApp final : public apptest::ContextApp, public ScanWindowHost {
+class IconApp final : public apptest::ContextApp, public ScanWindowHost, public RunningScanRefresh {
  public:
   bool AutoOpensScanResults() override { return false; }
-  void RefreshRunningScanTracker() override {}
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override { return {}; }
   HICON ApplicationIcon(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
 
   static inline const HICON kBig = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
