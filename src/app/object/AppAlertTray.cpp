@@ -53,5 +53,3 @@ LRESULT AppAlertTray::SendToTray(UINT message, WPARAM wParam, LPARAM lParam) {
 bool AppAlertTray::PostToTray(UINT message, WPARAM wParam, LPARAM lParam) {
   return trayWindow_ != nullptr && PostMessageW(trayWindow_, message, wParam, lParam) != FALSE;
 }
-
-void AppAlertTray::TrackPopup(LPCWSTR label) { tracking_.TrackEvent(0, u"popup", label, u""); }

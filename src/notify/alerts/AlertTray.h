@@ -9,6 +9,7 @@
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "notify/core/UsageTracker.h"
 
 class ZmAppContext;
 class ZmPopupMessageParams;
@@ -54,6 +55,8 @@ class AlertTray {
   // False when it could not be posted; what the message carries then stays the caller's.
   virtual bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-  // Reports a popup's tracking label (category "popup").
-  virtual void TrackPopup(LPCWSTR label) = 0;
+  // Where the popups' tracking labels go (category "popup").
+  virtual UsageTracker& Tracker() = 0;
 };
+
+inline void TrackPopup(AlertTray& tray, LPCWSTR label) { tray.Tracker().TrackEvent(0, u"popup", label, u""); }

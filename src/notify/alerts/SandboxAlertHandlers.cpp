@@ -89,7 +89,7 @@ int OnAutoSandboxScanStarted(AlertTray& tray, DWORD value1, DWORD value2, DWORD 
   request.SetFactory(std::make_shared<ToasterSnxScan>(record));
   request.ownerId = static_cast<int32_t>(ownerId);
   tray.ShowToaster(request);
-  tray.TrackPopup(u"autosnx_scan");
+  TrackPopup(tray, u"autosnx_scan");
   return 0;
 }
 

@@ -95,7 +95,7 @@ int OnDefinitionsUpdated(AlertTray& tray, UpdateAlertHost& host) {
   if (core != nullptr && core->ReloadUiExtensions(0) == 0) {
     host.WakeUiExtensions();
   }
-  tray.TrackPopup(u"vps_updated");
+  TrackPopup(tray, u"vps_updated");
   tray.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, kDefinitionsUpdatedElement, kDefinitionsUpdatedToaster);
   return 1;
 }

@@ -80,19 +80,23 @@ class NotingAlertTray final : public AlertTray {
   LRESULT ShowMessageBox(const MessageBoxRequest&) override { return 0; }
   LRESULT SendToTray(UINT, WPARAM, LPARAM) override { return 0; }
   bool PostToTray(UINT, WPARAM, LPARAM) override { return false; }
-  void TrackPopup(LPCWSTR) override {}
+  UsageTracker& Tracker() override { return tracking_; }
 
  private:
+  // Tracks nothing.
+  class NoTracking final : public UsageTracker {
+   public:
+    int TrackEvent(int32_t, LPCWSTR, LPCWSTR, LPCWSTR) override { return 0; }
+  };
+
   apptest::OfflineContext context_;
+  NoTracking tracking_;
   std::vector<std::string>& calls_;
 };
 
 class VpnNotificationHost final : public NotificationHost {
  public:
   bool HtmlReady() const override { return true; }
-  HWND TrayWindow() const override { return nullptr; }
-  bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
-  void TrackPopup(LPCWSTR) override {}
   std::unique_ptr<AlertTray> MakeAlertTray() override {
     return withHosts ? std::make_unique<NotingAlertTray>(calls) : nullptr;
   }

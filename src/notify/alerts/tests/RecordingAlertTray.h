@@ -40,7 +40,7 @@ struct RecordedMessageBox {
   BYTE countDown;
 };
 
-class RecordingAlertTray final : public AlertTray {
+class RecordingAlertTray final : public AlertTray, public UsageTracker {
  public:
   explicit RecordingAlertTray(IZemroCore* core) : context(core) {}
 
@@ -85,7 +85,12 @@ class RecordingAlertTray final : public AlertTray {
     posted.push_back({message, wParam, lParam});
     return true;
   }
-  void TrackPopup(LPCWSTR label) override { trackingLabels.emplace_back(label); }
+  // The tray is its own tracker, keeping the actions of the popups' events.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t, LPCWSTR, LPCWSTR action, LPCWSTR) override {
+    trackingLabels.emplace_back(action);
+    return 0;
+  }
 
   size_t ToasterCount() {
     const std::lock_guard guard(mutex_);
