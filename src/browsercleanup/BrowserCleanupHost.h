@@ -9,6 +9,7 @@
 #include "crt/WinTypes.h"
 
 class IZemroCore;
+class ProgramIcons;
 
 namespace browsercleanup {
 
@@ -23,8 +24,8 @@ class BrowserCleanupHost {
   // Hands a remote-content page request to the tray window and returns once the window has taken it; 21 when the
   // user interface is not ready for it.
   virtual DWORD ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) = 0;
-  // The application's icon of the size (ICON_BIG or ICON_SMALL), for the clean-up's own windows.
-  virtual HICON ApplicationIcon(WPARAM size) = 0;
+  // The application's icons, for the clean-up's own windows.
+  virtual const ProgramIcons& Icons() = 0;
 };
 
 }  // namespace browsercleanup

@@ -5,19 +5,19 @@
 
 #include "scan/ui/ScanWindowHost.h"
 
-class ApplicationIcons;
+class ProgramIcons;
 class RunningScanRefresh;
 
 class AppScanWindowHost final : public ScanWindowHost {
  public:
-  AppScanWindowHost(RunningScanRefresh& scanTracker, const ApplicationIcons& icons)
+  AppScanWindowHost(RunningScanRefresh& scanTracker, const ProgramIcons& icons)
       : scanTracker_(scanTracker), icons_(icons) {}
 
   bool AutoOpensScanResults() override;
   RunningScanRefresh& ScanTracker() override { return scanTracker_; }
-  HICON ApplicationIcon(WPARAM size) const override;
+  const ProgramIcons& Icons() const override { return icons_; }
 
  private:
   RunningScanRefresh& scanTracker_;
-  const ApplicationIcons& icons_;
+  const ProgramIcons& icons_;
 };

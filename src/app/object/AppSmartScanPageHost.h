@@ -7,22 +7,20 @@
 
 class RunningScanRefresh;
 struct SmartScanHost;
-class UIApp;
 class ZmAppContext;
 
 class AppSmartScanPageHost final : public SmartScanPageHost {
  public:
-  AppSmartScanPageHost(ZmAppContext& context, UIApp& ui, RunningScanRefresh& scanTracker, SmartScanHost& stages)
+  AppSmartScanPageHost(ZmAppContext& context, UsageTracker& ui, RunningScanRefresh& scanTracker, SmartScanHost& stages)
       : context_(context), ui_(ui), scanTracker_(scanTracker), stages_(stages) {}
 
   SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) override;
   RunningScanRefresh& ScanTracker() override { return scanTracker_; }
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override;
+  UsageTracker& Tracker() override { return ui_; }
 
  private:
   ZmAppContext& context_;
-  UIApp& ui_;
+  UsageTracker& ui_;
   RunningScanRefresh& scanTracker_;
   SmartScanHost& stages_;
 };

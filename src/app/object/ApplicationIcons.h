@@ -5,7 +5,7 @@
 
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"
-#include "tools/softwareupdater/ProgramIcons.h"
+#include "htmlui/ProgramIcons.h"
 
 class ApplicationIcons final : public ProgramIcons {
  public:

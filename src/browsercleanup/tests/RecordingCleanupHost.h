@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browsercleanup/BrowserCleanupHost.h"
+#include "htmlui/ProgramIcons.h"
 #include "win32/Messages.h"
 
 namespace bcutest {
@@ -24,7 +25,7 @@ struct PageRequest {
   std::u16string suffix;
 };
 
-class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
+class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost, public ProgramIcons {
  public:
   // The schedule asks for the engine first, once per check of it: so the calls count the checks.
   IZemroCore* Core() override {
@@ -46,7 +47,9 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
     return answer;
   }
 
-  HICON ApplicationIcon(WPARAM size) override { return size == ICON_BIG ? bigIcon : smallIcon; }
+  // The host is its own icons.
+  const ProgramIcons& Icons() override { return *this; }
+  HICON ForSize(WPARAM size) const override { return size == ICON_BIG ? bigIcon : smallIcon; }
 
   size_t PostedTasks() {
     const std::lock_guard guard(lock_);

@@ -6,6 +6,7 @@
 
 #include "crt/WinTypes.h"
 
+class ProgramIcons;
 class RunningScanRefresh;
 
 class ScanWindowHost {
@@ -15,6 +16,5 @@ class ScanWindowHost {
   virtual bool AutoOpensScanResults() = 0;
   // Looked at again after every start, pause, resume or stop.
   virtual RunningScanRefresh& ScanTracker() = 0;
-  // By WM_SETICON's size (ICON_BIG or ICON_SMALL).
-  virtual HICON ApplicationIcon(WPARAM size) const = 0;
+  virtual const ProgramIcons& Icons() const = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "notify/core/UsageTracker.h"
 #include "scan/smartscan/SmartScanSharedState.h"
 
 enum class SmartScanStageKind { kViruses, kUpdates, kBrowsers, kHomeDevices, kCleanup };
@@ -20,6 +21,5 @@ class SmartScanPageHost {
   virtual SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) = 0;
   // Looked at again after every start, pause, resume or stop.
   virtual RunningScanRefresh& ScanTracker() = 0;
-  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                          const std::u16string& label) = 0;
+  virtual UsageTracker& Tracker() = 0;
 };

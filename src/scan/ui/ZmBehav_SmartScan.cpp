@@ -510,13 +510,13 @@ void ZmBehav_SmartScan::ShowReport(HELEMENT root, ReportKind kind) {
     run->resolveClean = issues ? 0 : 1;
     page.remove_attribute("scan_verdict");
     page.set_attribute("clean_verdict", verdict);
-    host_.TrackEvent(0, u"page", u"smart_scan_clean_results", u"");
+    host_.Tracker().TrackEvent(0, u"page", u"smart_scan_clean_results", u"");
   } else {
     run->runState = kSmartScanScanReport;
     run->scanClean = issues ? 0 : 1;
     page.remove_attribute("clean_verdict");
     page.set_attribute("scan_verdict", verdict);
-    host_.TrackEvent(0, u"page", u"smart_scan_results", u"");
+    host_.Tracker().TrackEvent(0, u"page", u"smart_scan_results", u"");
   }
   page.set_attribute("status", u"report");
   page.update();

@@ -10,6 +10,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
 #include "hlengine/IntrinsicWidthsApi.h"
+#include "htmlui/ProgramIcons.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
@@ -91,7 +92,7 @@ BOOL ZmDlg_ExplorerScan::OnInitDialog() {
   ZmHtm_Dialog::OnInitDialog();
   if (host_ != nullptr) {
     for (const WPARAM size : {ICON_BIG, ICON_SMALL}) {
-      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(host_->ApplicationIcon(size)));
+      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(host_->Icons().ForSize(size)));
     }
   }
   SetWindowTextW(GetSafeHwnd(), htmlui::LanguageString(kTitleText).c_str());

@@ -76,7 +76,7 @@ class FakeStage final : public SmartScanComponent {
   const char16_t* page_;
 };
 
-class RecordingHost final : public SmartScanPageHost, public RunningScanRefresh {
+class RecordingHost final : public SmartScanPageHost, public RunningScanRefresh, public UsageTracker {
  public:
   RecordingHost() {
     stages[SmartScanStageKind::kViruses] =
@@ -97,9 +97,11 @@ class RecordingHost final : public SmartScanPageHost, public RunningScanRefresh 
     ++trackerRefreshes;
     return {};
   }
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override {
+  // The host is its own tracker too, keeping each event as a line.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) override {
     events.push_back(crt::Utf8ToUtf16(std::to_string(kind)) + u"|" + category + u"|" + action + u"|" + label);
+    return 0;
   }
 
   std::map<SmartScanStageKind, std::shared_ptr<FakeStage>> stages;
