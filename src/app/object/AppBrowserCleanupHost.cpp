@@ -16,8 +16,6 @@ AppBrowserCleanupHost::~AppBrowserCleanupHost() {
   scanner->UseTasks(nullptr);
 }
 
-IZemroCore* AppBrowserCleanupHost::Core() { return context_.Core(); }
-
 void AppBrowserCleanupHost::PostWorkerTask(std::function<void()> task) {
   ::PostWorkerTask(context_.Tasks(), std::move(task));
 }

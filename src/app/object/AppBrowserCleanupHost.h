@@ -18,7 +18,7 @@ class AppBrowserCleanupHost final : public browsercleanup::BrowserCleanupHost {
   AppBrowserCleanupHost(const AppBrowserCleanupHost&) = delete;
   AppBrowserCleanupHost& operator=(const AppBrowserCleanupHost&) = delete;
 
-  IZemroCore* Core() override;
+  ZmAppContext& Context() override { return context_; }
   void PostWorkerTask(std::function<void()> task) override;
   DWORD ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) override;
   const ProgramIcons& Icons() override { return icons_; }

@@ -11,8 +11,6 @@ class ApplicationIcons final : public ProgramIcons {
  public:
   void Load();
   void Destroy();
-  HICON Big() const { return big_.get(); }
-  HICON Small() const { return small_.get(); }
   // The big icon for ICON_BIG, else the small one.
   HICON ForSize(WPARAM size) const override;
 
