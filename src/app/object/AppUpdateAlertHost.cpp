@@ -41,7 +41,7 @@ bool AppUpdateAlertHost::IsComponentInstalled(LPCWSTR component) {
 
 bool AppUpdateAlertHost::IsScanRunning() { return parts_.scans.IsTimerRunning(); }
 
-void AppUpdateAlertHost::WakeUiExtensions() { parts_.uiExtensions.Wake(); }
+UiExtensionWake& AppUpdateAlertHost::UiExtensions() { return parts_.uiExtensions; }
 
 void AppUpdateAlertHost::ReloadMainWindow() {
   if (parts_.mainWindow != nullptr) {

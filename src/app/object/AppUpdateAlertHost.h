@@ -39,7 +39,7 @@ class AppUpdateAlertHost final : public UpdateAlertHost {
   int SystemMessageBox(LPCWSTR text, UINT type) override;
   bool IsComponentInstalled(LPCWSTR component) override;
   bool IsScanRunning() override;
-  void WakeUiExtensions() override;
+  UiExtensionWake& UiExtensions() override;
   void ReloadMainWindow() override;
   void AskReboot(bool force) override;
   void RefreshRunningScan() override;

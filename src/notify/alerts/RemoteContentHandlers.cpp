@@ -17,6 +17,7 @@
 #include "notify/alerts/RemoteContentAlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/PopupDurations.h"
+#include "notify/core/PopupSink.h"
 #include "notify/core/TrayRequestRecords.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -209,7 +210,7 @@ void ShowRemoteToasterTask(AlertTray& tray, RemoteContentAlertHost& host, int32_
   request.factory = GetPopupWithChildFrameFactory();
   request.lifeTimeSeconds = GetRemotePopupDuration(tray.Context().Core(), element);
   request.deferrable = 0;
-  host.ShowOrQueuePopup(request);
+  host.Popups().ShowOrQueue(request);
 }
 
 DWORD GetRemoteContentUrl(RemoteContentAlertHost& host, LPWSTR address, int32_t element) {

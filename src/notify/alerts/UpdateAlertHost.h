@@ -8,6 +8,7 @@
 
 #include "crt/WinTypes.h"
 
+class UiExtensionWake;
 class ZmAppContext;
 
 class UpdateAlertHost {
@@ -26,8 +27,8 @@ class UpdateAlertHost {
   virtual int SystemMessageBox(LPCWSTR text, UINT type) = 0;
   virtual bool IsComponentInstalled(LPCWSTR component) = 0;
   virtual bool IsScanRunning() = 0;
-  // The UI-extension poller looks for events at once.
-  virtual void WakeUiExtensions() = 0;
+  // The UI-extension poller, woken to look for events at once.
+  virtual UiExtensionWake& UiExtensions() = 0;
   // The main window reloads its page, when there is one.
   virtual void ReloadMainWindow() = 0;
   // Once the application is up and no reboot question is open, asks about the reboot the engine wants.

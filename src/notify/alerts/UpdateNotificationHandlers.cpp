@@ -20,6 +20,7 @@
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/UpdateAlertHost.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "notify/core/UiExtensionWake.h"
 #include "settings/ZmConsentRequest.h"
 
 namespace {
@@ -93,7 +94,7 @@ int ShowUpdateToaster(AlertTray& tray, const UpdateToaster& toaster) {
 int OnDefinitionsUpdated(AlertTray& tray, UpdateAlertHost& host) {
   IZemroCore* core = tray.Context().Core();
   if (core != nullptr && core->ReloadUiExtensions(0) == 0) {
-    host.WakeUiExtensions();
+    host.UiExtensions().Wake();
   }
   TrackPopup(tray, u"vps_updated");
   tray.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, kDefinitionsUpdatedElement, kDefinitionsUpdatedToaster);

@@ -10,10 +10,11 @@
 
 #include "RecordingAlertTray.h"
 #include "notify/alerts/UpdateAlertHost.h"
+#include "notify/core/UiExtensionWake.h"
 
 namespace alerttest {
 
-class RecordingUpdateAlertHost final : public UpdateAlertHost {
+class RecordingUpdateAlertHost final : public UpdateAlertHost, public UiExtensionWake {
  public:
   bool HtmlReady() override { return htmlReady; }
   std::u16string ModulePath() override { return u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe"; }
@@ -29,7 +30,9 @@ class RecordingUpdateAlertHost final : public UpdateAlertHost {
   }
   bool IsComponentInstalled(LPCWSTR component) override { return installed.count(component) != 0; }
   bool IsScanRunning() override { return scanRunning; }
-  void WakeUiExtensions() override { ++wakes; }
+  // The host is its own poller, counting the wakes.
+  UiExtensionWake& UiExtensions() override { return *this; }
+  void Wake() override { ++wakes; }
   void ReloadMainWindow() override { ++mainWindowReloads; }
   void AskReboot(bool force) override { reboots.push_back(force); }
   void RefreshRunningScan() override { ++scanRefreshes; }
