@@ -390,8 +390,7 @@ constexpr std::array<Word, 77> kWords = {{
     {u"test_infoaskprog", [](Call& c) { return c.app.Notifications().OnUpdateResult(0), kHandled; }},
     {u"test_flash_not_installed",
      [](Call& c) { return SendToaster(c.app, Toaster(PoolText(c.app, u"flash_not_installed"), u"", 0)); }},
-    {u"test_zrc_start",
-     [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 0xFFFF0000); }},
+    {u"test_zrc_start", [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 0xFFFF0000); }},
     {u"test_zrc_stop", [](Call& c) { return Broadcast(c.app, AppEvent::kRemoteAssistance, 1); }},
     {u"test_rc",
      [](Call& c) {
