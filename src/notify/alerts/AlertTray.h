@@ -59,4 +59,5 @@ class AlertTray {
   virtual UsageTracker& Tracker() = 0;
 };
 
+// Reports a popup's tracking label, as the action of category "popup".
 inline void TrackPopup(AlertTray& tray, LPCWSTR label) { tray.Tracker().TrackEvent(0, u"popup", label, u""); }
