@@ -11,6 +11,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/core/TrayWindowMessages.h"
 
 namespace {
@@ -130,7 +131,7 @@ void ZmChromiumAccountWndOwner::PairDevice(const CefRefPtr<CefListValue>& argume
   if (ArgumentCount(arguments) < kPairingArguments) {
     answer = PairingAnswer(u"", kInvalidParameter);
   } else {
-    IZemroCore* core = host_.Core();
+    IZemroCore* core = host_.Context().Core();
     const DWORD code =
         core != nullptr ? core->SetAccountUid(crt::Utf16ToUtf8(Argument(arguments, 0)).c_str()) : kEngineUnreachable;
     if (code == 0) {
@@ -159,4 +160,4 @@ void ZmChromiumAccountWndOwner::StartRemoteControl(const CefRefPtr<CefListValue>
 }
 
 // The tray disconnects the account once it gets to the message; the page hears back at once.
-void ZmChromiumAccountWndOwner::UnpairDevice() { host_.PostToTrayWindow(WM_ZM_UNPAIR_DEVICE); }
+void ZmChromiumAccountWndOwner::UnpairDevice() { host_.Context().PostToTrayWindow(WM_ZM_UNPAIR_DEVICE); }

@@ -18,6 +18,7 @@
 #include "crt/TimeZone.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "registry/Registry.h"
 #include "tools/UrlEncode.h"
 
@@ -80,7 +81,7 @@ bool TakeTurn() {
 }  // namespace
 
 void CheckSchedule(BrowserCleanupHost& host) {
-  IZemroCore* core = host.Core();
+  IZemroCore* core = host.Context().Core();
   if (core == nullptr) {
     return;
   }
@@ -104,7 +105,7 @@ void RunScheduledCheck(BrowserCleanupHost& host, int32_t scheduledMode) {
     std::u16string summary;
     const std::shared_ptr<bcu::ScanBrowsers> scanner = bcu::GetScanBrowsers();
     // The scanner may not have met the engine yet: no page or smart scan has used it this run.
-    if (IZemroCore* core = host.Core()) {
+    if (IZemroCore* core = host.Context().Core()) {
       scanner->UseEngine(core);
     }
     const uint32_t mask = scanner->CheckSilently(summary);

@@ -13,6 +13,7 @@
 #include "browsercleanup/ScanBrowsers.h"
 #include "crt/Utf.h"
 #include "fs/Directories.h"
+#include "htmlui/ProgramIcons.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
@@ -139,8 +140,8 @@ BrowserCleanupFrame::BrowserCleanupFrame(ZmAppContext& context, browsercleanup::
     : ZmBehav("BrowserCleanupFrame", kSubscription),
       context_(context),
       runResetDialog_([&host](const browsercleanup::ResetDialogRequest& request) {
-        return browsercleanup::RunResetDialog(request, host.ApplicationIcon(ICON_BIG),
-                                              host.ApplicationIcon(ICON_SMALL));
+        return browsercleanup::RunResetDialog(request, host.Icons().ForSize(ICON_BIG),
+                                              host.Icons().ForSize(ICON_SMALL));
       }) {}
 
 // The scanner outlives every page; it must not keep telling a frame that is gone.

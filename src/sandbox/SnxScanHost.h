@@ -8,6 +8,7 @@
 
 #include "crt/WinTypes.h"
 
+class ZmAppServices;
 class ZmToasterManager;
 
 class SnxScanHost {
@@ -22,6 +23,6 @@ class SnxScanHost {
   virtual bool PassSettingsGate(UINT area) = 0;
   // The file-system shield's automatic-sandbox settings, modally: the dialog's answer (1: saved).
   virtual INT_PTR RunAutoSandboxSettings() = 0;
-  // The settings were saved: the program takes them over.
-  virtual void OnSettingsSaved() = 0;
+  // The application's services, which take saved settings over.
+  virtual ZmAppServices& Services() = 0;
 };

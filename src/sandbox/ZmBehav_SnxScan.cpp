@@ -4,6 +4,7 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/WindowApi.h"
 #include "htmlui/ZmAppContext.h"
+#include "htmlui/ZmAppServices.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/windows/ZmHtm_Base.h"
@@ -158,7 +159,7 @@ void ZmBehav_SnxScan::OnSettings() {
     return;
   }
   if (host_.RunAutoSandboxSettings() == 1) {
-    host_.OnSettingsSaved();
+    host_.Services().OnSettingsSaved();
   }
 }
 

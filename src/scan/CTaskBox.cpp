@@ -10,8 +10,10 @@
 #include "engine/ScanTaskEnumeration.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/Value.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "win32/Recorders.h"
 
@@ -40,7 +42,7 @@ bool IsActiveState(int32_t state) { return state >= kScanTaskRunning && state <=
 bool IsEndState(int32_t state) { return state == kScanTaskCanceled || state == kScanTaskComplete; }
 
 std::u16string ReadTaskImage(TaskBoxHost& host, const std::u16string& task) {
-  IZemroCore* core = host.Core();
+  IZemroCore* core = host.Context().Core();
   char16_t image[kTaskImageSize] = {};
   if (core != nullptr) {
     core->GetTaskPropertyString(task.c_str(), settings_keys::kTaskImage, image, kTaskImageSize);
@@ -82,7 +84,7 @@ void CTaskBox::MarkStarted(int32_t session) {
 }
 
 bool CTaskBox::ApplyDefaultMarker() {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.Context().Core();
   const bool isDefault = core != nullptr && GetDefaultScan(*core) == task_;
   const bool shown = isDefault || kind_ == kExplorerTaskKind;
   if (caption_.is_valid() && (isDefault || !shown)) {
@@ -124,7 +126,7 @@ bool CTaskBox::Update(HELEMENT page, bool force, TaskBoxOwner* owner) {
 }
 
 bool CTaskBox::ReadSession(bool force, SessionReading& reading) {
-  IZemroLog* log = host_.Log();
+  IZemroLog* log = host_.Context().Log();
   if (log == nullptr) {
     return false;
   }
@@ -175,7 +177,7 @@ void CTaskBox::SetState(int32_t state) {
 }
 
 void CTaskBox::ApplyStateMarks(int32_t state) {
-  SetTaskBoxStatus(host_.Core(), caption_, kPresentations[state].statusWord, task_);
+  SetTaskBoxStatus(host_.Context().Core(), caption_, kPresentations[state].statusWord, task_);
   if (state == kScanTaskReady) {
     SeenActiveTasks().erase(task_);
     session_ = 0;
@@ -183,7 +185,7 @@ void CTaskBox::ApplyStateMarks(int32_t state) {
     SeenActiveTasks().insert(task_);
   }
   if (state == kScanTaskSuspended) {
-    host_.RefreshRunningScanTracker();
+    host_.ScanTracker().Refresh();
   }
 }
 
@@ -236,7 +238,7 @@ void CTaskBox::ShowProgress(const SessionReading& reading, int32_t state, bool c
   if (infected_.is_valid() && (changed || reading.infected != lastInfected_)) {
     infected_.set_text(crt::Utf8ToUtf16(std::to_string(reading.infected)).c_str());
   }
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.Context().Core();
   if ((state == kScanTaskRunning || state == kScanTaskPaused) && file_.is_valid() && core != nullptr) {
     char16_t text[kProgressTextSize] = {};
     core->GetTaskProgressText(0, reading.item.c_str(), text, kProgressTextSize);
@@ -252,7 +254,7 @@ void CTaskBox::AnnounceProgress() {
 }
 
 std::u16string CTaskBox::ReadTaskText(const char16_t* name, DWORD size, bool& read) {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.Context().Core();
   std::u16string text(size, u'\0');
   read = core != nullptr && core->GetTaskPropertyString(task_.c_str(), name, text.data(), size) == ERROR_SUCCESS;
   text.back() = u'\0';

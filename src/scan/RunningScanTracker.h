@@ -11,6 +11,7 @@
 
 #include "com/ComPtr.h"
 #include "crt/WinTypes.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanTrackerHost.h"
 #include "scan/smartscan/SmartScanSharedState.h"
 #include "shell/TaskbarList.h"
@@ -26,7 +27,7 @@ struct RunningScanKind {
   bool smartScan = false;
 };
 
-class RunningScanTracker {
+class RunningScanTracker final : public RunningScanRefresh {
  public:
   static constexpr UINT_PTR kTimerId = 10020;
   static constexpr UINT kTimerPeriodMs = 500;
@@ -41,9 +42,7 @@ class RunningScanTracker {
 
   // On Windows 7 or later, the shell's task-bar list, made once.
   void CreateTaskbarList();
-  // Looks for the running scan; answers the running task's identifier, empty when none runs or the smart
-  // scan does.
-  std::u16string Refresh();
+  std::u16string Refresh() override;
 
   const std::u16string& TrackedTask() const { return trackedTask_; }
   const RunningScanKind& Kind() const { return kind_; }

@@ -6,6 +6,7 @@
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "scan/CTaskBox.h"
 #include "scan/ScanTasks.h"
@@ -80,7 +81,7 @@ htmlayout::dom::element BuildTaskBox(HELEMENT page, CTaskBox& box) {
   SetPtrAttribute(caption, &box);
   container.update(true);
   int32_t predefined = 0;
-  IZemroCore* core = box.Host().Core();
+  IZemroCore* core = box.Host().Context().Core();
   if (core != nullptr &&
       core->GetTaskPropertyInt(box.Task().c_str(), settings_keys::kTaskDefaultTask, &predefined) == ERROR_SUCCESS &&
       predefined == 1) {

@@ -9,6 +9,7 @@
 
 #include "crt/WinTypes.h"
 
+class ProgramIcons;
 class WindowedControls;
 class ZmAppContext;
 struct UiConditionContext;
@@ -22,7 +23,6 @@ class FrameHost {
   virtual void PostTrayCommand(const std::u16string& command) = 0;
   virtual UiConditionContext UiConditions() = 0;
   virtual void OpenUrlInBrowser(const std::u16string& url) = 0;
-  // By WM_SETICON's size (ICON_BIG or ICON_SMALL).
-  virtual HICON ApplicationIcon(WPARAM size) const = 0;
+  virtual const ProgramIcons& Icons() const = 0;
   virtual const WindowedControls& Controls() const = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
 #include "hlengine/EventTypes.h"
+#include "htmlui/ProgramIcons.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
@@ -244,8 +245,8 @@ void ZmDlg_Settings::ShowWindowIcons() {
   if (host == nullptr || m_hWnd == nullptr) {
     return;
   }
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host->ApplicationIcon(ICON_BIG)));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(host->ApplicationIcon(ICON_SMALL)));
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host->Icons().ForSize(ICON_BIG)));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(host->Icons().ForSize(ICON_SMALL)));
 }
 
 BOOL ZmDlg_Settings::handle_key(HELEMENT element, KEY_PARAMS& params) {

@@ -7,15 +7,11 @@
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 
-IZemroCore* AppAccountWindowHost::Core() { return context_.Core(); }
-
 int32_t AppAccountWindowHost::EditionType() { return context_.Product().GetEditionType(); }
 
 bool AppAccountWindowHost::IsComponentInstalled(const std::u16string& component) {
   return context_.Product().IsComponentInstalled(context_.Core(), component, nullptr);
 }
-
-void AppAccountWindowHost::PostToTrayWindow(UINT message) { context_.PostToTrayWindow(message); }
 
 ZmBehav_RemoteAssistance* AppAccountWindowHost::RemoteAssistance() {
   return dynamic_cast<ZmBehav_RemoteAssistance*>(services_.FindBehavior(kRemoteAssistanceBehavior));

@@ -1,7 +1,7 @@
 #pragma once
 
-// The account portal window's host in the running program: the engine, the product state's cached edition and
-// component answers, the tray window's post, and the remote-control start through the application's
+// The account portal window's host in the running program: the context, the product state's cached edition and
+// component answers, and the remote-control start through the application's
 // remote-assistance behaviour and its control dialog.
 
 #include "browser/client/AccountWindowHost.h"
@@ -14,10 +14,9 @@ class AppAccountWindowHost final : public AccountWindowHost {
  public:
   AppAccountWindowHost(ZmAppContext& context, ZmAppServices& services) : context_(context), services_(services) {}
 
-  IZemroCore* Core() override;
+  ZmAppContext& Context() override { return context_; }
   int32_t EditionType() override;
   bool IsComponentInstalled(const std::u16string& component) override;
-  void PostToTrayWindow(UINT message) override;
   bool HasRemoteAssistance() override;
   void ShowRemoteControlDialog(const std::u16string& text) override;
   void StartRemoteControlSession(const std::string& first, const std::string& second,

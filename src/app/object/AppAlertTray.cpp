@@ -15,8 +15,6 @@ constexpr UINT kTrayShowMessageBox = 0x83F7;
 
 }  // namespace
 
-IZemroCore* AppAlertTray::Core() { return context_.Core(); }
-
 std::u16string AppAlertTray::PoolText(const char16_t* id) {
   std::u16string html;
   const bool found = id != nullptr && html_.pool != nullptr && html_.pool->GetTemplate(id, html);
@@ -55,5 +53,3 @@ LRESULT AppAlertTray::SendToTray(UINT message, WPARAM wParam, LPARAM lParam) {
 bool AppAlertTray::PostToTray(UINT message, WPARAM wParam, LPARAM lParam) {
   return trayWindow_ != nullptr && PostMessageW(trayWindow_, message, wParam, lParam) != FALSE;
 }
-
-void AppAlertTray::TrackPopup(LPCWSTR label) { tracking_.TrackEvent(0, u"popup", label, u""); }

@@ -9,19 +9,18 @@
 #include "crt/WinTypes.h"
 #include "notify/alerts/AlertTray.h"
 
-class UIApp;
 class ZmAppContext;
 struct HtmlSetupState;
 
 class AppAlertTray final : public AlertTray {
  public:
   // `trayWindow` null: the tray is not up, so nothing is shown. `tracking` reports the popups.
-  AppAlertTray(ZmAppContext& context, const HtmlSetupState& html, UIApp& tracking, HWND trayWindow)
+  AppAlertTray(ZmAppContext& context, const HtmlSetupState& html, UsageTracker& tracking, HWND trayWindow)
       : context_(context), html_(html), tracking_(tracking), trayWindow_(trayWindow) {}
 
   HWND Window() const { return trayWindow_; }
 
-  IZemroCore* Core() override;
+  ZmAppContext& Context() override { return context_; }
   bool TrayReady() override { return trayWindow_ != nullptr; }
   std::u16string PoolText(const char16_t* id) override;
   std::u16string String(UINT id) override;
@@ -30,13 +29,13 @@ class AppAlertTray final : public AlertTray {
   LRESULT ShowMessageBox(const MessageBoxRequest& request) override;
   LRESULT SendToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void TrackPopup(LPCWSTR label) override;
+  UsageTracker& Tracker() override { return tracking_; }
 
  private:
   LRESULT SendRecord(UINT message, const void* request);
 
   ZmAppContext& context_;
   const HtmlSetupState& html_;
-  UIApp& tracking_;
+  UsageTracker& tracking_;
   HWND trayWindow_;
 };

@@ -5,7 +5,6 @@
 
 #include "app/base/runtime/TaskPool.h"
 #include "app/object/AppNotifications.h"
-#include "app/object/ApplicationIcons.h"
 #include "browsercleanup/ScanBrowsers.h"
 #include "htmlui/ZmAppContext.h"
 
@@ -17,13 +16,9 @@ AppBrowserCleanupHost::~AppBrowserCleanupHost() {
   scanner->UseTasks(nullptr);
 }
 
-IZemroCore* AppBrowserCleanupHost::Core() { return context_.Core(); }
-
 void AppBrowserCleanupHost::PostWorkerTask(std::function<void()> task) {
   ::PostWorkerTask(context_.Tasks(), std::move(task));
 }
-
-HICON AppBrowserCleanupHost::ApplicationIcon(WPARAM size) { return icons_.ForSize(size); }
 
 DWORD AppBrowserCleanupHost::ShowPage(LPCWSTR page, int32_t flag, int32_t element, LPCWSTR urlSuffix) {
   return notifications_.OnShowPageRequest(page, flag, element, urlSuffix);

@@ -1,12 +1,7 @@
 #include "app/object/AppFirewallAlertHost.h"
 
 #include "app/object/SslExceptionQuestion.h"
-#include "htmlui/ZmAppContext.h"
 #include "settings/ConfirmInRemoteSession.h"
-
-IZemroFirewall* AppFirewallAlertHost::Firewall() { return context_.Firewall(); }
-
-void AppFirewallAlertHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
 
 bool AppFirewallAlertHost::ConfirmInRemoteSession() { return ::ConfirmInRemoteSession(trayWindow_); }
 

@@ -3,12 +3,10 @@
 #include "app/base/conditions/UiConditions.h"
 #include "app/object/AppUiConditions.h"
 #include "app/object/AppWindowedControls.h"
-#include "app/object/ApplicationIcons.h"
 #include "app/object/BrowserAddresses.h"
 #include "notify/core/CSystemTray.h"
 
-AppFrameHost::AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray,
-                           const ApplicationIcons& icons)
+AppFrameHost::AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, const ProgramIcons& icons)
     : context_(context), services_(services), tray_(tray), icons_(icons) {
   AddSubsystemControls(controls_);
 }
@@ -20,5 +18,3 @@ void AppFrameHost::PostTrayCommand(const std::u16string& command) { tray_.PostCo
 UiConditionContext AppFrameHost::UiConditions() { return AppUiConditions(context_, services_); }
 
 void AppFrameHost::OpenUrlInBrowser(const std::u16string& url) { OpenInUsersBrowser(context_, url, false); }
-
-HICON AppFrameHost::ApplicationIcon(WPARAM size) const { return icons_.ForSize(size); }

@@ -6,25 +6,25 @@
 #include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
 
-class ApplicationIcons;
 class CSystemTray;
+class ProgramIcons;
 class ZmAppServices;
 
 class AppFrameHost final : public FrameHost {
  public:
-  AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, const ApplicationIcons& icons);
+  AppFrameHost(ZmAppContext& context, ZmAppServices& services, CSystemTray& tray, const ProgramIcons& icons);
 
   ZmAppContext& Context() override;
   void PostTrayCommand(const std::u16string& command) override;
   UiConditionContext UiConditions() override;
   void OpenUrlInBrowser(const std::u16string& url) override;
-  HICON ApplicationIcon(WPARAM size) const override;
+  const ProgramIcons& Icons() const override { return icons_; }
   const WindowedControls& Controls() const override { return controls_; }
 
  private:
   ZmAppContext& context_;
   ZmAppServices& services_;
   CSystemTray& tray_;
-  const ApplicationIcons& icons_;
+  const ProgramIcons& icons_;
   WindowedControls controls_;
 };

@@ -32,8 +32,6 @@ AppJsBridgeHost::~AppJsBridgeHost() {
   }
 }
 
-IZemroCore* AppJsBridgeHost::Core() { return context_.Core(); }
-
 bool AppJsBridgeHost::IsComponentInstalled(const std::u16string& component) {
   return context_.Product().IsComponentInstalled(context_.Core(), component, nullptr);
 }
@@ -86,9 +84,6 @@ int AppJsBridgeHost::ShowMessageBox(const std::u16string& text) {
   return ZmHtmMessageBox(text.c_str(), kOkOnly, 0, false, nullptr);
 }
 
-void AppJsBridgeHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                                 const std::u16string& label) {
-  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
-}
+UsageTracker& AppJsBridgeHost::Tracker() { return ui_; }
 
 WORD AppJsBridgeHost::GetUILanguage() { return ui_.GetUILanguage(); }

@@ -23,7 +23,7 @@ class AppJsBridgeHost final : public JsBridgeHost {
   AppJsBridgeHost(const AppJsBridgeHost&) = delete;
   AppJsBridgeHost& operator=(const AppJsBridgeHost&) = delete;
 
-  IZemroCore* Core() override;
+  ZmAppContext& Context() override { return context_; }
   bool IsComponentInstalled(const std::u16string& component) override;
   bool IsAnyComponentInstalled(const std::u16string& components) override;
   bool EvaluateUiCondition(const std::u16string& keyword) override;
@@ -36,8 +36,7 @@ class AppJsBridgeHost final : public JsBridgeHost {
   void PostTrayCommand(const std::u16string& command, HWND owner) override;
   DWORD RunUiExtensionCommandAsync(const std::u16string& method, const std::u16string& argument) override;
   int ShowMessageBox(const std::u16string& text) override;
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override;
+  UsageTracker& Tracker() override;
   WORD GetUILanguage() override;
 
  private:

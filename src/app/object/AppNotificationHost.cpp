@@ -20,22 +20,16 @@ AppNotificationHost::AppNotificationHost(Zm5_App& app)
 
 bool AppNotificationHost::HtmlReady() const { return app_.Html().htmlReady; }
 
-HWND AppNotificationHost::TrayWindow() const { return app_.TrayIcon().GetSafeHwnd(); }
-
-bool AppNotificationHost::PoolElementHtml(LPCWSTR id, std::u16string& html) {
-  return services_.CallOptionalHandler2(id, html);
+HWND AppNotificationHost::ReadyTrayWindow() const {
+  return app_.Notifications().TrayReady() ? app_.TrayIcon().GetSafeHwnd() : nullptr;
 }
-
-void AppNotificationHost::TrackPopup(LPCWSTR label) { app_.TrackEvent(0, u"popup", label, u""); }
-
-HWND AppNotificationHost::ReadyTrayWindow() const { return app_.Notifications().TrayReady() ? TrayWindow() : nullptr; }
 
 AppAlertTray AppNotificationHost::Tray() const { return AppAlertTray(app_, app_.Html(), app_, ReadyTrayWindow()); }
 
 std::unique_ptr<AlertTray> AppNotificationHost::MakeAlertTray() { return std::make_unique<AppAlertTray>(Tray()); }
 
 std::unique_ptr<ThreatAlertHost> AppNotificationHost::MakeThreatAlertHost() {
-  return std::make_unique<AppThreatAlertHost>(app_, ReadyTrayWindow());
+  return std::make_unique<AppThreatAlertHost>(ReadyTrayWindow());
 }
 
 std::unique_ptr<SandboxAlertHost> AppNotificationHost::MakeSandboxAlertHost() {

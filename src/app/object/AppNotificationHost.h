@@ -19,9 +19,6 @@ class AppNotificationHost final : public NotificationHost {
   explicit AppNotificationHost(Zm5_App& app);
 
   bool HtmlReady() const override;
-  HWND TrayWindow() const override;
-  bool PoolElementHtml(LPCWSTR id, std::u16string& html) override;
-  void TrackPopup(LPCWSTR label) override;
   // Without the tray window the handlers show nothing.
   std::unique_ptr<AlertTray> MakeAlertTray() override;
   std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() override;

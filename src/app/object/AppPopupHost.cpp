@@ -8,7 +8,6 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_DlgChromium.h"
 #include "htmlui/dialogs/ZmHtm_DlgRemoteContent.h"
-#include "htmlui/resources/UIApp.h"
 #include "notify/core/FullscreenDetector.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
@@ -59,10 +58,6 @@ bool AppPopupHost::IsSilentMode() {
 }
 
 bool AppPopupHost::IsPresentationOrFullscreen() { return ::IsPresentationOrFullscreen(); }
-
-void AppPopupHost::TrackSuppressed() {
-  ui_.TrackEvent(0, u"popup", u"popup_suppressed - silent mode or full screen", u"");
-}
 
 bool AppPopupHost::BuildRequestUrl(int32_t elementId, CString& address) {
   std::u16string url;

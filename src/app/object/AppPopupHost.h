@@ -10,7 +10,6 @@
 #include "mfc/CString.h"
 #include "notify/core/PopupHost.h"
 
-class UIApp;
 class ZmAppContext;
 class ZmRemoteContentDialogParams;
 
@@ -19,12 +18,12 @@ inline constexpr const char16_t* kChromiumDialogPage = u"IDR_HTM_DIALOG_CHROMIUM
 
 class AppPopupHost final : public PopupHost {
  public:
-  AppPopupHost(ZmAppContext& context, UIApp& ui) : context_(context), ui_(ui) {}
+  AppPopupHost(ZmAppContext& context, UsageTracker& ui) : context_(context), ui_(ui) {}
 
   // Only an engine that answers exactly 1 is in silent mode; without the engine there is none.
   bool IsSilentMode() override;
   bool IsPresentationOrFullscreen() override;
-  void TrackSuppressed() override;
+  UsageTracker& Tracker() override { return ui_; }
   bool BuildRequestUrl(int32_t elementId, CString& address) override;
   // A dialog that could not be made tells the request's handler OnClosed(1) itself, so its handler hears that
   // one report and the window procedure that brought the request sees no exception.
@@ -32,5 +31,5 @@ class AppPopupHost final : public PopupHost {
 
  private:
   ZmAppContext& context_;
-  UIApp& ui_;
+  UsageTracker& ui_;
 };

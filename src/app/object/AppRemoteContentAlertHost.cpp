@@ -13,7 +13,7 @@ int AppRemoteContentAlertHost::BuildRemoteContentUrl(int32_t element, std::u16st
   return BuildIpmRequestUrl(url, element);
 }
 
-void AppRemoteContentAlertHost::ShowOrQueuePopup(const ZmPopupParams& request) { popups_.ShowOrQueue(request); }
+PopupSink& AppRemoteContentAlertHost::Popups() { return popups_; }
 
 bool AppRemoteContentAlertHost::PostGuiTask(std::function<void()> task) {
   return ::PostGuiTask(context_.Tasks(), tray_.Window(), std::move(task)) != FALSE;

@@ -21,7 +21,7 @@ class AppRemoteContentAlertHost final : public RemoteContentAlertHost {
       : context_(context), popups_(popups), scans_(scans), tray_(tray) {}
 
   int BuildRemoteContentUrl(int32_t element, std::u16string& url) override;
-  void ShowOrQueuePopup(const ZmPopupParams& request) override;
+  PopupSink& Popups() override;
   bool PostRemoteToasterTask(int32_t element, const std::u16string& urlSuffix) override;
   void OpenSkipfastPage() override;
 

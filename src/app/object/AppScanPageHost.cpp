@@ -11,7 +11,6 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/windows/ZmHtm_Base.h"
-#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "settings/adapters/ZmCfg_BoottimeSched.h"
 #include "settings/adapters/ZmCfg_RegInt.h"
@@ -26,15 +25,9 @@ LPCWSTR TextOrNull(const std::u16string& text) { return text.empty() ? nullptr :
 
 }  // namespace
 
-IZemroCore* AppScanPageHost::Core() { return context_.Core(); }
-
-IZemroLog* AppScanPageHost::Log() { return context_.Log(); }
-
 bool AppScanPageHost::PoolEntry(std::u16string_view id, std::string& html) {
   return html_.TemplateUtf8(std::u16string(id).c_str(), html, false);
 }
-
-void AppScanPageHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppScanPageHost::AnnounceFocus(HWND window) {
   if (!services_.IsScreenReaderActive() || ZmHtm_Base::FromHwnd(window) == nullptr) {

@@ -8,7 +8,7 @@
 #include "scan/ui/ScanPageHost.h"
 
 class FrameHost;
-class RunningScanTracker;
+class RunningScanRefresh;
 class Zm5_MainWnd;
 class ZmAppContext;
 class ZmAppServices;
@@ -19,7 +19,7 @@ class AppScanPageHost final : public ScanPageHost {
   // The settings frames the page opens get `frames`.
   // `mainWindow`: the application's main window object, made after this host and gone before it.
   AppScanPageHost(ZmAppContext& context, ZmAppServices& services, const HtmlSetupState& html,
-                  RunningScanTracker& scanTracker, const std::unique_ptr<Zm5_MainWnd>& mainWindow, FrameHost& frames)
+                  RunningScanRefresh& scanTracker, const std::unique_ptr<Zm5_MainWnd>& mainWindow, FrameHost& frames)
       : context_(context),
         services_(services),
         html_(html),
@@ -27,10 +27,9 @@ class AppScanPageHost final : public ScanPageHost {
         mainWindow_(mainWindow),
         frames_(frames) {}
 
-  IZemroCore* Core() override;
-  IZemroLog* Log() override;
+  ZmAppContext& Context() override { return context_; }
   bool PoolEntry(std::u16string_view id, std::string& html) override;
-  void RefreshRunningScanTracker() override;
+  RunningScanRefresh& ScanTracker() override { return scanTracker_; }
   void AnnounceFocus(HWND window) override;
   bool IsBootTimeScanScheduled() override;
   bool AutoOpensScanResults() override;
@@ -45,7 +44,7 @@ class AppScanPageHost final : public ScanPageHost {
   ZmAppContext& context_;
   ZmAppServices& services_;
   const HtmlSetupState& html_;
-  RunningScanTracker& scanTracker_;
+  RunningScanRefresh& scanTracker_;
   const std::unique_ptr<Zm5_MainWnd>& mainWindow_;
   FrameHost& frames_;
 };

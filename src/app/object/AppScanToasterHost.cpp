@@ -4,7 +4,6 @@
 #include "notify/core/CSystemTray.h"
 #include "notify/core/ZmPopupManager.h"
 #include "notify/toasters/ZmHtm_Popup.h"
-#include "scan/RunningScanTracker.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "win32/Window.h"
 
@@ -20,8 +19,6 @@ void AppScanToasterHost::CloseVisibleScanToaster(bool animate, UINT holdMillisec
     popup->StartClose(animate, holdMilliseconds);
   }
 }
-
-void AppScanToasterHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
 
 void AppScanToasterHost::ShowScanResults(const std::u16string& view, const std::u16string& session) {
   ZmDlg_ScanResults results(&tray_);

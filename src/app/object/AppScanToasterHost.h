@@ -6,21 +6,21 @@
 #include "scan/ui/ScanToasterHost.h"
 
 class CSystemTray;
-class RunningScanTracker;
+class RunningScanRefresh;
 class ZmPopupManager;
 
 class AppScanToasterHost final : public ScanToasterHost {
  public:
-  AppScanToasterHost(ZmPopupManager& popups, RunningScanTracker& scanTracker, CSystemTray& tray)
+  AppScanToasterHost(ZmPopupManager& popups, RunningScanRefresh& scanTracker, CSystemTray& tray)
       : popups_(popups), scanTracker_(scanTracker), tray_(tray) {}
 
   void CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) override;
-  void RefreshRunningScanTracker() override;
+  RunningScanRefresh& ScanTracker() override { return scanTracker_; }
   void ShowScanResults(const std::u16string& view, const std::u16string& session) override;
   void RunCommand(const std::u16string& command) override;
 
  private:
   ZmPopupManager& popups_;
-  RunningScanTracker& scanTracker_;
+  RunningScanRefresh& scanTracker_;
   CSystemTray& tray_;
 };

@@ -5,19 +5,19 @@
 
 #include "scan/ui/ScanWindowHost.h"
 
-class ApplicationIcons;
-class RunningScanTracker;
+class ProgramIcons;
+class RunningScanRefresh;
 
 class AppScanWindowHost final : public ScanWindowHost {
  public:
-  AppScanWindowHost(RunningScanTracker& scanTracker, const ApplicationIcons& icons)
+  AppScanWindowHost(RunningScanRefresh& scanTracker, const ProgramIcons& icons)
       : scanTracker_(scanTracker), icons_(icons) {}
 
   bool AutoOpensScanResults() override;
-  void RefreshRunningScanTracker() override;
-  HICON ApplicationIcon(WPARAM size) const override;
+  RunningScanRefresh& ScanTracker() override { return scanTracker_; }
+  const ProgramIcons& Icons() const override { return icons_; }
 
  private:
-  RunningScanTracker& scanTracker_;
-  const ApplicationIcons& icons_;
+  RunningScanRefresh& scanTracker_;
+  const ProgramIcons& icons_;
 };

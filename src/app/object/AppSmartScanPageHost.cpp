@@ -4,8 +4,6 @@
 
 #include "browsercleanup/ScanBrowsers.h"
 #include "htmlui/ZmAppContext.h"
-#include "htmlui/resources/UIApp.h"
-#include "scan/RunningScanTracker.h"
 #include "scan/smartscan/stages/ScanDust.h"
 #include "scan/smartscan/stages/ScanForUpdates.h"
 #include "scan/smartscan/stages/ScanHomeDevice.h"
@@ -29,11 +27,4 @@ SmartScanSharedState::Stage AppSmartScanPageHost::MakeStage(SmartScanStageKind k
       break;
   }
   return std::make_shared<ScanDust>(stages_);
-}
-
-void AppSmartScanPageHost::RefreshRunningScanTracker() { scanTracker_.Refresh(); }
-
-void AppSmartScanPageHost::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                                      const std::u16string& label) {
-  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
 }

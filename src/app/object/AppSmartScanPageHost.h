@@ -5,24 +5,22 @@
 
 #include "scan/ui/SmartScanPageHost.h"
 
-class RunningScanTracker;
+class RunningScanRefresh;
 struct SmartScanHost;
-class UIApp;
 class ZmAppContext;
 
 class AppSmartScanPageHost final : public SmartScanPageHost {
  public:
-  AppSmartScanPageHost(ZmAppContext& context, UIApp& ui, RunningScanTracker& scanTracker, SmartScanHost& stages)
+  AppSmartScanPageHost(ZmAppContext& context, UsageTracker& ui, RunningScanRefresh& scanTracker, SmartScanHost& stages)
       : context_(context), ui_(ui), scanTracker_(scanTracker), stages_(stages) {}
 
   SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) override;
-  void RefreshRunningScanTracker() override;
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override;
+  RunningScanRefresh& ScanTracker() override { return scanTracker_; }
+  UsageTracker& Tracker() override { return ui_; }
 
  private:
   ZmAppContext& context_;
-  UIApp& ui_;
-  RunningScanTracker& scanTracker_;
+  UsageTracker& ui_;
+  RunningScanRefresh& scanTracker_;
   SmartScanHost& stages_;
 };

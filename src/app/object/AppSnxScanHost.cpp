@@ -6,7 +6,6 @@
 #include "app/object/AppFrameHost.h"
 #include "app/object/NotificationHost.h"
 #include "app/object/SettingsLaunchRequest.h"
-#include "htmlui/ZmAppServices.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/SandboxAlertHandlers.h"
 #include "notify/alerts/SandboxAlertHost.h"
@@ -38,5 +37,3 @@ INT_PTR AppSnxScanHost::RunAutoSandboxSettings() {
   settings.frameId = SettingsWindowKindOf(kSettingsDialog).frameId;
   return settings.DoModalPageWithArgs(kSettingsDialog, {});
 }
-
-void AppSnxScanHost::OnSettingsSaved() { services_.OnSettingsSaved(); }

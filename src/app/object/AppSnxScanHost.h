@@ -21,7 +21,7 @@ class AppSnxScanHost final : public SnxScanHost {
   void ShowMalwareBlocked(const std::u16string& fileName, int32_t result) override;
   bool PassSettingsGate(UINT area) override;
   INT_PTR RunAutoSandboxSettings() override;
-  void OnSettingsSaved() override;
+  ZmAppServices& Services() override { return services_; }
 
  private:
   ZmAppContext& context_;

@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "app/base/runtime/TaskPool.h"
+#include "app/object/ApplicationIcons.h"
 #include "htmlui/ZmAppContext.h"
+#include "htmlui/resources/UIApp.h"
 #include "notify/core/CSystemTray.h"
+#include "scan/RunningScanTracker.h"
 
 AppSubsystemHosts::AppSubsystemHosts(const AppHostSources& sources)
     : context(sources.context),

@@ -3,7 +3,6 @@
 #include "app/object/BaseShieldNames.h"
 #include "app/object/ProgramModulePath.h"
 #include "app/object/SettingsPasswordQuestion.h"
-#include "htmlui/ZmAppContext.h"
 #include "suite/base/Base.h"
 
 namespace {
@@ -11,8 +10,6 @@ namespace {
 constexpr DWORD kLanguageOfBase = 1;
 
 }  // namespace
-
-CZemroUtil& AppThreatAlertHost::Util() { return context_.Util(); }
 
 std::u16string AppThreatAlertHost::ShieldDisplayName(LPCWSTR shield) { return BaseShieldDisplayName(shield); }
 

@@ -1,25 +1,21 @@
 #pragma once
 
-// The threat handlers' host in the running program: the context's utility object, the base library's shield
-// names and language, and the tray window, which runs the settings-password prompt.
+// The threat handlers' host in the running program: the base library's shield names and language, and the
+// tray window, which runs the settings-password prompt.
 
 #include "crt/WinTypes.h"
 #include "notify/alerts/ThreatAlertHost.h"
 
-class ZmAppContext;
-
 class AppThreatAlertHost final : public ThreatAlertHost {
  public:
   // `trayWindow` null: the tray is not up, so the prompt is not shown.
-  AppThreatAlertHost(ZmAppContext& context, HWND trayWindow) : context_(context), trayWindow_(trayWindow) {}
+  explicit AppThreatAlertHost(HWND trayWindow) : trayWindow_(trayWindow) {}
 
-  CZemroUtil& Util() override;
   std::u16string ShieldDisplayName(LPCWSTR shield) override;
   DWORD BaseLanguage() override;
   std::u16string ModulePath() override;
   int32_t AskSettingsPassword(UINT area) override;
 
  private:
-  ZmAppContext& context_;
   HWND trayWindow_;
 };

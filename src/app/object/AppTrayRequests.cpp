@@ -104,10 +104,7 @@ class CleanupSettingsDialog final : public ZmDlg_Settings {
 
 }  // namespace
 
-void AppTrayRequests::TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                                 const std::u16string& label) {
-  ui_.TrackEvent(kind, category.c_str(), action.c_str(), label.c_str());
-}
+UsageTracker& AppTrayRequests::Tracker() { return ui_; }
 
 std::shared_ptr<ZmToasterFactory> AppTrayRequests::RemoteToasterFactory(int32_t remoteKind) {
   switch (remoteKind) {

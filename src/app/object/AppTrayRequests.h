@@ -34,8 +34,7 @@ class AppTrayRequests final : public TrayRequestHost {
         popups_(popups),
         frames_(frames) {}
 
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override;
+  UsageTracker& Tracker() override;
   // Kinds 3 and 19 have toasters of their own; the others show as child-frame popups.
   std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) override;
   LRESULT RunRequestedDialog(const TrayDialogRequest& request) override;

@@ -10,11 +10,7 @@
 #include "remotecontent/requests/IpmRequestUrl.h"
 #include "win32/Messages.h"
 
-HWND AppTunnelixHost::MainWindow() { return context_.MainWindowHandle(); }
-
 HWND AppTunnelixHost::VpnTrayWindow() { return vpnTray_.GetSafeHwnd(); }
-
-void AppTunnelixHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
 
 void AppTunnelixHost::PostQueued(HWND window, AppEvent type, const std::any& payload) {
   UiPostQueue::Instance().Post(window, static_cast<int>(EventCode(type)), payload);

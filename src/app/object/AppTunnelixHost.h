@@ -15,9 +15,8 @@ class AppTunnelixHost final : public TunnelixNotificationHost {
   AppTunnelixHost(ZmAppContext& context, TunnelixTray& vpnTray, AppNotifications& notifications)
       : context_(context), vpnTray_(vpnTray), notifications_(notifications) {}
 
-  HWND MainWindow() override;
+  ZmAppContext& Context() override { return context_; }
   HWND VpnTrayWindow() override;
-  void Broadcast(AppEvent event) override;
   void PostQueued(HWND window, AppEvent type, const std::any& payload) override;
   void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   int BuildRemoteAddress(int32_t element, std::u16string& address) override;

@@ -26,8 +26,6 @@ bool AppUpdateAlertHost::HtmlReady() { return parts_.html.htmlReady; }
 
 std::u16string AppUpdateAlertHost::ModulePath() { return ProgramModulePath(); }
 
-void AppUpdateAlertHost::Broadcast(AppEvent event) { context_.BroadcastNotification(event, 0); }
-
 bool AppUpdateAlertHost::IsPasswordProtected(UINT area) { return ::IsPasswordProtected(context_, area); }
 
 int32_t AppUpdateAlertHost::AskSettingsPassword(UINT area) {
@@ -43,7 +41,7 @@ bool AppUpdateAlertHost::IsComponentInstalled(LPCWSTR component) {
 
 bool AppUpdateAlertHost::IsScanRunning() { return parts_.scans.IsTimerRunning(); }
 
-void AppUpdateAlertHost::WakeUiExtensions() { parts_.uiExtensions.Wake(); }
+UiExtensionWake& AppUpdateAlertHost::UiExtensions() { return parts_.uiExtensions; }
 
 void AppUpdateAlertHost::ReloadMainWindow() {
   if (parts_.mainWindow != nullptr) {

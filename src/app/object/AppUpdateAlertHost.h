@@ -33,13 +33,13 @@ class AppUpdateAlertHost final : public UpdateAlertHost {
 
   bool HtmlReady() override;
   std::u16string ModulePath() override;
-  void Broadcast(AppEvent event) override;
+  ZmAppContext& Context() override { return context_; }
   bool IsPasswordProtected(UINT area) override;
   int32_t AskSettingsPassword(UINT area) override;
   int SystemMessageBox(LPCWSTR text, UINT type) override;
   bool IsComponentInstalled(LPCWSTR component) override;
   bool IsScanRunning() override;
-  void WakeUiExtensions() override;
+  UiExtensionWake& UiExtensions() override;
   void ReloadMainWindow() override;
   void AskReboot(bool force) override;
   void RefreshRunningScan() override;

@@ -5,14 +5,12 @@
 
 #include "crt/WinTypes.h"
 #include "gdi/UniqueIcon.h"
-#include "tools/softwareupdater/ProgramIcons.h"
+#include "htmlui/ProgramIcons.h"
 
 class ApplicationIcons final : public ProgramIcons {
  public:
   void Load();
   void Destroy();
-  HICON Big() const { return big_.get(); }
-  HICON Small() const { return small_.get(); }
   // The big icon for ICON_BIG, else the small one.
   HICON ForSize(WPARAM size) const override;
 

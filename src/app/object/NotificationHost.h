@@ -1,7 +1,7 @@
 #pragma once
 
 // What the engine's notification sinks need of the running application: whether the HTML engine has its page
-// pool, the tray window that takes every request, the pool texts of toaster bodies and the popup tracking.
+// pool, and the alert handlers' views of the application, which reach the tray window that takes every request.
 // The sinks run on engine threads, so every operation here may be called from any thread.
 
 #include <memory>
@@ -23,12 +23,6 @@ class NotificationHost {
   virtual ~NotificationHost() = default;
 
   virtual bool HtmlReady() const = 0;
-  // Null before the tray window exists.
-  virtual HWND TrayWindow() const = 0;
-  // False without a pool or such an element.
-  virtual bool PoolElementHtml(LPCWSTR id, std::u16string& html) = 0;
-  // Category "popup", the label as action.
-  virtual void TrackPopup(LPCWSTR label) = 0;
   // The alert handlers' views of the application, made for one call: the tray every family uses and each
   // family's own host. A slot whose handler gets a null one records its name, as the gate tests want.
   virtual std::unique_ptr<AlertTray> MakeAlertTray() = 0;

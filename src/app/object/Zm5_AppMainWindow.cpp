@@ -67,8 +67,8 @@ bool Zm5_App::CreateOwnerWindow() {
   if (notify::CreateWithRetries([this] { return trayWnd_->CreateHidden(); }) == FALSE) {
     return false;
   }
-  trayWnd_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_->Big()));
-  trayWnd_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_->Small()));
+  trayWnd_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_->ForSize(ICON_BIG)));
+  trayWnd_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_->ForSize(ICON_SMALL)));
   return true;
 }
 

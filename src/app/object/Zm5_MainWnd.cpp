@@ -297,8 +297,8 @@ BOOL Zm5_MainWnd::PreTranslateMessage(MSG* message) {
 BOOL Zm5_MainWnd::OnInitDialog() {
   Zm5_Frame::OnInitDialog();
   if (Zm5_App* app = RunningApp()) {
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->Icons().Big()));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->Icons().Small()));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->Icons().ForSize(ICON_BIG)));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->Icons().ForSize(ICON_SMALL)));
   }
   return TRUE;
 }

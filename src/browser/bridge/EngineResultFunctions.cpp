@@ -5,12 +5,13 @@
 
 #include "browser/bridge/JsBridgeHost.h"
 #include "crt/Utf.h"
+#include "htmlui/ZmAppContext.h"
 
 namespace {
 
 IZemroCore* EngineCore() {
   JsBridgeHost* host = GetJsBridgeHost();
-  return host != nullptr ? host->Core() : nullptr;
+  return host != nullptr ? host->Context().Core() : nullptr;
 }
 
 std::string HomeNetworkResults(IZemroCore& core) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the page bridge's functions ask of the running application: the engine, the product's installed parts
-// and conditions, the offers, the switch for potentially unwanted programs, the statistics counters and UI
+// What the page bridge's functions ask of the running application: its context (the engine), the product's installed
+// parts and conditions, the offers, the switch for potentially unwanted programs, the statistics counters and UI
 // values, the tray's command queue, the engine's UI extensions, the message box, the usage tracking and the UI
 // language. The application publishes one for the process; without it no function reaches the application.
 
@@ -10,13 +10,16 @@
 
 #include "crt/WinTypes.h"
 #include "engine/interfaces/IZemroCore.h"
+#include "notify/core/UsageTracker.h"
+
+class ZmAppContext;
 
 class JsBridgeHost {
  public:
   virtual ~JsBridgeHost() = default;
 
-  // Null while the engine is not connected.
-  virtual IZemroCore* Core() = 0;
+  // The application's own context, whose engine is null while it is not connected.
+  virtual ZmAppContext& Context() = 0;
   virtual bool IsComponentInstalled(const std::u16string& component) = 0;
   // True when one of the ";"-separated components is installed.
   virtual bool IsAnyComponentInstalled(const std::u16string& components) = 0;
@@ -37,8 +40,7 @@ class JsBridgeHost {
   virtual DWORD RunUiExtensionCommandAsync(const std::u16string& method, const std::u16string& argument) = 0;
   // Modal, with an OK button only; the user's answer.
   virtual int ShowMessageBox(const std::u16string& text) = 0;
-  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                          const std::u16string& label) = 0;
+  virtual UsageTracker& Tracker() = 0;
   virtual WORD GetUILanguage() = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "browser/bridge/ProgramStatusRecord.h"
 #include "engine/interfaces/IZemroProvider.h"
 #include "engine/interfaces/ProviderStateRecord.h"
+#include "htmlui/ZmAppContext.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void JsGetProduct(const CefRefPtr<CefListValue>&, const CefRefPtr<CefListValue>&
   if (!results) {
     return;
   }
-  IZemroCore* core = host != nullptr ? host->Core() : nullptr;
+  IZemroCore* core = host != nullptr ? host->Context().Core() : nullptr;
   results->SetString(0, CefString(core != nullptr ? ProductWord(core->GetEdition()) : kStarterWord));
 }
 
@@ -114,8 +115,8 @@ void JsGetSecureDNSState(const CefRefPtr<CefListValue>&, const CefRefPtr<CefList
     return;
   }
   const bool installed = host->IsComponentInstalled(kSecureDnsComponent);
-  const std::optional<DWORD> providerState = installed ? SecureDnsProviderState(host->Core()) : std::nullopt;
-  const ProgramStatusRecord status = ReadProgramStatus(host->Core());
+  const std::optional<DWORD> providerState = installed ? SecureDnsProviderState(host->Context().Core()) : std::nullopt;
+  const ProgramStatusRecord status = ReadProgramStatus(host->Context().Core());
   results->SetInt(
       0, SecureDnsState(installed, providerState, StatusUnsigned32(status, status_offsets::kUrgentNotifications)));
 }

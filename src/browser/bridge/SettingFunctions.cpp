@@ -6,6 +6,7 @@
 #include "browser/bridge/BridgeArguments.h"
 #include "browser/bridge/JsBridgeHost.h"
 #include "browser/bridge/PageRequestChecks.h"
+#include "htmlui/ZmAppContext.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr DWORD kSettingTextSize = 4000;
 
 IZemroCore* EngineCore() {
   JsBridgeHost* host = GetJsBridgeHost();
-  return host != nullptr ? host->Core() : nullptr;
+  return host != nullptr ? host->Context().Core() : nullptr;
 }
 
 std::u16string ReadSetting(IZemroCore& core, const std::u16string& url) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/bridge/JsBridgeHost.h"
+#include "htmlui/ZmAppContext.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void Put(JsonTree& tree, const char16_t* key, const std::u16string& value) { tre
 
 IZemroCore* EngineCore() {
   JsBridgeHost* host = GetJsBridgeHost();
-  return host != nullptr ? host->Core() : nullptr;
+  return host != nullptr ? host->Context().Core() : nullptr;
 }
 
 }  // namespace

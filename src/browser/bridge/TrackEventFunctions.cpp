@@ -45,5 +45,6 @@ void JsTrackEvent(const CefRefPtr<CefListValue>& arguments, const CefRefPtr<CefL
     return;
   }
   const int32_t kind = TextArgument(arguments, 0) == u"view" ? kPageView : kClick;
-  host->TrackEvent(kind, TrackEventCategory(window.GetUrl()), TextArgument(arguments, 1), u"");
+  host->Tracker().TrackEvent(kind, TrackEventCategory(window.GetUrl()).c_str(), TextArgument(arguments, 1).c_str(),
+                             u"");
 }

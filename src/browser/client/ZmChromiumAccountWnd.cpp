@@ -13,6 +13,7 @@
 #include "engine/ProductEnvironment.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool ZmChromiumAccountWnd::OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, C
 
 // The request's other headers stay: the portal's own requests need theirs (a form's content type among them).
 void ZmChromiumAccountWnd::AddIdentificationHeaders(const CefRefPtr<CefRequest>& request) const {
-  IZemroCore* core = host_.Core();
+  IZemroCore* core = host_.Context().Core();
   ProductEnvironment environment;
   environment.Load();
   CefHeaderMap headers;

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/base/testing/OfflineContext.h"
 #include "browsercleanup/BrowserCleanupHost.h"
+#include "htmlui/ProgramIcons.h"
 #include "win32/Messages.h"
 
 namespace bcutest {
@@ -24,15 +26,9 @@ struct PageRequest {
   std::u16string suffix;
 };
 
-class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
+class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost, public ProgramIcons {
  public:
-  // The schedule asks for the engine first, once per check of it: so the calls count the checks.
-  IZemroCore* Core() override {
-    const std::lock_guard guard(lock_);
-    ++engineQueries_;
-    changed_.notify_all();
-    return core;
-  }
+  ZmAppContext& Context() override { return context_; }
 
   void PostWorkerTask(std::function<void()> task) override {
     const std::lock_guard guard(lock_);
@@ -46,7 +42,9 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
     return answer;
   }
 
-  HICON ApplicationIcon(WPARAM size) override { return size == ICON_BIG ? bigIcon : smallIcon; }
+  // The host is its own icons.
+  const ProgramIcons& Icons() override { return *this; }
+  HICON ForSize(WPARAM size) const override { return size == ICON_BIG ? bigIcon : smallIcon; }
 
   size_t PostedTasks() {
     const std::lock_guard guard(lock_);
@@ -84,6 +82,24 @@ class RecordingCleanupHost final : public browsercleanup::BrowserCleanupHost {
   HICON smallIcon = nullptr;
 
  private:
+  // The schedule asks the context for the engine first, once per check of it: so the calls count the checks.
+  class CountingContext final : public apptest::OfflineContext {
+   public:
+    explicit CountingContext(RecordingCleanupHost& host) : host_(host) {}
+    IZemroCore* Core() const override { return host_.CountEngineQuery(); }
+
+   private:
+    RecordingCleanupHost& host_;
+  };
+
+  IZemroCore* CountEngineQuery() {
+    const std::lock_guard guard(lock_);
+    ++engineQueries_;
+    changed_.notify_all();
+    return core;
+  }
+
+  CountingContext context_{*this};
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<std::function<void()>> tasks_;

@@ -9,9 +9,10 @@
 
 #include "crt/WinTypes.h"
 #include "htmlui/resources/ResourceLoader.h"
+#include "notify/core/UsageTracker.h"
 #include "remotecontent/services/Loggers.h"
 
-class UIApp {
+class UIApp : public UsageTracker {
  public:
   // Without a loader the default one is made (which throws when the program's path cannot be read).
   explicit UIApp(std::unique_ptr<kdw::common_ui::ResourceLoader> loader = nullptr);
@@ -37,8 +38,7 @@ class UIApp {
   virtual std::u16string GetAppDataFolder();
   // A Windows language id (LANGID).
   virtual WORD GetUILanguage();
-  // Queues kind, "/" + category + "/" + action and label for the loggers while their worker runs.
-  virtual int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label);
+  int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) override;
 
   // The ISO 639 name of the UI language; "tw" for Traditional Chinese (1028), "en" when the system has none.
   std::u16string GetLanguageCode();

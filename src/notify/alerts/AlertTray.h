@@ -1,15 +1,17 @@
 #pragma once
 
-// What every family of alert handlers needs of the running application: the engine, the texts of the language
-// module and the page pool, and the tray window, which shows their toasters, dialogs and message boxes and takes
-// their requests. The handlers run on an engine thread and reach windows only through the tray window.
+// What every family of alert handlers needs of the running application: its context (the engine, the utility
+// object, the broadcast), the texts of the language module and the page pool, and the tray window, which shows their
+// toasters, dialogs and message boxes and takes their requests. The handlers run on an engine thread and reach windows
+// only through the tray window.
 
 #include <cstdint>
 #include <string>
 
 #include "crt/WinTypes.h"
+#include "notify/core/UsageTracker.h"
 
-class IZemroCore;
+class ZmAppContext;
 class ZmPopupMessageParams;
 struct AlertTexts;
 
@@ -35,8 +37,8 @@ class AlertTray {
  public:
   virtual ~AlertTray() = default;
 
-  // Null while the engine is not connected.
-  virtual IZemroCore* Core() = 0;
+  // The application's own context, whose engine is null while it is not connected.
+  virtual ZmAppContext& Context() = 0;
   // False until the tray window can take requests.
   virtual bool TrayReady() = 0;
   // The page pool's element of that id; empty when there is none.
@@ -53,6 +55,9 @@ class AlertTray {
   // False when it could not be posted; what the message carries then stays the caller's.
   virtual bool PostToTray(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-  // Reports a popup's tracking label (category "popup").
-  virtual void TrackPopup(LPCWSTR label) = 0;
+  // Where the popups' tracking labels go (category "popup").
+  virtual UsageTracker& Tracker() = 0;
 };
+
+// Reports a popup's tracking label, as the action of category "popup".
+inline void TrackPopup(AlertTray& tray, LPCWSTR label) { tray.Tracker().TrackEvent(0, u"popup", label, u""); }

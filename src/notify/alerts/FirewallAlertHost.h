@@ -7,9 +7,8 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "notify/core/AppEvent.h"
 
-class IZemroFirewall;
+class ZmAppContext;
 
 // The web shield's question about a certificate with problems: the engine's values in its order and the
 // problems text; the dialog fills the answer (1 accept) and remember (non-zero: keep the decision).
@@ -29,10 +28,9 @@ class FirewallAlertHost {
  public:
   virtual ~FirewallAlertHost() = default;
 
-  // Null without the firewall.
-  virtual IZemroFirewall* Firewall() = 0;
-  // The event to every page and the tray window.
-  virtual void Broadcast(AppEvent event) = 0;
+  // The application's own context: its firewall (null without one) and the broadcast to every page and the tray
+  // window.
+  virtual ZmAppContext& Context() = 0;
   // True unless a remote terminal session's user refuses; owned by the tray window.
   virtual bool ConfirmInRemoteSession() = 0;
   // The certificate dialog (alert kind 8) on the SSL exception page, modally through the tray window; the

@@ -9,6 +9,7 @@
 #include "engine/interfaces/AuthorizationAndProfileRecords.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/ZfwRecords.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/FirewallAlertHost.h"
 #include "notify/alerts/HandlerAnswers.h"
@@ -184,7 +185,7 @@ int OnFirewallQuestion(AlertTray& tray, ZfwQuestion* question, const ZfwAppInfo*
 }
 
 int OnFirewallSettingsChanged(FirewallAlertHost& host) {
-  host.Broadcast(AppEvent::kFirewallChanged);
+  host.Context().BroadcastNotification(AppEvent::kFirewallChanged, 0);
   return 0;
 }
 
@@ -201,10 +202,10 @@ int OnNetworkDetected(AlertTray& tray, FirewallAlertHost& host, ZfwNetworkProfil
   if (mode == kProfileModePublic && !host.ConfirmInRemoteSession()) {
     return kUserCancelled;
   }
-  if (IZemroFirewall* firewall = host.Firewall()) {
+  if (IZemroFirewall* firewall = host.Context().Firewall()) {
     firewall->SetMode(static_cast<DWORD>(mode));
   }
-  host.Broadcast(AppEvent::kFirewallChanged);
+  host.Context().BroadcastNotification(AppEvent::kFirewallChanged, 0);
   return 0;
 }
 
@@ -220,18 +221,18 @@ int OnFirewallProfileChanged(AlertTray& tray, FirewallAlertHost& host, const Zfw
   recipe.title = tray.String(400);
   recipe.body = PoolToasterBody(tray, u"fw_profile_change", values);
   SendToasterRequest(tray, recipe);
-  host.Broadcast(AppEvent::kFirewallChanged);
+  host.Context().BroadcastNotification(AppEvent::kFirewallChanged, 0);
   return 0;
 }
 
 int OnFirewallStateChanged(FirewallAlertHost& host) {
-  host.Broadcast(AppEvent::kFirewallStateChanged);
+  host.Context().BroadcastNotification(AppEvent::kFirewallStateChanged, 0);
   return 0;
 }
 
 int OnFirewallRuleApplied(AlertTray& tray, FirewallAlertHost& host, DWORD word1, DWORD word2, DWORD word3, DWORD word4,
                           int32_t kind) {
-  IZemroFirewall* firewall = host.Firewall();
+  IZemroFirewall* firewall = host.Context().Firewall();
   if (firewall == nullptr || (kind != 1 && kind != 2)) {
     return 0;
   }

@@ -11,11 +11,13 @@
 #include "crt/LastError.h"
 #include "crt/Utf.h"
 #include "engine/UrlEncode.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/RemoteContentAlertHost.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/PopupDurations.h"
+#include "notify/core/PopupSink.h"
 #include "notify/core/TrayRequestRecords.h"
 #include "notify/core/TrayWindowMessages.h"
 #include "notify/core/ZmPopupMessageParams.h"
@@ -206,9 +208,9 @@ void ShowRemoteToasterTask(AlertTray& tray, RemoteContentAlertHost& host, int32_
   request.templateId = kRemoteToasterTemplate;
   request.contentRef = AppendUrlSuffix(address, urlSuffix).c_str();
   request.factory = GetPopupWithChildFrameFactory();
-  request.lifeTimeSeconds = GetRemotePopupDuration(tray.Core(), element);
+  request.lifeTimeSeconds = GetRemotePopupDuration(tray.Context().Core(), element);
   request.deferrable = 0;
-  host.ShowOrQueuePopup(request);
+  host.Popups().ShowOrQueue(request);
 }
 
 DWORD GetRemoteContentUrl(RemoteContentAlertHost& host, LPWSTR address, int32_t element) {

@@ -7,6 +7,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/AlertTray.h"
@@ -30,7 +31,7 @@ std::u16string Decimal(int64_t value) { return crt::Utf8ToUtf16(std::to_string(v
 
 bool ShowsScanProgress(AlertTray& tray) {
   int32_t show = 0;
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   return core != nullptr && core->GetPropertyInt(settings_keys::kAutoSandboxShowProgress, &show) == 0 && show != 0;
 }
 
@@ -88,7 +89,7 @@ int OnAutoSandboxScanStarted(AlertTray& tray, DWORD value1, DWORD value2, DWORD 
   request.SetFactory(std::make_shared<ToasterSnxScan>(record));
   request.ownerId = static_cast<int32_t>(ownerId);
   tray.ShowToaster(request);
-  tray.TrackPopup(u"autosnx_scan");
+  TrackPopup(tray, u"autosnx_scan");
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "crt/Utf.h"
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/HtmlEscape.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/AlertTray.h"
@@ -63,7 +64,7 @@ uint32_t OutcomeOf(const ZmFoundItem& item) { return item.typeWord >> kFoundItem
 
 // The offer the engine wants made once the toaster closes.
 int32_t RecordItemActions(AlertTray& tray, const ZmDetectionEvent& event, const AlertTexts& texts) {
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   if (core == nullptr) {
     return 0;
   }
@@ -83,7 +84,7 @@ int32_t RecordItemActions(AlertTray& tray, const ZmDetectionEvent& event, const 
 
 bool NetworkPopupsOff(AlertTray& tray) {
   int32_t show = 1;
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   return core != nullptr &&
          core->GetProviderPropertyInt(u"NetworkShield", settings_keys::kNetworkShieldShowPopup, &show) == 0 &&
          show == 0;
@@ -95,10 +96,10 @@ struct ShieldButtons {
   LPCWSTR trackingLabel = nullptr;
 };
 
-ShieldButtons ButtonsOfShield(AlertTray& tray, ThreatAlertHost& host, std::u16string_view shield, uint32_t kindFlags) {
+ShieldButtons ButtonsOfShield(AlertTray& tray, std::u16string_view shield, uint32_t kindFlags) {
   ShieldButtons buttons;
   if (shield == u"FileSystemShield") {
-    if (IsGuestAccessAllowed(tray.Core(), host.Util()) && (kindFlags & kKindsExcludable) != 0) {
+    if (IsGuestAccessAllowed(tray.Context().Core(), tray.Context().Util()) && (kindFlags & kKindsExcludable) != 0) {
       buttons.flags = kExcludeButton;
     }
     buttons.trackingLabel = u"fs_virus";
@@ -119,8 +120,7 @@ ShieldButtons ButtonsOfShield(AlertTray& tray, ThreatAlertHost& host, std::u16st
   return buttons;
 }
 
-int ShowThreatToaster(AlertTray& tray, ThreatAlertHost& host, const ZmDetectionEvent& event, AlertTexts& texts,
-                      LPCWSTR callerText) {
+int ShowThreatToaster(AlertTray& tray, const ZmDetectionEvent& event, AlertTexts& texts, LPCWSTR callerText) {
   const ZmFoundItem& item = *event.item;
   const std::u16string format = tray.PoolText(u"popup_virus_blocked");
   const std::u16string title = ThreatTitle(tray, texts.kindText);
@@ -134,7 +134,7 @@ int ShowThreatToaster(AlertTray& tray, ThreatAlertHost& host, const ZmDetectionE
   const bool chestItem = OutcomeOf(item) == kFoundItemMovedToChest;
   int32_t flags = chestItem || (item.kindFlags & kKindPotentiallyUnwanted) != 0 ? kSubmitButton : 0;
   flags |= RecordItemActions(tray, event, texts);
-  const ShieldButtons buttons = ButtonsOfShield(tray, host, Text(event.shield), item.kindFlags);
+  const ShieldButtons buttons = ButtonsOfShield(tray, Text(event.shield), item.kindFlags);
   if (!buttons.show) {
     return 0;
   }
@@ -210,7 +210,7 @@ int OnVirusBlocked(AlertTray& tray, ThreatAlertHost& host, ZmDetectionEvent* eve
     ShowAlert(tray, u"IDR_HTM_DIALOG_ALERT_VIR_FOUND", kVirusFoundAlert, event, &texts);
     return 0;
   }
-  return ShowThreatToaster(tray, host, *event, texts, callerText);
+  return ShowThreatToaster(tray, *event, texts, callerText);
 }
 
 int OnRootkitOrSuspiciousFound(AlertTray& tray, ZmFoundItemsRecord* record) {

@@ -8,13 +8,10 @@
 
 #include "crt/WinTypes.h"
 
-class CZemroUtil;
-
 class ThreatAlertHost {
  public:
   virtual ~ThreatAlertHost() = default;
 
-  virtual CZemroUtil& Util() = 0;
   // The base library's display name of a shield; empty when it has none.
   virtual std::u16string ShieldDisplayName(LPCWSTR shield) = 0;
   // The base library's language (1033 for English).

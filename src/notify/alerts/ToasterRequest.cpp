@@ -35,7 +35,7 @@ LRESULT SendToasterRequest(AlertTray& tray, const ToasterRecipe& recipe) {
   }
   const LRESULT answer = tray.ShowToaster(MakeToasterRequest(recipe));
   if (!recipe.trackingLabel.empty()) {
-    tray.TrackPopup(recipe.trackingLabel.c_str());
+    TrackPopup(tray, recipe.trackingLabel.c_str());
   }
   return answer;
 }

@@ -8,6 +8,7 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroNotification.h"
 #include "engine/interfaces/SettingNames.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/core/TrayWindowMessages.h"
@@ -80,7 +81,7 @@ bool IsNetworkFiltered(int32_t type) { return type == 10 || type == 11; }
 
 int32_t RemoteToasterSeconds(AlertTray& tray) {
   int32_t seconds = kDefaultRemoteToasterSeconds;
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   if (core == nullptr || core->GetPropertyInt(settings_keys::kPopupDurationBlue, &seconds) != 0) {
     seconds = kDefaultRemoteToasterSeconds;
   }
@@ -180,12 +181,12 @@ DWORD OnTunnelixAccountChanged(TunnelixNotificationHost& host) {
 }
 
 DWORD OnTunnelixStateChanged(TunnelixNotificationHost& host) {
-  host.Broadcast(AppEvent::kTunnelixStateChanged);
+  host.Context().BroadcastNotification(AppEvent::kTunnelixStateChanged, 0);
   return 0;
 }
 
 DWORD OnTunnelixServerChanged(TunnelixNotificationHost& host, const engine::_vpnTunnelixServer* server) {
-  const HWND window = host.MainWindow();
+  const HWND window = host.Context().MainWindowHandle();
   if (window != nullptr && server != nullptr) {
     host.PostQueued(window, AppEvent::kTunnelixServer, std::any(*server));
   }
@@ -200,7 +201,7 @@ DWORD OnTunnelixEvent(TunnelixNotificationHost& host, int32_t state) {
 }
 
 DWORD OnTunnelixStatusChanged(TunnelixNotificationHost& host, const engine::_vpnStatus* status) {
-  const HWND window = host.MainWindow();
+  const HWND window = host.Context().MainWindowHandle();
   if (window != nullptr && status != nullptr) {
     host.PostQueued(window, AppEvent::kTunnelixStatus, std::any(*status));
   }
@@ -218,7 +219,7 @@ DWORD OnTunnelixAutoConnectEvent(TunnelixNotificationHost& host, AlertTray& tray
 }
 
 DWORD OnTunnelixError(TunnelixNotificationHost& host, AlertTray& tray, int32_t noToaster, int32_t errorCode) {
-  if (const HWND window = host.MainWindow()) {
+  if (const HWND window = host.Context().MainWindowHandle()) {
     host.PostQueued(window, AppEvent::kTunnelixError, std::any(errorCode));
   }
   if (noToaster != 0 || !tray.TrayReady()) {

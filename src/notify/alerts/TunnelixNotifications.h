@@ -14,17 +14,17 @@
 #include "notify/core/AppEvent.h"
 
 class AlertTray;
+class ZmAppContext;
 
 // What the VPN's handlers need of the application beyond the alert tray.
 class TunnelixNotificationHost {
  public:
   virtual ~TunnelixNotificationHost() = default;
 
-  // Null while the main window has no window handle.
-  virtual HWND MainWindow() = 0;
+  // The application's own context: the broadcast, and the main window's handle (null while it has none).
+  virtual ZmAppContext& Context() = 0;
   // Null while there is no VPN tray window.
   virtual HWND VpnTrayWindow() = 0;
-  virtual void Broadcast(AppEvent event) = 0;
   // A copy of the payload goes through the cross-thread queue to the window.
   virtual void PostQueued(HWND window, AppEvent type, const std::any& payload) = 0;
   virtual void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;

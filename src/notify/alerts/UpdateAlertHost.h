@@ -7,7 +7,9 @@
 #include <string>
 
 #include "crt/WinTypes.h"
-#include "notify/core/AppEvent.h"
+
+class UiExtensionWake;
+class ZmAppContext;
 
 class UpdateAlertHost {
  public:
@@ -16,8 +18,8 @@ class UpdateAlertHost {
   // The HTML engine has its page pool.
   virtual bool HtmlReady() = 0;
   virtual std::u16string ModulePath() = 0;
-  // The event to every page and the tray window.
-  virtual void Broadcast(AppEvent event) = 0;
+  // The application's own context, whose broadcast reaches every page and the tray window.
+  virtual ZmAppContext& Context() = 0;
   virtual bool IsPasswordProtected(UINT area) = 0;
   // The settings-password gate for that area, asked on the tray window's thread: 1 when the user may go on.
   virtual int32_t AskSettingsPassword(UINT area) = 0;
@@ -25,8 +27,8 @@ class UpdateAlertHost {
   virtual int SystemMessageBox(LPCWSTR text, UINT type) = 0;
   virtual bool IsComponentInstalled(LPCWSTR component) = 0;
   virtual bool IsScanRunning() = 0;
-  // The UI-extension poller looks for events at once.
-  virtual void WakeUiExtensions() = 0;
+  // The UI-extension poller, woken to look for events at once.
+  virtual UiExtensionWake& UiExtensions() = 0;
   // The main window reloads its page, when there is one.
   virtual void ReloadMainWindow() = 0;
   // Once the application is up and no reboot question is open, asks about the reboot the engine wants.

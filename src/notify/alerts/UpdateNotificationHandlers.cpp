@@ -12,6 +12,7 @@
 #include "engine/interfaces/SettingNames.h"
 #include "fs/Directories.h"
 #include "fs/Files.h"
+#include "htmlui/ZmAppContext.h"
 #include "notify/alerts/AlertTray.h"
 #include "notify/alerts/HandlerAnswers.h"
 #include "notify/alerts/RemoteContentHandlers.h"
@@ -19,6 +20,7 @@
 #include "notify/alerts/ToasterRequest.h"
 #include "notify/alerts/UpdateAlertHost.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "notify/core/UiExtensionWake.h"
 #include "settings/ZmConsentRequest.h"
 
 namespace {
@@ -57,7 +59,7 @@ constexpr std::array kUpdateToasters{
 };
 
 int32_t ReadInt(AlertTray& tray, const char16_t* url, int32_t fallback) {
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   int32_t value = fallback;
   if (core == nullptr || core->GetPropertyInt(url, &value) != 0) {
     return fallback;
@@ -90,11 +92,11 @@ int ShowUpdateToaster(AlertTray& tray, const UpdateToaster& toaster) {
 }
 
 int OnDefinitionsUpdated(AlertTray& tray, UpdateAlertHost& host) {
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   if (core != nullptr && core->ReloadUiExtensions(0) == 0) {
-    host.WakeUiExtensions();
+    host.UiExtensions().Wake();
   }
-  tray.TrackPopup(u"vps_updated");
+  TrackPopup(tray, u"vps_updated");
   tray.SendToTray(WM_ZM_SHOW_REMOTE_TOASTER, kDefinitionsUpdatedElement, kDefinitionsUpdatedToaster);
   return 1;
 }
@@ -156,7 +158,7 @@ int OnAuthorizationRequest(AlertTray& tray, UpdateAlertHost& host, ZmAuthorizati
     allowed = AskConsent(tray, *request) == kAuthorizationAllowed;
   }
   if (!allowed && (kind == kAuthorizationShieldsOff || kind == kAuthorizationUninstall)) {
-    host.Broadcast(AppEvent::kProtectionChanged);
+    host.Context().BroadcastNotification(AppEvent::kProtectionChanged, 0);
   }
   request->answer = allowed ? kAuthorizationAllowed : 0;
   return request->answer;
@@ -189,7 +191,7 @@ int OnLanguageChanged(AlertTray& tray, int32_t languageId) {
   if (!tray.TrayReady()) {
     return kTrayNotUp;
   }
-  if (IZemroCore* core = tray.Core()) {
+  if (IZemroCore* core = tray.Context().Core()) {
     core->SetPropertyInt(settings_keys::kUiLanguage, languageId);
   }
   tray.SendToTray(WM_ZM_LOAD_LANGUAGE, 0, languageId);
@@ -229,7 +231,7 @@ int OnRebootRequest(UpdateAlertHost& host, int32_t flag) {
 
 int OnTasksChanged(UpdateAlertHost& host) {
   if (host.HtmlReady()) {
-    host.Broadcast(AppEvent::kTasksChanged);
+    host.Context().BroadcastNotification(AppEvent::kTasksChanged, 0);
     host.RefreshRunningScan();
   }
   return 0;
@@ -237,7 +239,7 @@ int OnTasksChanged(UpdateAlertHost& host) {
 
 int OnComponentsChanged(UpdateAlertHost& host) {
   host.RefreshComponents();
-  host.Broadcast(AppEvent::kStatusChanged);
+  host.Context().BroadcastNotification(AppEvent::kStatusChanged, 0);
   return 0;
 }
 
@@ -266,7 +268,7 @@ int OnExplorerScanRequest(AlertTray& tray, LPCWSTR pathList) {
 
 DWORD GetStatusSummary(AlertTray& tray, UpdateAlertHost& host, int32_t* isProtected, LPWSTR text, LPWSTR stateText,
                        int32_t* state, int32_t* flag, LPWSTR text6, LPWSTR text7, LPWSTR text8) {
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   if (core == nullptr) {
     return kCoreInterfaceMissing;
   }
@@ -293,7 +295,7 @@ DWORD GetStatusSummary(AlertTray& tray, UpdateAlertHost& host, int32_t* isProtec
 }
 
 DWORD IsRefreshNeeded(AlertTray& tray, UpdateAlertHost& host, DWORD& previousQuery, int32_t* needed) {
-  IZemroCore* core = tray.Core();
+  IZemroCore* core = tray.Context().Core();
   const bool refresh = host.IsScanRunning() || (core != nullptr && core->GetStateChangeTick() >= previousQuery);
   if (needed != nullptr) {
     *needed = refresh ? 1 : 0;

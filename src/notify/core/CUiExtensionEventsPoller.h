@@ -19,10 +19,11 @@
 #include "engine/interfaces/IZemroCore.h"
 #include "engine/interfaces/IZemroFirewall.h"
 #include "engine/interfaces/UiExtensionRecords.h"
+#include "notify/core/UiExtensionWake.h"
 #include "notify/core/ZmPopupEventHandler.h"
 #include "win32/UniqueHandle.h"
 
-class CUiExtensionEventsPoller : public ZmPopupEventHandler {
+class CUiExtensionEventsPoller : public ZmPopupEventHandler, public UiExtensionWake {
  public:
   // The next poll without an event.
   static constexpr DWORD kIdlePollInterval = 600000;
@@ -54,8 +55,7 @@ class CUiExtensionEventsPoller : public ZmPopupEventHandler {
   // Blocks until every method call started so far has ended.
   void WaitForMethodCalls();
 
-  // Polls at once and restarts the time until the next reload check, as after a reload of the extensions.
-  void Wake();
+  void Wake() override;
 
   // The popup's answer.
   void OnResult(const ZmPopupResult& result, int reserved) override;

@@ -8,6 +8,7 @@
 
 #include "crt/WinTypes.h"
 #include "mfc/CString.h"
+#include "notify/core/UsageTracker.h"
 
 class ZmRemoteContentDialogParams;
 
@@ -26,8 +27,8 @@ class PopupHost {
   // The engine answered exactly 1.
   virtual bool IsSilentMode() = 0;
   virtual bool IsPresentationOrFullscreen() = 0;
-  // Reports that a request was dropped for silent mode or full screen.
-  virtual void TrackSuppressed() = 0;
+  // Where a request dropped for silent mode or full screen is reported.
+  virtual UsageTracker& Tracker() = 0;
   // The content address of the element; false when none can be built.
   virtual bool BuildRequestUrl(int32_t elementId, CString& address) = 0;
   // Runs the dialog for the request, whose `dialogText` holds the full address, until it closes; throws when

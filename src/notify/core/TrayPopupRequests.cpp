@@ -78,7 +78,7 @@ LRESULT TrayPopupRequests::ShowRemoteToaster(int32_t elementId, int32_t remoteKi
     request.deferrable = 0;
     request.showInSilentMode = 1;
   }
-  host_.TrackEvent(0, u"popup", u"submitted: " + element, u"");
+  host_.Tracker().TrackEvent(0, u"popup", (u"submitted: " + element).c_str(), u"");
   popups_.ShowOrQueue(request);
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "crt/WinTypes.h"
 #include "notify/core/TrayRequestRecords.h"
+#include "notify/core/UsageTracker.h"
 #include "notify/core/ZmToasterFactory.h"
 
 // The alert handlers' record, which only the program's side reads.
@@ -25,8 +26,8 @@ class TrayRequestHost {
  public:
   virtual ~TrayRequestHost() = default;
 
-  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                          const std::u16string& label) = 0;
+  // Where the submitted popups are reported.
+  virtual UsageTracker& Tracker() = 0;
   // The factory of a remote-content toaster of that remote kind.
   virtual std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) = 0;
   // Runs the dialog of a checked request, parented to the desktop: modal, its result; modeless, its window

@@ -67,7 +67,7 @@ bool ZmPopupManager::IsSuppressed(const ZmPopupParams& request) const {
 }
 
 void ZmPopupManager::Suppress(const ZmPopupParams& request) {
-  host_->TrackSuppressed();
+  host_->Tracker().TrackEvent(0, u"popup", u"popup_suppressed - silent mode or full screen", u"");
   // A requester waiting for the popup's answer would otherwise wait for ever.
   TellClosed(request.eventHandler, kPopupClosedShowError);
 }

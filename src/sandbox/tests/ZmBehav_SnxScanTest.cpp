@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/testing/ContextApp.h"
+#include "app/base/testing/OfflineServices.h"
 #include "crt/Clock.h"
 #include "hlengine/testing/TestInput.h"
 #include "htmlui/elements/FindFirstMatchingDeep.h"
@@ -49,7 +50,7 @@ class RecordingSnxScanHost final : public SnxScanHost {
     ++settingsShown;
     return settingsAnswer;
   }
-  void OnSettingsSaved() override { ++settingsSaved; }
+  ZmAppServices& Services() override { return services_; }
 
   std::vector<std::u16string> blocked;
   std::vector<UINT> gateAreas;
@@ -59,7 +60,18 @@ class RecordingSnxScanHost final : public SnxScanHost {
   int settingsSaved = 0;
 
  private:
+  // Counts the settings it is told were saved.
+  class CountingServices final : public apptest::OfflineServices {
+   public:
+    explicit CountingServices(int& saved) : saved_(saved) {}
+    void OnSettingsSaved() override { ++saved_; }
+
+   private:
+    int& saved_;
+  };
+
   ZmToasterManager& toasters_;
+  CountingServices services_{settingsSaved};
 };
 
 class ZmBehav_SnxScanTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/OfflineContext.h"
 #include "app/tests/SimulatedEngineTest.h"
 #include "crt/Clock.h"
 #include "hlengine/DomElement.h"
@@ -16,6 +17,7 @@
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/CBoottimeScankBox.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ScanTasks.h"
 #include "suite/settings/Settings.h"
@@ -29,10 +31,9 @@ constexpr const char16_t* kTask = u"{00000000-0000-4000-8000-000000000001}";
 constexpr const char16_t* kOtherTask = u"{00000000-0000-4000-8000-000000000002}";
 constexpr const char* kPageMarkup = "<html><body><div id='page_scan'><div id='s_boxes_ctnr'></div></div></body></html>";
 
-class BoxHost final : public TaskBoxHost {
+class BoxHost final : public TaskBoxHost, public RunningScanRefresh {
  public:
-  IZemroCore* Core() override { return core; }
-  IZemroLog* Log() override { return log; }
+  ZmAppContext& Context() override { return context_; }
   bool PoolEntry(std::u16string_view id, std::string& html) override {
     const auto found = pool.find(std::u16string(id));
     if (found == pool.end()) {
@@ -41,7 +42,12 @@ class BoxHost final : public TaskBoxHost {
     html = found->second;
     return true;
   }
-  void RefreshRunningScanTracker() override { ++trackerRefreshes; }
+  // The host is its own running-scan tracker, counting the refreshes.
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override {
+    ++trackerRefreshes;
+    return {};
+  }
   void AnnounceFocus(HWND) override {}
   bool IsBootTimeScanScheduled() override { return bootTimeScheduled; }
 
@@ -62,6 +68,20 @@ class BoxHost final : public TaskBoxHost {
   };
   int trackerRefreshes = 0;
   bool bootTimeScheduled = false;
+
+ private:
+  // The engine and its log as the test set them.
+  class EngineContext final : public apptest::OfflineContext {
+   public:
+    explicit EngineContext(const BoxHost& host) : host_(host) {}
+    IZemroCore* Core() const override { return host_.core; }
+    IZemroLog* Log() const override { return host_.log; }
+
+   private:
+    const BoxHost& host_;
+  };
+
+  EngineContext context_{*this};
 };
 
 class RecordingOwner final : public TaskBoxOwner {

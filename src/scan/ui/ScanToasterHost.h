@@ -8,6 +8,8 @@
 
 #include "crt/WinTypes.h"
 
+class RunningScanRefresh;
+
 class ScanToasterHost {
  public:
   virtual ~ScanToasterHost() = default;
@@ -15,7 +17,8 @@ class ScanToasterHost {
   // The open scan toaster (message type 4), when it is visible: closed at once without `animate`, else slid out,
   // after `holdMilliseconds` when they are not 0.
   virtual void CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) = 0;
-  virtual void RefreshRunningScanTracker() = 0;
+  // Looked at again after every start, pause, resume or stop.
+  virtual RunningScanRefresh& ScanTracker() = 0;
   // The session's results over the tray window, modally; `view` is "show_vir_found", "show_err_found" or empty,
   // `session` the session's number in decimal.
   virtual void ShowScanResults(const std::u16string& view, const std::u16string& session) = 0;

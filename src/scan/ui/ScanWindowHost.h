@@ -6,12 +6,15 @@
 
 #include "crt/WinTypes.h"
 
+class ProgramIcons;
+class RunningScanRefresh;
+
 class ScanWindowHost {
  public:
   virtual ~ScanWindowHost() = default;
 
   virtual bool AutoOpensScanResults() = 0;
-  virtual void RefreshRunningScanTracker() = 0;
-  // By WM_SETICON's size (ICON_BIG or ICON_SMALL).
-  virtual HICON ApplicationIcon(WPARAM size) const = 0;
+  // Looked at again after every start, pause, resume or stop.
+  virtual RunningScanRefresh& ScanTracker() = 0;
+  virtual const ProgramIcons& Icons() const = 0;
 };

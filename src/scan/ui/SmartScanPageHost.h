@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "notify/core/UsageTracker.h"
 #include "scan/smartscan/SmartScanSharedState.h"
 
 enum class SmartScanStageKind { kViruses, kUpdates, kBrowsers, kHomeDevices, kCleanup };
+
+class RunningScanRefresh;
 
 class SmartScanPageHost {
  public:
@@ -16,7 +19,7 @@ class SmartScanPageHost {
 
   // A stage of that kind, owned only by pointers of its own type; the browsers stage is the process's one scanner.
   virtual SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) = 0;
-  virtual void RefreshRunningScanTracker() = 0;
-  virtual void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                          const std::u16string& label) = 0;
+  // Looked at again after every start, pause, resume or stop.
+  virtual RunningScanRefresh& ScanTracker() = 0;
+  virtual UsageTracker& Tracker() = 0;
 };

@@ -9,6 +9,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/windows/ZmHtm_Base.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ui/ScanPageHost.h"
 #include "scan/ui/ZmDlg_ExplorerScan.h"
@@ -188,7 +189,7 @@ void ZmBehav_ExplorerScans::PauseTask(HELEMENT page, HELEMENT source) {
   IZemroCore* core = Context().Core();
   if (box != nullptr && core != nullptr) {
     core->PauseTask(box->Task().c_str(), 0);
-    Host().RefreshRunningScanTracker();
+    Host().ScanTracker().Refresh();
   }
 }
 
@@ -197,6 +198,6 @@ void ZmBehav_ExplorerScans::ResumeTask(HELEMENT page, HELEMENT source) {
   IZemroCore* core = Context().Core();
   if (box != nullptr && core != nullptr && core->ResumeTask(box->Task().c_str(), 0) == ERROR_SUCCESS) {
     StartRefreshTimer(page);
-    Host().RefreshRunningScanTracker();
+    Host().ScanTracker().Refresh();
   }
 }

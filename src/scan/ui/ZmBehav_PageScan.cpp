@@ -18,6 +18,7 @@
 #include "htmlui/resources/UiResourceModules.h"
 #include "scan/CBoottimeScankBox.h"
 #include "scan/EngineTransformString.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ShowTaskReport.h"
 #include "scan/ui/ScanPageHost.h"
@@ -345,7 +346,7 @@ void ZmBehav_PageScan::OnDefaultChosen(HELEMENT page, HELEMENT source, UINT reas
   const std::u16string previous = GetDefaultScan(*core);
   if (IsPaused(page)) {
     core->StopTask(previous.c_str(), 0);
-    host_.RefreshRunningScanTracker();
+    host_.ScanTracker().Refresh();
   }
   SeenActiveTasks().erase(previous);
   const std::u16string chosen = htmlayout::dom::element(source).get_value().get_string();
@@ -464,13 +465,13 @@ void ZmBehav_PageScan::StartTask(HELEMENT page, const htmlayout::dom::element& s
   // The box shows the run at once rather than at the next tick.
   RefreshBoxes(page, false);
   StartRefreshTimer(page);
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
 }
 
 void ZmBehav_PageScan::OnStop(HELEMENT page, HELEMENT source) {
   const std::u16string task = AttributeText(FindTaskCaption(page, source), "taskID");
   if (StopScanTask(context_, task.c_str())) {
-    host_.RefreshRunningScanTracker();
+    host_.ScanTracker().Refresh();
   }
 }
 
@@ -485,11 +486,11 @@ void ZmBehav_PageScan::OnPauseResume(HELEMENT page, HELEMENT source) {
   if (!IsPaused(page)) {
     if (box->LastState() == kScanTaskRunning) {
       core->PauseTask(task.c_str(), 0);
-      host_.RefreshRunningScanTracker();
+      host_.ScanTracker().Refresh();
     }
   } else if (box->LastState() != kScanTaskRunning && core->ResumeTask(task.c_str(), 0) == ERROR_SUCCESS) {
     StartRefreshTimer(page);
-    host_.RefreshRunningScanTracker();
+    host_.ScanTracker().Refresh();
   }
   caption.update(true);
 }

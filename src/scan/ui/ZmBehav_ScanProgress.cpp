@@ -8,6 +8,7 @@
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanTasks.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/ui/ScanToasterHost.h"
@@ -221,7 +222,7 @@ void ZmBehav_ScanProgress::PauseScan(HELEMENT toaster) {
   }
   const std::u16string task = InitParam(toaster);
   core->PauseTask(task.c_str(), 0);
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
 }
 
 void ZmBehav_ScanProgress::ResumeScan(HELEMENT toaster) {
@@ -231,7 +232,7 @@ void ZmBehav_ScanProgress::ResumeScan(HELEMENT toaster) {
   }
   const std::u16string task = InitParam(toaster);
   core->ResumeTask(task.c_str(), 0);
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
 }
 
 void ZmBehav_ScanProgress::StopScan(HELEMENT toaster) {
@@ -248,7 +249,7 @@ void ZmBehav_ScanProgress::StopScan(HELEMENT toaster) {
     }
     run->runState = kSmartScanStopped;
   }
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
   OnScanDone(toaster);
 }
 

@@ -14,6 +14,7 @@
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/elements/ElementHelpers.h"
 #include "htmlui/resources/UiResourceModules.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/ui/ScanTaskRequests.h"
 #include "scan/ui/SmartScanPageHost.h"
@@ -255,7 +256,7 @@ void ZmBehav_SmartScan::Stop(HELEMENT element) {
   page.set_attribute("status", u"stopped");
   run->runState = kSmartScanStopped;
   page.update();
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
 }
 
 void ZmBehav_SmartScan::PauseResume(HELEMENT element) {
@@ -287,7 +288,7 @@ void ZmBehav_SmartScan::StartSmartScan(HELEMENT root) {
   if (run->runState == kSmartScanScanning) {
     ShowRunning(root);
   }
-  host_.RefreshRunningScanTracker();
+  host_.ScanTracker().Refresh();
 }
 
 void ZmBehav_SmartScan::BuildSmartScanStages(SmartScanSharedState& run) {
@@ -334,7 +335,7 @@ void ZmBehav_SmartScan::AdvanceSmartScan(HELEMENT root) {
     if (!stage) {
       StopTick(root);
       ShowReport(root, ReportKind::kAfterScanning);
-      host_.RefreshRunningScanTracker();
+      host_.ScanTracker().Refresh();
       return;
     }
     if (const htmlayout::dom::element markers = ById(root, u"major_progress"); markers.is_valid()) {
@@ -509,13 +510,13 @@ void ZmBehav_SmartScan::ShowReport(HELEMENT root, ReportKind kind) {
     run->resolveClean = issues ? 0 : 1;
     page.remove_attribute("scan_verdict");
     page.set_attribute("clean_verdict", verdict);
-    host_.TrackEvent(0, u"page", u"smart_scan_clean_results", u"");
+    host_.Tracker().TrackEvent(0, u"page", u"smart_scan_clean_results", u"");
   } else {
     run->runState = kSmartScanScanReport;
     run->scanClean = issues ? 0 : 1;
     page.remove_attribute("clean_verdict");
     page.set_attribute("scan_verdict", verdict);
-    host_.TrackEvent(0, u"page", u"smart_scan_results", u"");
+    host_.Tracker().TrackEvent(0, u"page", u"smart_scan_results", u"");
   }
   page.set_attribute("status", u"report");
   page.update();

@@ -10,12 +10,14 @@
 #include "hlengine/DomElement.h"
 #include "hlengine/EventTypes.h"
 #include "hlengine/IntrinsicWidthsApi.h"
+#include "htmlui/ProgramIcons.h"
 #include "htmlui/ZmApp.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/dialogs/ZmHtm_MessageBox.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/windows/FitRectToWorkArea.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ScanElementHelpers.h"
 #include "scan/ZmDlg_ScanResults.h"
 #include "scan/ui/ScanWindowHost.h"
@@ -90,7 +92,7 @@ BOOL ZmDlg_ExplorerScan::OnInitDialog() {
   ZmHtm_Dialog::OnInitDialog();
   if (host_ != nullptr) {
     for (const WPARAM size : {ICON_BIG, ICON_SMALL}) {
-      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(host_->ApplicationIcon(size)));
+      SendMessage(WM_SETICON, size, reinterpret_cast<LPARAM>(host_->Icons().ForSize(size)));
     }
   }
   SetWindowTextW(GetSafeHwnd(), htmlui::LanguageString(kTitleText).c_str());
@@ -207,7 +209,7 @@ LRESULT ZmDlg_ExplorerScan::OnDocumentComplete(UINT uid) {
   if (host_->AutoOpensScanResults()) {
     OpenFirstResults();
   }
-  host_->RefreshRunningScanTracker();
+  host_->ScanTracker().Refresh();
   return result;
 }
 

@@ -8,7 +8,7 @@
 
 #include "crt/WinTypes.h"
 #include "engine/rpc/IEngineClient.h"
-#include "tools/softwareupdater/ProgramIcons.h"
+#include "htmlui/ProgramIcons.h"
 
 class ZmAppContext;
 class ZmAppServices;

@@ -11,6 +11,7 @@
 #include "app/base/testing/ContextApp.h"
 #include "app/frame/FrameHost.h"
 #include "app/frame/WindowedControls.h"
+#include "htmlui/ProgramIcons.h"
 
 namespace apptest {
 
@@ -27,11 +28,18 @@ class ContextFrameHost final : public FrameHost {
   void PostTrayCommand(const std::u16string&) override {}
   UiConditionContext UiConditions() override { return {app_.Product(), app_.core, app_.Util(), nullptr}; }
   void OpenUrlInBrowser(const std::u16string&) override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
+  const ProgramIcons& Icons() const override { return icons_; }
   const WindowedControls& Controls() const override { return controls_; }
 
  private:
+  // An application without icons.
+  class NoIcons final : public ProgramIcons {
+   public:
+    HICON ForSize(WPARAM) const override { return nullptr; }
+  };
+
   ContextApp& app_;
+  NoIcons icons_;
   WindowedControls controls_;
 };
 

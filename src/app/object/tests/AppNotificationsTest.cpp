@@ -25,9 +25,6 @@ namespace {
 class FakeNotificationHost final : public NotificationHost {
  public:
   bool HtmlReady() const override { return html; }
-  HWND TrayWindow() const override { return nullptr; }
-  bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
-  void TrackPopup(LPCWSTR) override { ++tracked; }
   std::unique_ptr<AlertTray> MakeAlertTray() override { return nullptr; }
   std::unique_ptr<ThreatAlertHost> MakeThreatAlertHost() override { return nullptr; }
   std::unique_ptr<SandboxAlertHost> MakeSandboxAlertHost() override { return nullptr; }
@@ -37,7 +34,6 @@ class FakeNotificationHost final : public NotificationHost {
   std::unique_ptr<TunnelixNotificationHost> MakeTunnelixHost() override { return nullptr; }
 
   std::atomic<bool> html = false;
-  std::atomic<int> tracked = 0;
 };
 
 // How a slot answers while the user interface is not up.
@@ -221,7 +217,6 @@ TEST(AppNotificationsSlotsTest, EverySlotCanBeRaisedFromAnEngineThreadAndKeepsIt
       const DWORD closedAnswer = slot.expect == Expect::kTray21 ? kNotificationNotReady : 0;
       EXPECT_EQ(answer, opens ? slot.answerWhenReady : closedAnswer);
       EXPECT_EQ(app::RecordedPendingSteps(), opens ? std::vector<std::string>{slot.name} : std::vector<std::string>{});
-      EXPECT_EQ(host.tracked, 0);
     }
   }
 }
@@ -279,7 +274,6 @@ TEST_F(AppNotificationsTest, TheReadinessFlagsOnlyTurnOnAndAReservedSlotChangesN
     }
   }
   EXPECT_TRUE(app::RecordedPendingSteps().empty());
-  EXPECT_EQ(host_.tracked, 0);
 }
 
 }  // namespace

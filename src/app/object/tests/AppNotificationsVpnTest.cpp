@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/OfflineContext.h"
 #include "app/object/AppNotifications.h"
 #include "app/object/NotificationHost.h"
 #include "notify/alerts/AlertTray.h"
@@ -21,12 +22,25 @@
 
 namespace {
 
+// Notes each broadcast; the main window is there.
+class CountingContext final : public apptest::OfflineContext {
+ public:
+  explicit CountingContext(std::vector<std::string>& calls) : calls_(calls) {}
+  int BroadcastNotification(AppEvent event, LPARAM) override {
+    calls_.push_back("broadcast " + std::to_string(EventCode(event)));
+    return 0;
+  }
+  HWND MainWindowHandle() const override { return reinterpret_cast<HWND>(0x10); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
 class CountingVpnHost final : public TunnelixNotificationHost {
  public:
-  explicit CountingVpnHost(std::vector<std::string>& calls) : calls_(calls) {}
-  HWND MainWindow() override { return reinterpret_cast<HWND>(0x10); }
+  explicit CountingVpnHost(std::vector<std::string>& calls) : context_(calls), calls_(calls) {}
+  ZmAppContext& Context() override { return context_; }
   HWND VpnTrayWindow() override { return reinterpret_cast<HWND>(0x20); }
-  void Broadcast(AppEvent event) override { calls_.push_back("broadcast " + std::to_string(EventCode(event))); }
   void PostQueued(HWND, AppEvent type, const std::any&) override {
     calls_.push_back("queued " + std::to_string(EventCode(type)));
   }
@@ -46,6 +60,7 @@ class CountingVpnHost final : public TunnelixNotificationHost {
   void HideVpnIcon() override { calls_.push_back("hide icon"); }
 
  private:
+  CountingContext context_;
   std::vector<std::string>& calls_;
 };
 
@@ -53,7 +68,7 @@ class CountingVpnHost final : public TunnelixNotificationHost {
 class NotingAlertTray final : public AlertTray {
  public:
   explicit NotingAlertTray(std::vector<std::string>& calls) : calls_(calls) {}
-  IZemroCore* Core() override { return nullptr; }
+  ZmAppContext& Context() override { return context_; }
   bool TrayReady() override { return true; }
   std::u16string PoolText(const char16_t*) override { return u"body"; }
   std::u16string String(UINT) override { return u"text"; }
@@ -65,18 +80,23 @@ class NotingAlertTray final : public AlertTray {
   LRESULT ShowMessageBox(const MessageBoxRequest&) override { return 0; }
   LRESULT SendToTray(UINT, WPARAM, LPARAM) override { return 0; }
   bool PostToTray(UINT, WPARAM, LPARAM) override { return false; }
-  void TrackPopup(LPCWSTR) override {}
+  UsageTracker& Tracker() override { return tracking_; }
 
  private:
+  // Tracks nothing.
+  class NoTracking final : public UsageTracker {
+   public:
+    int TrackEvent(int32_t, LPCWSTR, LPCWSTR, LPCWSTR) override { return 0; }
+  };
+
+  apptest::OfflineContext context_;
+  NoTracking tracking_;
   std::vector<std::string>& calls_;
 };
 
 class VpnNotificationHost final : public NotificationHost {
  public:
   bool HtmlReady() const override { return true; }
-  HWND TrayWindow() const override { return nullptr; }
-  bool PoolElementHtml(LPCWSTR, std::u16string&) override { return false; }
-  void TrackPopup(LPCWSTR) override {}
   std::unique_ptr<AlertTray> MakeAlertTray() override {
     return withHosts ? std::make_unique<NotingAlertTray>(calls) : nullptr;
   }

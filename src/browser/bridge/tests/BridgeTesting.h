@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/testing/OfflineContext.h"
 #include "browser/ZmChromiumWnd.h"
 #include "browser/bridge/JsBridgeHost.h"
 #include "browser/interfaces/CefWindowParams.h"
@@ -45,9 +46,9 @@ struct ExtensionRun {
   bool operator==(const ExtensionRun&) const = default;
 };
 
-class RecordingBridgeHost final : public JsBridgeHost {
+class RecordingBridgeHost final : public JsBridgeHost, public UsageTracker {
  public:
-  IZemroCore* Core() override { return core; }
+  ZmAppContext& Context() override { return context_; }
   bool IsComponentInstalled(const std::u16string& component) override;
   bool IsAnyComponentInstalled(const std::u16string& components) override;
   bool EvaluateUiCondition(const std::u16string& keyword) override;
@@ -60,9 +61,11 @@ class RecordingBridgeHost final : public JsBridgeHost {
   void PostTrayCommand(const std::u16string& command, HWND owner) override { trayCommands.push_back({command, owner}); }
   DWORD RunUiExtensionCommandAsync(const std::u16string& method, const std::u16string& argument) override;
   int ShowMessageBox(const std::u16string& text) override;
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override {
+  // The host is its own tracker, keeping each event.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) override {
     trackedEvents.push_back({kind, category, action, label});
+    return 0;
   }
   WORD GetUILanguage() override { return uiLanguage; }
 
@@ -88,6 +91,19 @@ class RecordingBridgeHost final : public JsBridgeHost {
   int messageBoxAnswer = 1;
   std::vector<TrackedEvent> trackedEvents;
   WORD uiLanguage = 1031;
+
+ private:
+  // The engine as the test set it.
+  class EngineContext final : public apptest::OfflineContext {
+   public:
+    explicit EngineContext(const RecordingBridgeHost& host) : host_(host) {}
+    IZemroCore* Core() const override { return host_.core; }
+
+   private:
+    const RecordingBridgeHost& host_;
+  };
+
+  EngineContext context_{*this};
 };
 
 // Lists as a page's argument arrays arrive: texts, or mixed items set by hand.

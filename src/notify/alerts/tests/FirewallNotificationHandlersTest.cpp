@@ -193,8 +193,8 @@ TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_.clear();
-    host_.broadcasts.clear();
-    host_.firewall = c.withFirewall ? firewall_ : nullptr;
+    host_.context.broadcasts.clear();
+    host_.context.firewall = c.withFirewall ? firewall_ : nullptr;
     host_.remoteSessionAgrees = c.remoteAgrees;
     AnswerDialogs(c.dialogResult, c.mode);
     engine_.ClearJournal();
@@ -207,7 +207,7 @@ TEST_F(FirewallNotificationHandlersTest, ANewNetwork) {
     EXPECT_EQ(dialogs_[0].modal, 1);
     EXPECT_EQ(dialogs_[0].second, reinterpret_cast<INT_PTR>(&remember));
     EXPECT_EQ(JournalHas("SetMode("), c.modeSet) << engine_.Journal();
-    EXPECT_EQ(host_.broadcasts, c.broadcast ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
+    EXPECT_EQ(host_.context.broadcasts, c.broadcast ? std::vector<WPARAM>{8} : std::vector<WPARAM>{});
   }
   tray_.trayReady = false;
   ZfwNetworkProfile profile{};
@@ -231,27 +231,27 @@ TEST_F(FirewallNotificationHandlersTest, AProfileChangeNamesTheModeAndTheEscaped
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     tray_.toasters.clear();
-    host_.broadcasts.clear();
+    host_.context.broadcasts.clear();
     ZfwNetworkProfile profile{};
     std::u16string(u"<i>Cafe</i>").copy(profile.name, 11);
     profile.profile = c.mode;
     EXPECT_EQ(OnFirewallProfileChanged(tray_, host_, &profile), 0);
     if (c.body == nullptr) {
       EXPECT_TRUE(tray_.toasters.empty());
-      EXPECT_TRUE(host_.broadcasts.empty());
+      EXPECT_TRUE(host_.context.broadcasts.empty());
       continue;
     }
     ASSERT_EQ(tray_.toasters.size(), 1u);
     EXPECT_EQ(Text(0), c.body);
     EXPECT_EQ(std::u16string(tray_.toasters[0]->secondText.Str()), u"S400");
-    EXPECT_EQ(host_.broadcasts, std::vector<WPARAM>{8});
+    EXPECT_EQ(host_.context.broadcasts, std::vector<WPARAM>{8});
   }
 }
 
 TEST_F(FirewallNotificationHandlersTest, SettingsAndStateChangesAreBroadcast) {
   EXPECT_EQ(OnFirewallSettingsChanged(host_), 0);
   EXPECT_EQ(OnFirewallStateChanged(host_), 0);
-  EXPECT_EQ(host_.broadcasts, (std::vector<WPARAM>{8, 9}));
+  EXPECT_EQ(host_.context.broadcasts, (std::vector<WPARAM>{8, 9}));
 }
 
 TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRecord) {
@@ -274,7 +274,7 @@ TEST_F(FirewallNotificationHandlersTest, TheFirewallQuestionRunsItsDialogOnTheRe
 
 TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGuid) {
   ASSERT_NE(firewall_, nullptr);
-  host_.firewall = firewall_;
+  host_.context.firewall = firewall_;
   tray_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
   ASSERT_EQ(firewall_->SetPropertyString(u"zemrocfg://Firewall/Applications/{04030201-0605-0807-090a-0b0c0d0e0f10}",
                                          u"C:\\Apps\\<Chat>.exe", 0),
@@ -305,7 +305,7 @@ TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGui
     EXPECT_EQ(Text(0), c.body);
     EXPECT_EQ(JournalHas("Firewall::ReleaseApplication"), c.kind == 1) << "an opened application is given back";
   }
-  host_.firewall = nullptr;
+  host_.context.firewall = nullptr;
   tray_.toasters.clear();
   EXPECT_EQ(OnFirewallRuleApplied(tray_, host_, 1, 2, 3, 4, 1), 0);
   EXPECT_TRUE(tray_.toasters.empty()) << "no toaster without the firewall";
@@ -313,7 +313,7 @@ TEST_F(FirewallNotificationHandlersTest, ARuleAppliedNamesTheApplicationOrItsGui
 
 TEST_F(FirewallNotificationHandlersTest, TheWordsOfAGuidNameTheSameApplication) {
   ASSERT_NE(firewall_, nullptr);
-  host_.firewall = firewall_;
+  host_.context.firewall = firewall_;
   tray_.pool[u"fw_rule_applied"] = u"%s|%s|%s|%s|%s";
   const GUID guid{0x79b58fbf, 0xa58e, 0x4ea3, {0x85, 0xbe, 0x3a, 0x86, 0xeb, 0x7c, 0x63, 0xbd}};
   const std::array<DWORD, 4> words = WordsOfGuid(guid);

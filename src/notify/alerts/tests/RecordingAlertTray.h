@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingContext.h"
 #include "crt/Utf.h"
 #include "notify/alerts/AlertTexts.h"
 #include "notify/alerts/AlertTray.h"
@@ -39,11 +40,11 @@ struct RecordedMessageBox {
   BYTE countDown;
 };
 
-class RecordingAlertTray final : public AlertTray {
+class RecordingAlertTray final : public AlertTray, public UsageTracker {
  public:
-  explicit RecordingAlertTray(IZemroCore* core) : core_(core) {}
+  explicit RecordingAlertTray(IZemroCore* core) : context(core) {}
 
-  IZemroCore* Core() override { return core_; }
+  ZmAppContext& Context() override { return context; }
   bool TrayReady() override { return trayReady; }
   std::u16string PoolText(const char16_t* id) override {
     const auto found = pool.find(id);
@@ -84,7 +85,12 @@ class RecordingAlertTray final : public AlertTray {
     posted.push_back({message, wParam, lParam});
     return true;
   }
-  void TrackPopup(LPCWSTR label) override { trackingLabels.emplace_back(label); }
+  // The tray is its own tracker, keeping the actions of the popups' events.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t, LPCWSTR, LPCWSTR action, LPCWSTR) override {
+    trackingLabels.emplace_back(action);
+    return 0;
+  }
 
   size_t ToasterCount() {
     const std::lock_guard guard(mutex_);
@@ -107,10 +113,11 @@ class RecordingAlertTray final : public AlertTray {
   std::vector<std::u16string> trackingLabels;
   std::vector<SentMessage> sent;
   std::vector<SentMessage> posted;
+  // The engine, the firewall and the main window a test set, and the broadcasts.
+  RecordingContext context;
 
  private:
   std::mutex mutex_;
-  IZemroCore* core_;
 };
 
 // The base library's display name of a shield as the fakes give it.

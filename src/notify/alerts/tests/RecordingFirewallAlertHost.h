@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "RecordingContext.h"
 #include "notify/alerts/FirewallAlertHost.h"
 
 namespace alerttest {
 
 class RecordingFirewallAlertHost final : public FirewallAlertHost {
  public:
-  IZemroFirewall* Firewall() override { return firewall; }
-  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
+  ZmAppContext& Context() override { return context; }
   bool ConfirmInRemoteSession() override {
     ++remoteConfirmations;
     return remoteSessionAgrees;
@@ -23,12 +23,12 @@ class RecordingFirewallAlertHost final : public FirewallAlertHost {
     question.remember = sslRemember;
   }
 
-  IZemroFirewall* firewall = nullptr;
+  // Its firewall and its record of the broadcasts.
+  RecordingContext context;
   bool remoteSessionAgrees = true;
   int32_t sslAnswer = 0;
   int32_t sslRemember = 0;
 
-  std::vector<WPARAM> broadcasts;
   int remoteConfirmations = 0;
   std::vector<SslQuestion> sslQuestions;
 };

@@ -11,11 +11,12 @@
 
 #include "crt/Utf.h"
 #include "notify/alerts/RemoteContentAlertHost.h"
+#include "notify/core/PopupSink.h"
 #include "notify/core/ZmPopupParams.h"
 
 namespace alerttest {
 
-class RecordingRemoteContentAlertHost final : public RemoteContentAlertHost {
+class RecordingRemoteContentAlertHost final : public RemoteContentAlertHost, public PopupSink {
  public:
   int BuildRemoteContentUrl(int32_t element, std::u16string& url) override {
     if (urlError != 0) {
@@ -24,7 +25,9 @@ class RecordingRemoteContentAlertHost final : public RemoteContentAlertHost {
     url = u"https://ipm.example/?e=" + crt::Utf8ToUtf16(std::to_string(element));
     return 0;
   }
-  void ShowOrQueuePopup(const ZmPopupParams& request) override { shownPopups.push_back(request.Clone()); }
+  // The host takes the popups itself.
+  PopupSink& Popups() override { return *this; }
+  void ShowOrQueue(const ZmPopupParams& request) override { shownPopups.push_back(request.Clone()); }
   bool PostRemoteToasterTask(int32_t element, const std::u16string& urlSuffix) override {
     remoteToasterTasks.emplace_back(element, urlSuffix);
     return true;

@@ -8,13 +8,11 @@
 
 #include "RecordingAlertTray.h"
 #include "notify/alerts/ThreatAlertHost.h"
-#include "suite/util/CZemroUtil.h"
 
 namespace alerttest {
 
 class RecordingThreatAlertHost final : public ThreatAlertHost {
  public:
-  CZemroUtil& Util() override { return util_; }
   std::u16string ShieldDisplayName(LPCWSTR shield) override { return FakeShieldName(shield); }
   DWORD BaseLanguage() override { return baseLanguage; }
   std::u16string ModulePath() override { return u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe"; }
@@ -26,9 +24,6 @@ class RecordingThreatAlertHost final : public ThreatAlertHost {
   DWORD baseLanguage = 1033;
   int32_t passwordAnswer = 1;
   std::vector<UINT> passwordAreas;
-
- private:
-  CZemroUtil util_;
 };
 
 }  // namespace alerttest

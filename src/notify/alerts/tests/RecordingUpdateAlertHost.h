@@ -10,14 +10,15 @@
 
 #include "RecordingAlertTray.h"
 #include "notify/alerts/UpdateAlertHost.h"
+#include "notify/core/UiExtensionWake.h"
 
 namespace alerttest {
 
-class RecordingUpdateAlertHost final : public UpdateAlertHost {
+class RecordingUpdateAlertHost final : public UpdateAlertHost, public UiExtensionWake {
  public:
   bool HtmlReady() override { return htmlReady; }
   std::u16string ModulePath() override { return u"C:\\Program Files\\ZEMRO Software\\Zemro\\zemroui.exe"; }
-  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
+  ZmAppContext& Context() override { return context; }
   bool IsPasswordProtected(UINT area) override { return protectedAreas.count(area) != 0; }
   int32_t AskSettingsPassword(UINT area) override {
     passwordAreas.push_back(area);
@@ -29,7 +30,9 @@ class RecordingUpdateAlertHost final : public UpdateAlertHost {
   }
   bool IsComponentInstalled(LPCWSTR component) override { return installed.count(component) != 0; }
   bool IsScanRunning() override { return scanRunning; }
-  void WakeUiExtensions() override { ++wakes; }
+  // The host is its own poller, counting the wakes.
+  UiExtensionWake& UiExtensions() override { return *this; }
+  void Wake() override { ++wakes; }
   void ReloadMainWindow() override { ++mainWindowReloads; }
   void AskReboot(bool force) override { reboots.push_back(force); }
   void RefreshRunningScan() override { ++scanRefreshes; }
@@ -42,7 +45,8 @@ class RecordingUpdateAlertHost final : public UpdateAlertHost {
   std::set<std::u16string> installed;
   bool scanRunning = false;
 
-  std::vector<WPARAM> broadcasts;
+  // Its record of the broadcasts.
+  RecordingContext context;
   std::vector<UINT> passwordAreas;
   std::vector<RecordedMessageBox> systemBoxes;
   int wakes = 0;

@@ -39,9 +39,10 @@ struct PostedMessage {
 
 class RecordingVpnHost final : public TunnelixNotificationHost {
  public:
-  HWND MainWindow() override { return mainWindow; }
+  RecordingVpnHost() { context.mainWindow = kMainWindow; }
+
+  ZmAppContext& Context() override { return context; }
   HWND VpnTrayWindow() override { return vpnTrayWindow; }
-  void Broadcast(AppEvent event) override { broadcasts.push_back(EventCode(event)); }
   void PostQueued(HWND window, AppEvent type, const std::any& payload) override {
     queued.push_back({window, static_cast<int>(EventCode(type)), payload});
   }
@@ -68,12 +69,12 @@ class RecordingVpnHost final : public TunnelixNotificationHost {
     return text;
   }
 
-  HWND mainWindow = kMainWindow;
+  // The main window's handle and the record of the broadcasts.
+  alerttest::RecordingContext context;
   HWND vpnTrayWindow = kVpnTrayWindow;
   int addressAnswer = 0;
   bool wantsIcon = true;
   std::optional<bool> iconShown;
-  std::vector<WPARAM> broadcasts;
   std::vector<QueuedMessage> queued;
   std::vector<PostedMessage> posted;
   std::vector<int32_t> addressesAsked;
@@ -96,7 +97,7 @@ class TunnelixNotificationsTest : public ::testing::Test {
 
 TEST_F(TunnelixNotificationsTest, AStateChangeIsBroadcastAsThirtySeven) {
   EXPECT_EQ(OnTunnelixStateChanged(vpn_), 0u);
-  EXPECT_EQ(vpn_.broadcasts, std::vector<WPARAM>{37});
+  EXPECT_EQ(vpn_.context.broadcasts, std::vector<WPARAM>{37});
 }
 
 TEST_F(TunnelixNotificationsTest, StatusAndLocationGoToTheMainWindowAsCopies) {
@@ -120,7 +121,7 @@ TEST_F(TunnelixNotificationsTest, StatusAndLocationGoToTheMainWindowAsCopies) {
 }
 
 TEST_F(TunnelixNotificationsTest, WithoutTheMainWindowsHandleNothingIsQueued) {
-  vpn_.mainWindow = nullptr;
+  vpn_.context.mainWindow = nullptr;
   engine::_vpnStatus status;
   engine::_vpnTunnelixServer server;
   EXPECT_EQ(OnTunnelixStatusChanged(vpn_, &status), 0u);

@@ -85,7 +85,7 @@ TEST_F(UpdateNotificationHandlersTest, AuthorizationAsksWhatTheKindSelfDefenceAn
                                       << c.guarded);
     tray_.sent.clear();
     host_.passwordAreas.clear();
-    host_.broadcasts.clear();
+    host_.context.broadcasts.clear();
     SetSetting(u"zemrocfg://zemro5/SelfDefense/SelfDefense", c.selfDefense);
     host_.protectedAreas = c.guarded ? std::set<UINT>{405} : std::set<UINT>{};
     host_.passwordAnswer = c.promptAnswer;
@@ -108,7 +108,7 @@ TEST_F(UpdateNotificationHandlersTest, AuthorizationAsksWhatTheKindSelfDefenceAn
     if (c.asks == Ask::consent) {
       EXPECT_EQ(consentKind, c.kind);
     }
-    EXPECT_EQ(host_.broadcasts, c.broadcastsUnchanged ? std::vector<WPARAM>{7} : std::vector<WPARAM>{});
+    EXPECT_EQ(host_.context.broadcasts, c.broadcastsUnchanged ? std::vector<WPARAM>{7} : std::vector<WPARAM>{});
   }
 }
 
@@ -307,14 +307,14 @@ TEST_F(UpdateNotificationHandlersTest, RebootTasksAndComponents) {
   EXPECT_EQ(host_.reboots, (std::vector<bool>{true, false}));
   host_.htmlReady = false;
   EXPECT_EQ(OnTasksChanged(host_), 0);
-  EXPECT_TRUE(host_.broadcasts.empty()) << "tasks changed before the pages are up tell nobody";
+  EXPECT_TRUE(host_.context.broadcasts.empty()) << "tasks changed before the pages are up tell nobody";
   EXPECT_EQ(host_.scanRefreshes, 0);
   host_.htmlReady = true;
   EXPECT_EQ(OnTasksChanged(host_), 0);
   EXPECT_EQ(host_.scanRefreshes, 1);
   EXPECT_EQ(OnComponentsChanged(host_), 0);
   EXPECT_EQ(host_.componentRefreshes, 1);
-  EXPECT_EQ(host_.broadcasts, (std::vector<WPARAM>{1, 2}));
+  EXPECT_EQ(host_.context.broadcasts, (std::vector<WPARAM>{1, 2}));
 }
 
 TEST_F(UpdateNotificationHandlersTest, TheFixedMessageAndTheRefreshAndAGenericToaster) {

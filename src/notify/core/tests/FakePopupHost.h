@@ -11,11 +11,16 @@
 #include "notify/core/PopupHost.h"
 #include "notify/core/ZmRemoteContentDialogParams.h"
 
-class FakePopupHost : public PopupHost {
+class FakePopupHost : public PopupHost, public UsageTracker {
  public:
   bool IsSilentMode() override { return silent; }
   bool IsPresentationOrFullscreen() override { return fullscreen; }
-  void TrackSuppressed() override { events.push_back("tracked"); }
+  // The host is its own tracker, noting each event.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t, LPCWSTR, LPCWSTR, LPCWSTR) override {
+    events.push_back("tracked");
+    return 0;
+  }
   bool BuildRequestUrl(int32_t elementId, CString& address) override {
     if (!addressAvailable) {
       return false;

@@ -55,15 +55,16 @@ class NamedFactory final : public ZmToasterFactory {
 };
 
 // What the requests asked of the program, as lines; the popups handed over are kept.
-class RecordingRequestHost final : public TrayRequestHost, public PopupSink {
+class RecordingRequestHost final : public TrayRequestHost, public PopupSink, public UsageTracker {
  public:
   void ShowOrQueue(const ZmPopupParams& request) override {
     popups.push_back(request.Clone());
     calls.push_back(u"popup");
   }
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override {
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) override {
     calls.push_back(crt::FormatW(u"track %d ", kind) + category + u"|" + action + u"|" + label);
+    return 0;
   }
   std::shared_ptr<ZmToasterFactory> RemoteToasterFactory(int32_t remoteKind) override {
     return std::make_shared<NamedFactory>(remoteKind);

@@ -8,18 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "app/base/testing/OfflineContext.h"
 #include "crt/Utf.h"
 #include "htmlui/resources/ZmHtm_File.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/ui/ScanPageHost.h"
 
 namespace scantest {
 
-class RecordingPageHost final : public ScanPageHost {
+class RecordingPageHost final : public ScanPageHost, public RunningScanRefresh {
  public:
-  IZemroCore* Core() override { return core; }
-  IZemroLog* Log() override { return log; }
+  ZmAppContext& Context() override { return context_; }
   bool PoolEntry(std::u16string_view id, std::string& html) override { return pool.GetTemplateUtf8(id, html, false); }
-  void RefreshRunningScanTracker() override { ++trackerRefreshes; }
+  // The host is its own running-scan tracker, counting the refreshes.
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override {
+    ++trackerRefreshes;
+    return {};
+  }
   void AnnounceFocus(HWND) override {}
   bool IsBootTimeScanScheduled() override { return core->IsBootTimeScanScheduled() != 0; }
   bool AutoOpensScanResults() override { return autoOpen; }
@@ -63,6 +69,20 @@ class RecordingPageHost final : public ScanPageHost {
   std::vector<std::u16string> errors;
   std::vector<std::u16string> questions;
   bool yes = false;
+
+ private:
+  // The engine and its log as the test set them.
+  class EngineContext final : public apptest::OfflineContext {
+   public:
+    explicit EngineContext(const RecordingPageHost& host) : host_(host) {}
+    IZemroCore* Core() const override { return host_.core; }
+    IZemroLog* Log() const override { return host_.log; }
+
+   private:
+    const RecordingPageHost& host_;
+  };
+
+  EngineContext context_{*this};
 };
 
 }  // namespace scantest

@@ -6,16 +6,22 @@
 #include <utility>
 #include <vector>
 
+#include "scan/RunningScanRefresh.h"
 #include "scan/ui/ScanToasterHost.h"
 
 namespace scantest {
 
-class RecordingToasterHost final : public ScanToasterHost {
+class RecordingToasterHost final : public ScanToasterHost, public RunningScanRefresh {
  public:
   void CloseVisibleScanToaster(bool animate, UINT holdMilliseconds) override {
     closes.emplace_back(animate, holdMilliseconds);
   }
-  void RefreshRunningScanTracker() override { ++trackerRefreshes; }
+  // The host is its own running-scan tracker, counting the refreshes.
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override {
+    ++trackerRefreshes;
+    return {};
+  }
   void ShowScanResults(const std::u16string& view, const std::u16string& session) override {
     results.push_back(view + u"|" + session);
   }

@@ -20,6 +20,7 @@
 #include "machine/WindowsPath.h"
 #include "pages/testing/GateAnsweringApp.h"
 #include "pages/testing/PageTest.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/smartscan/CurrentSmartScan.h"
 #include "scan/ui/SmartScanPageHost.h"
 #include "scan/ui/SmartScanStageSelection.h"
@@ -75,7 +76,7 @@ class FakeStage final : public SmartScanComponent {
   const char16_t* page_;
 };
 
-class RecordingHost final : public SmartScanPageHost {
+class RecordingHost final : public SmartScanPageHost, public RunningScanRefresh, public UsageTracker {
  public:
   RecordingHost() {
     stages[SmartScanStageKind::kViruses] =
@@ -90,10 +91,17 @@ class RecordingHost final : public SmartScanPageHost {
         std::make_shared<FakeStage>(u"ScanDust", 61352, u"res:smart_scan_result_dust");
   }
   SmartScanSharedState::Stage MakeStage(SmartScanStageKind kind) override { return stages.at(kind); }
-  void RefreshRunningScanTracker() override { ++trackerRefreshes; }
-  void TrackEvent(int32_t kind, const std::u16string& category, const std::u16string& action,
-                  const std::u16string& label) override {
+  // The host is its own running-scan tracker, counting the refreshes.
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override {
+    ++trackerRefreshes;
+    return {};
+  }
+  // The host is its own tracker too, keeping each event as a line.
+  UsageTracker& Tracker() override { return *this; }
+  int TrackEvent(int32_t kind, LPCWSTR category, LPCWSTR action, LPCWSTR label) override {
     events.push_back(crt::Utf8ToUtf16(std::to_string(kind)) + u"|" + category + u"|" + action + u"|" + label);
+    return 0;
   }
 
   std::map<SmartScanStageKind, std::shared_ptr<FakeStage>> stages;

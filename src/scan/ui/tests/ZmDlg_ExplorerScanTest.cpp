@@ -11,9 +11,11 @@
 
 #include "app/base/testing/ContextApp.h"
 #include "crt/Clock.h"
+#include "htmlui/ProgramIcons.h"
 #include "htmlui/ZmAppContext.h"
 #include "htmlui/testing/EnginePrefix.h"
 #include "notify/core/TrayWindowMessages.h"
+#include "scan/RunningScanRefresh.h"
 #include "scan/UiStartedScanTasks.h"
 #include "scan/ui/ScanWindowHost.h"
 #include "win32/Display.h"
@@ -51,11 +53,13 @@ HWND MakeTrayStandIn() {
 }
 
 // An application that opens no results by itself and has no icons.
-class PlainHost final : public ScanWindowHost {
+class PlainHost final : public ScanWindowHost, public RunningScanRefresh, public ProgramIcons {
  public:
   bool AutoOpensScanResults() override { return false; }
-  void RefreshRunningScanTracker() override {}
-  HICON ApplicationIcon(WPARAM) const override { return nullptr; }
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override { return {}; }
+  const ProgramIcons& Icons() const override { return *this; }
+  HICON ForSize(WPARAM) const override { return nullptr; }
 };
 
 class ZmDlg_ExplorerScanTest : public ::testing::Test {
@@ -206,11 +210,16 @@ TEST_F(ZmDlg_ExplorerScanTest, TallBoxesAreCutToTheWorkArea) {
 }
 
 // An application whose icons are two handles of its own; the window only passes them on.
-class IconApp final : public apptest::ContextApp, public ScanWindowHost {
+class IconApp final : public apptest::ContextApp,
+                      public ScanWindowHost,
+                      public RunningScanRefresh,
+                      public ProgramIcons {
  public:
   bool AutoOpensScanResults() override { return false; }
-  void RefreshRunningScanTracker() override {}
-  HICON ApplicationIcon(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
+  RunningScanRefresh& ScanTracker() override { return *this; }
+  std::u16string Refresh() override { return {}; }
+  const ProgramIcons& Icons() const override { return *this; }
+  HICON ForSize(WPARAM size) const override { return size == ICON_BIG ? kBig : kSmall; }
 
   static inline const HICON kBig = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1B16));
   static inline const HICON kSmall = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x5A11));
