@@ -248,8 +248,9 @@ void ZmBehav_FW_ListApp::CommitRename(element name) {
   ForGroupMenuItems(list_, row.get_attribute("id"), &SetItemText, typed);
 }
 
+// Taken on the way down, before the group's caption around the name would take Enter as a click on itself.
 bool ZmBehav_FW_ListApp::HandleRenameKey(const element& target, UINT event, UINT code) {
-  if ((code != VK_RETURN && code != VK_ESCAPE) || (event != KEY_DOWN && event != (KEY_UP | SINKING)) ||
+  if ((code != VK_RETURN && code != VK_ESCAPE) || ((event & ~SINKING) != KEY_DOWN && event != (KEY_UP | SINKING)) ||
       !target.is_valid() || !list_.is_valid() || !target.test(u".group_name[editable]")) {
     return false;
   }

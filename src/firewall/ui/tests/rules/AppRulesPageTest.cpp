@@ -202,10 +202,12 @@ TEST_F(AppRulesPageTest, AGroupRenamedFromItsMenuTakesTheTypedNameOnEnterAndKeep
     }
     win32::testing::DispatchPending();
     EXPECT_EQ(name.text(), u"Work & play") << "the typed text replaced the selected name";
+    const bool openBefore = games.child(0).get_state(STATE_CHECKED);
     PostMessageW(window, WM_KEYDOWN, c.end, 0);
     PostMessageW(window, WM_KEYUP, c.end, 0);
     win32::testing::DispatchPending();
     EXPECT_EQ(name.get_attribute("editable"), nullptr) << "the editing ended";
+    EXPECT_EQ(games.child(0).get_state(STATE_CHECKED), openBefore) << "the key that ended the rename is the rename's";
     Zfw::CZfwAppGroup* group =
         engine_.Firewall().OpenAppGroup(*com::ParseGuid(std::u16string_view(u"5d0c3e21-7a4b-4c6d-9e8f-1a2b3c4d5e04")));
     ASSERT_NE(group, nullptr);
