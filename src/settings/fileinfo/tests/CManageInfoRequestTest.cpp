@@ -19,6 +19,7 @@
 #include "suite/util/UtilControl.h"
 #include "win32/MessageQueue.h"
 #include "win32/Messages.h"
+#include "win32/Thread.h"
 #include "win32/Window.h"
 
 namespace {
@@ -106,7 +107,9 @@ class CManageInfoRequestTest : public ::testing::Test {
     std::filesystem::copy_file(ZM_VERSIONED_PROGRAM, folder_ / "Scanner.exe");
     std::ofstream(folder_ / "notes.txt") << "no module";
   }
+  // A worker is still ending after its answer; it must be gone before the statics are.
   ~CManageInfoRequestTest() override {
+    win32::WaitForCreatedThreadsToEnd();
     DestroyWindow(window_);
     suite::util::ResetUtil();
     g_gates = nullptr;

@@ -75,7 +75,9 @@ class FileInfoRequestsTest : public ::testing::Test {
     std::filesystem::copy_file(ZM_VERSIONED_PROGRAM, folder / "Scanner.exe");
     std::ofstream(folder / "notes.txt") << "no module";
   }
+  // A first start's workers may still run when the test has its answers; they must end before the statics do.
   ~FileInfoRequestsTest() override {
+    win32::WaitForCreatedThreadsToEnd();
     DestroyWindow(window_);
     suite::util::ResetUtil();
   }
