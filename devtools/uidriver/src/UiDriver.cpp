@@ -301,7 +301,11 @@ UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, st
       pictures_(std::make_unique<PictureSeries>(std::move(pictureFolder))) {
   if (!ticks_->Start()) {
     Say("cannot start: its timer window could not be made");
+    return;
   }
+  // Until the program has started, the driver looks each time the thread idles after the shortest timer period,
+  // so the main window is seen soon after it shows rather than up to a regular tick later.
+  ticks_->TickWhenIdle();
 }
 
 UiDriver::~UiDriver() = default;
@@ -317,6 +321,7 @@ void UiDriver::Tick() {
         Say(std::string("started without its main window; working set trimmed: ") +
             (WorkingSetTrimmed() ? "yes" : "no"));
       } else {
+        ticks_->TickWhenIdle();
         return;
       }
       ReportStart();

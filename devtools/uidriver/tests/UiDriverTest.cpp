@@ -177,6 +177,11 @@ class UiDriverTest : public ::testing::Test {
     mainWindow_.ShowWindow(SW_SHOW);
     StartDriver(std::move(script));
   }
+  // The program idles for the shortest timer period: the driver looks at it once.
+  void Idle() {
+    clock_.Advance(kShortestTimer);
+    win32::testing::DispatchPending();
+  }
   // The driver's timer comes due once; what it posts is handled before the next.
   void Tick() {
     clock_.Advance(kTick);
@@ -379,7 +384,7 @@ TEST_F(UiDriverTest, APageThatDoesNotExistFailsAtOnceNamingItAndTheLaterCommands
   const std::u16string existing = u"load_page:" + std::u16string(kExistingPage);
   sink_.actions[existing] = [this] { contents_ = ContentsPage{kExistingPage, true}; };
   StartShownAndDriven({missing, existing});
-  Tick();
+  Idle();
 
   EXPECT_TRUE(sink_.commands.empty());
   EXPECT_TRUE(Reported(
@@ -459,17 +464,19 @@ TEST_P(LoadPageFormTest, TheDriverWaitsUntilThePageIsCompleteBeforeItsPicture) {
 INSTANTIATE_TEST_SUITE_P(PositionalAndNamed, LoadPageFormTest,
                          ::testing::Values(u"load_page:page_status", u"load_page(page=page_status)"));
 
-// What a posted command loads at once is seen, and pictured, as soon as a timer can come, not a tick later.
-TEST_F(UiDriverTest, APageLoadedAtOnceIsPicturedAtTheShortestTimerRatherThanATickLater) {
+// The shown main window, and then what a posted command loads at once, are seen (and pictured) as soon as a timer
+// can come, not a tick later.
+TEST_F(UiDriverTest, TheStartAndAPageLoadedAtOnceAreSeenAtTheShortestTimerRatherThanATickLater) {
   const std::u16string command = u"load_page:page_status";
   sink_.actions[command] = [this] { contents_ = ContentsPage{kExistingPage, true}; };
   StartShownAndDriven({command});
-  Tick();
-  ASSERT_EQ(sink_.commands, std::vector<std::u16string>{command});
+  Idle();
+  EXPECT_TRUE(Reported(
+      "uidriver: main window visible: class \"TestMainWindow\", title \"Main\", contents \"page_home\" complete"));
+  ASSERT_EQ(sink_.commands, std::vector<std::u16string>{command}) << "the start is seen as soon as a timer can come";
   EXPECT_EQ(PicturesReported(), 0u);
 
-  clock_.Advance(kShortestTimer);
-  win32::testing::DispatchPending();
+  Idle();
   EXPECT_TRUE(Reported("uidriver: page \"page_status\" loaded"));
   EXPECT_EQ(PicturesReported(), 1u);
 }
