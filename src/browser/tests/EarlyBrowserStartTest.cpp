@@ -85,15 +85,14 @@ TEST_P(EarlyBrowserStartCaseTest, StartsOnceInTheFirstStretchAfterTheDelayFromTh
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EarlyBrowserStartCaseTest,
-    ::testing::Values(IdleCase{"NoMainWindowYet", MainWindow::kNone, {0, 1, 0}, kDelay, {0, 1, 0}, 0},
-                      IdleCase{"Hidden", MainWindow::kHidden, {0, 1, 0}, kDelay, {0, 0}, 0},
-                      IdleCase{"ShownButItsPictureNotPainted", MainWindow::kShownUnpainted, {0, 1}, kDelay, {0}, 0},
-                      IdleCase{"PaintedButTheDelayNotOver", MainWindow::kShownPainted, {0, 1}, kDelay - 1, {0}, 0},
-                      IdleCase{"PaintedAndTheDelayOverInTheSameStretch", MainWindow::kShownPainted, {0}, kDelay,
-                               {1, 2}, 0},
-                      IdleCase{"PaintedThenTheNextStretchAfterTheDelay", MainWindow::kShownPainted, {0, 1}, kDelay,
-                               {0}, 1},
-                      IdleCase{"OnceOnly", MainWindow::kShownPainted, {0}, kDelay, {0, 0, 1, 0}, 1}),
+    ::testing::Values(
+        IdleCase{"NoMainWindowYet", MainWindow::kNone, {0, 1, 0}, kDelay, {0, 1, 0}, 0},
+        IdleCase{"Hidden", MainWindow::kHidden, {0, 1, 0}, kDelay, {0, 0}, 0},
+        IdleCase{"ShownButItsPictureNotPainted", MainWindow::kShownUnpainted, {0, 1}, kDelay, {0}, 0},
+        IdleCase{"PaintedButTheDelayNotOver", MainWindow::kShownPainted, {0, 1}, kDelay - 1, {0}, 0},
+        IdleCase{"PaintedAndTheDelayOverInTheSameStretch", MainWindow::kShownPainted, {0}, kDelay, {1, 2}, 0},
+        IdleCase{"PaintedThenTheNextStretchAfterTheDelay", MainWindow::kShownPainted, {0, 1}, kDelay, {0}, 1},
+        IdleCase{"OnceOnly", MainWindow::kShownPainted, {0}, kDelay, {0, 0, 1, 0}, 1}),
     [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
 
 TEST_F(EarlyBrowserStartTest, NothingStartsWhileTheMainWindowIsHiddenAndTheDelayRunsFromItsPicture) {
