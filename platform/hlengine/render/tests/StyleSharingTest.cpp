@@ -96,6 +96,20 @@ const SiblingCase kSiblingCases[] = {
     {".g i { color: #ff0000 }", "<i></i><i style='background-color: #00ff00'></i><i></i>", {false, true, false}},
     {".g i:hover { background-color: #00ff00 }", "<i></i><i class='hovered'></i><i></i>", {false, true, false}},
     {".g i:checked { background-color: #00ff00 }", "<i></i><i></i><i class='checked'></i>", {false, false, true}},
+    {".g i:not(:first-child) { background-color: #00ff00 }", "<i></i><i></i><i></i>", {false, true, true}},
+    // Told apart by their ancestors only: alike themselves, under parents (or grandparents) that are not.
+    {".g span[data-on] i { background-color: #00ff00 }",
+     "<span><i></i></span><span data-on><i></i></span><span><i></i></span>",
+     {false, true, false}},
+    {".g span.on > i { background-color: #00ff00 }",
+     "<span class='on'><i></i></span><span><i></i></span><span class='on'><i></i></span>",
+     {true, false, true}},
+    {".g u[data-on] i { background-color: #00ff00 }",
+     "<u><span><i></i></span></u><u><span><i></i></span></u><u data-on><span><i></i></span></u>",
+     {false, false, true}},
+    {".g span:hover i { background-color: #00ff00 }",
+     "<span><i></i></span><span class='hovered'><i></i></span><span><i></i></span>",
+     {false, true, false}},
 };
 
 void PrintTo(const SiblingCase& test, std::ostream* out) { *out << test.rule; }
