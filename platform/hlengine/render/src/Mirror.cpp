@@ -1068,14 +1068,10 @@ std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder
 
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context) {
   Mirror mirror;
-  // litehtml makes its root only while parsing; an empty page gives the root, and everything under it
-  // comes from our tree.
-  mirror.document = litehtml::document::createFromUTF8("", &container, &context);
+  // Everything under the root comes from our tree, and is styled with it: the first font is asked for (and waited
+  // for while the system's font configuration is still being read) only once the tree is built and its rules found.
+  mirror.document = litehtml::document::create_empty(&container, &context);
   const litehtml::element::ptr root = mirror.document->root();
-  if (!root) {
-    return mirror;
-  }
-  root->clearRecursive();
   ParsePageStyles(document, mirror, container);
   MirrorBuilder(document, container, mirror).Build(*document.Root(), root);
   StyleSubtree(mirror, context, *root);
