@@ -179,21 +179,40 @@ litehtml::uint_ptr CairoContainer::create_font(const litehtml::tchar_t* faceName
     pango_font_description_set_style(font->description,
                                      italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     font->decoration = decoration;
-    PangoFontMetrics* metrics = pango_context_get_metrics(measuring_.get(), font->description, nullptr);
-    font->metrics.ascent = PangoToPixels(pango_font_metrics_get_ascent(metrics));
-    font->metrics.descent = PangoToPixels(pango_font_metrics_get_descent(metrics));
+    const FontMetrics metrics = MetricsOf(font->description);
+    font->metrics.ascent = PangoToPixels(metrics.ascent);
+    font->metrics.descent = PangoToPixels(metrics.descent);
     font->metrics.height = font->metrics.ascent + font->metrics.descent;
-    pango_font_metrics_unref(metrics);
-    PangoLayout* layout = MakeLayout(measuring_.get(), *font, "x");
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout, &ink, nullptr);
-    g_object_unref(layout);
-    font->metrics.x_height = ink.height;
+    font->metrics.x_height = XHeightOf(*font);
   }
   if (fm) {
     *fm = font->metrics;
   }
   return reinterpret_cast<litehtml::uint_ptr>(font.get());
+}
+
+int CairoContainer::XHeightOf(const Font& font) {
+  // Decorations draw ink of their own.
+  if (!font.decoration) {
+    if (const std::optional<int> height = PixelInkHeight(plainWidths_, font.description, "x")) {
+      return *height;
+    }
+  }
+  PangoLayout* layout = MakeLayout(measuring_.get(), font, "x");
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layout, &ink, nullptr);
+  g_object_unref(layout);
+  return ink.height;
+}
+
+FontMetrics CairoContainer::MetricsOf(const PangoFontDescription* font) {
+  if (const std::optional<FontMetrics> read = FontMetricsOf(measuring_.get(), font)) {
+    return *read;
+  }
+  PangoFontMetrics* metrics = pango_context_get_metrics(measuring_.get(), font, nullptr);
+  const FontMetrics given{pango_font_metrics_get_ascent(metrics), pango_font_metrics_get_descent(metrics)};
+  pango_font_metrics_unref(metrics);
+  return given;
 }
 
 // Fonts live as long as the container, so rebuilt mirrors find their measurements again.

@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 
+#include "FontMetrics.h"
 #include "ImageCache.h"
 #include "PlainTextWidths.h"
 #include "ShapedTexts.h"
@@ -96,6 +97,10 @@ class CairoContainer final : public litehtml::document_container {
   static Context MakeContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
   int MeasureWidth(const Font& font, std::string_view text);
+  // The font's ascent and descent in pango units, as its context's metrics give them.
+  FontMetrics MetricsOf(const _PangoFontDescription* font);
+  // The height of the ink of an "x" in the font, in pixels, as a layout of it gives it.
+  int XHeightOf(const Font& font);
   std::string Elided(const litehtml::tchar_t* text, litehtml::uint_ptr font, int left);
   void DrawShaped(cairo_t* cairo, const Font& font, std::string_view text, const litehtml::web_color& color,
                   const litehtml::position& pos);
