@@ -54,13 +54,9 @@ StyleResolver::StyleResolver(std::vector<std::shared_ptr<const StyleSheet>> shee
   }
 }
 
-const StyleResolver::Candidate* StyleResolver::FirstMatch(const Element& element, std::string_view property,
-                                                          bool important) const {
-  const auto found = candidates_.find(std::string(property));
-  if (found == candidates_.end()) {
-    return nullptr;
-  }
-  for (const Candidate& candidate : found->second) {
+const StyleResolver::Candidate* StyleResolver::FirstMatch(const Element& element, const Candidates& candidates,
+                                                          bool important) {
+  for (const Candidate& candidate : candidates) {
     if (candidate.important != important) {
       if (important) {
         break;
@@ -80,7 +76,10 @@ const StyleResolver::Candidate* StyleResolver::FirstMatch(const Element& element
 }
 
 std::optional<std::string> StyleResolver::Cascade(const Element& element, std::string_view property) const {
-  if (const Candidate* important = FirstMatch(element, property, true)) {
+  const auto found = candidates_.find(property);
+  static const Candidates kNone;
+  const Candidates& candidates = found == candidates_.end() ? kNone : found->second;
+  if (const Candidate* important = FirstMatch(element, candidates, true)) {
     return *important->value;
   }
   if (const std::string* runtime = element.FindRuntimeStyle(property)) {
@@ -89,7 +88,7 @@ std::optional<std::string> StyleResolver::Cascade(const Element& element, std::s
   if (auto inlineValue = InlineValue(element, property)) {
     return inlineValue;
   }
-  if (const Candidate* normal = FirstMatch(element, property, false)) {
+  if (const Candidate* normal = FirstMatch(element, candidates, false)) {
     return *normal->value;
   }
   return std::nullopt;

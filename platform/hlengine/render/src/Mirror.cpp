@@ -94,9 +94,17 @@ bool Scrolls(const std::optional<std::string>& overflow) {
   return overflow && (crt::AsciiToLower(*overflow) == "auto" || crt::AsciiToLower(*overflow) == "scroll");
 }
 
-std::string AttributeOf(const Element& element, const char* name) {
-  const std::u16string* value = element.FindAttribute(Name::Intern(name));
+std::string AttributeOf(const Element& element, const Name& name) {
+  const std::u16string* value = element.FindAttribute(name);
   return value ? crt::Utf16ToUtf8(*value) : std::string();
+}
+
+std::string AttributeOf(const Element& element, const char* name) { return AttributeOf(element, Name::Intern(name)); }
+
+// Names every element is asked for, interned once.
+const Name& StyleAttribute() {
+  static const Name name = Name::Intern("style");
+  return name;
 }
 
 bool HasAttribute(const Element& element, const char* name) { return element.FindAttribute(Name::Intern(name)); }
@@ -108,10 +116,13 @@ bool IsPopupElement(const Element& element) {
   if (tag == "popup") {
     return true;
   }
+  if (tag != "menu") {
+    return false;
+  }
   std::string classes = " " + AttributeOf(element, "class") + " ";
   std::replace_if(
       classes.begin(), classes.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-  return tag == "menu" && classes.find(" popup ") != std::string::npos;
+  return classes.find(" popup ") != std::string::npos;
 }
 
 bool IsTableStructure(std::string_view tag) {
@@ -282,7 +293,7 @@ class MirrorBuilder {
   }
 
   std::string StyleOf(Element& dom, bool& scrolls) {
-    std::string style = AttributeOf(dom, "style");
+    std::string style = AttributeOf(dom, StyleAttribute());
     for (std::string_view property : kRuntimeProperties) {
       if (const std::string* value = dom.FindRuntimeStyle(property)) {
         style += ';' + std::string(property) + ':' + *value;
@@ -371,13 +382,20 @@ class MirrorBuilder {
 
   // A check box or radio widget holds its label: its box goes before the label's text.
   void AddLeadingFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
+    if (tag != "widget") {
+      return;
+    }
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
-    if (tag == "widget" && (type == "checkbox" || type == "radio")) {
+    if (type == "checkbox" || type == "radio") {
       AddPart("hlmirror-check", "", type == "checkbox" ? kTick : "", target);
     }
   }
 
   void AddControlFace(Element& dom, const std::string& tag, const litehtml::element::ptr& target) {
+    // Only controls have a face.
+    if (tag != "input" && tag != "widget" && tag != "select" && tag != "progress") {
+      return;
+    }
     const std::string type = crt::AsciiToLower(AttributeOf(dom, "type"));
     if ((tag == "input" || tag == "widget") && type == "number") {
       AddText(AttributeOf(dom, "value"), target);

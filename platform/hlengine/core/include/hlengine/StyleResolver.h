@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +36,16 @@ class StyleResolver {
     uint32_t order;
     bool important;
   };
-  const Candidate* FirstMatch(const Element& element, std::string_view property, bool important) const;
+  // Looked up by a view of the name, without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  using Candidates = std::vector<Candidate>;
+  static const Candidate* FirstMatch(const Element& element, const Candidates& candidates, bool important);
 
   std::vector<std::shared_ptr<const StyleSheet>> sheets_;
-  std::unordered_map<std::string, std::vector<Candidate>> candidates_;
+  std::unordered_map<std::string, Candidates, NameHash, std::equal_to<>> candidates_;
 };
 
 }  // namespace hlengine
