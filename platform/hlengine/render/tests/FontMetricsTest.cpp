@@ -8,33 +8,15 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include "PangoContexts.h"
 #include "PlainTextWidths.h"
 
 namespace hlrender {
 namespace {
 
-struct Unref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-struct FreeDescription {
-  void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
-};
-using Context = std::unique_ptr<PangoContext, Unref>;
-using Description = std::unique_ptr<PangoFontDescription, FreeDescription>;
-
-// Contexts as the renderer makes them: no hinting, grey antialiasing, 96 dpi.
-Context MakeContext(const char* language) {
-  Context context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(context.get(), options);
-  pango_cairo_context_set_resolution(context.get(), 96);
-  cairo_font_options_destroy(options);
-  pango_context_set_language(context.get(), pango_language_from_string(language));
-  return context;
-}
+using testing::Context;
+using testing::Description;
+using testing::MakeContext;
 
 // The faces, weights, slants and sizes pages ask for, the families no face has among them: each font read from its
 // faces has the ascent and descent pango's metrics give it, to the pango unit; a font pango slants or stretches is
