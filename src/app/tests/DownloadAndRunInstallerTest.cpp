@@ -113,6 +113,19 @@ class DownloadAndRunInstallerTest : public apptest::SimulatedEngineTest {
     }
     return left;
   }
+  // The installer laid for one use, as its folder on the disk names it; empty unless there is exactly one.
+  static std::u16string TheInstallerForOneUse() {
+    std::u16string found;
+    size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Host(kTemp))) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("zemroInstaller_")) {
+        found = std::u16string(kTemp) + u"\\" + crt::Utf8ToUtf16(name) + u"\\zemroInstaller.exe";
+        ++count;
+      }
+    }
+    return count == 1 ? found : std::u16string();
+  }
 
   crt::ManualClock clock_;
   crt::ScopedClock scopedClock_{clock_};
@@ -210,18 +223,24 @@ TEST_F(DownloadAndRunInstallerTest, TheFileCannotBeRewrittenWhileTheInstallerRun
   // A stand-in that never starts ends the run instead of the handshake.
   const HANDLE either[] = {started, finished};
   EXPECT_EQ(WaitForMultipleObjects(2, either, FALSE, INFINITE), WAIT_OBJECT_0);
-  const auto calls = shell::RecordedShellExecutes();
-  ASSERT_FALSE(calls.empty());
-  const std::u16string running = calls.back().file;
-  HANDLE writer = CreateFileW(running.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-  // Nobody but the user can put a file into its folder or reach the one there.
-  const auto others = fs::perms::group_all | fs::perms::others_all;
-  EXPECT_EQ(fs::status(Host(running).parent_path()).permissions() & others, fs::perms::none);
+  // Found on the disk: the shell records a start only once it has returned, which may be after the installer
+  // said it runs.
+  const std::u16string running = TheInstallerForOneUse();
+  EXPECT_TRUE(IsFileForOneUse(running)) << crt::Utf16ToUtf8(running);
+  if (!running.empty()) {
+    HANDLE writer = CreateFileW(running.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    // Nobody but the user can put a file into its folder or reach the one there.
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(Host(running).parent_path()).permissions() & others, fs::perms::none);
+  }
   SetEvent(mayEnd);
   worker.join();
+  const auto calls = shell::RecordedShellExecutes();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls.back().file, running) << "the file started is the one looked at";
   EXPECT_EQ(result, 5u);
   EXPECT_EQ(FoldersLeft(), 0u);
   for (HANDLE event : {started, mayEnd, finished}) {
