@@ -764,23 +764,28 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
   const std::pair<int, int> size{bounds.width, bounds.height};
   // The top of the contents beside the menu: the header's account line and description, or a page's title.
   const Region top{180, 40, 420, 70};
-  const auto expectShown = [&](const std::vector<std::string>& said, const std::string& after, const char* what) {
+  // What the top shows before a user's clicks, read before them: once they are made, the window may show their
+  // result at any moment.
+  const auto topNow = [&] { return run.desktop.Pixels(run.mainWindow, top); };
+  const auto expectShown = [&](const std::vector<uint32_t>& before, const std::vector<std::string>& said,
+                               const std::string& after, const char* what) {
     const std::optional<std::filesystem::path> picture = PictureAfter(said, after, size);
     ASSERT_TRUE(picture.has_value()) << "the driver pictured " << what;
     const std::vector<uint32_t> page = PictureRegion(*picture, top);
     ASSERT_FALSE(page.empty());
-    EXPECT_NE(page, run.desktop.Pixels(run.mainWindow, top))
-        << what << " looks as before: the click would show nothing";
+    EXPECT_NE(page, before) << what << " looks as before: the click would show nothing";
     EXPECT_TRUE(run.desktop.WaitForPixels(run.mainWindow, top, page, kShowLimit))
         << "the window shows " << what << " as the driver's click drew it";
   };
   const auto command = [](const std::string& step) { return "uidriver: command \"" + step + "\""; };
 
+  std::vector<uint32_t> before = topNow();
   run.Click(home.at("show_desc"));
-  expectShown(moreSaid, command("click_button:#show_desc"), "the home page's description");
+  expectShown(before, moreSaid, command("click_button:#show_desc"), "the home page's description");
+  before = topNow();
   run.Click(home.at("scan_item"));
   run.Click(scanMenu.at("menu_scan"));
-  expectShown(scanSaid, "uidriver: page \"page_scan\" loaded", "the Scan page");
+  expectShown(before, scanSaid, "uidriver: page \"page_scan\" loaded", "the Scan page");
   const std::pair<const char*, const char*> settings[] = {{"(.ssaver #settings)", "Screen-saver scan settings"},
                                                           {"(.explorer #settings)", "Scan settings"},
                                                           {"(.smart #settings)", "Scan settings"}};
@@ -797,11 +802,13 @@ TEST_F(DesktopRunTest, TheHeaderCaptionAndSpecialScanControlsOpenTheirPagesAndWi
         << "the window closes before the next button is clicked";
   }
 
+  before = topNow();
   run.Click(home.at("upgrade"));
-  expectShown(upgradeSaid, command("click_button:#upgrade"), "the store page");
+  expectShown(before, upgradeSaid, command("click_button:#upgrade"), "the store page");
+  before = topNow();
   run.Click(home.at("myzemro_anchor"));
   run.Click(account.at("(#myzemro_context li)"));
-  expectShown(accountSaid, command("click_button:#myzemro_context li"), "the account page");
+  expectShown(before, accountSaid, command("click_button:#myzemro_context li"), "the account page");
 
   run.Click(home.at("share"));
   const xcb_window_t share = run.WaitForOtherWindow();
