@@ -16,8 +16,6 @@
 
 #include "SimulatorProcess.h"
 #include "app/base/testing/ContextApp.h"
-#include "app/base/testing/OfflineContext.h"
-#include "app/base/testing/OfflineServices.h"
 #include "machine/WindowsPath.h"
 #include "mfc/CWnd.h"
 #include "pages/testing/PageTest.h"
@@ -25,6 +23,7 @@
 #include "scan/smartscan/stages/ScanForUpdates.h"
 #include "scan/smartscan/stages/SmartScanHost.h"
 #include "tools/patchmgmt/ZmBehav_PagePatchMgmt.h"
+#include "tools/patchmgmt/testing/QuietPatchMgmtHost.h"
 #include "win32/Window.h"
 #include "win32/WindowStyles.h"
 #include "window/Screenshots.h"
@@ -36,38 +35,7 @@ namespace fs = std::filesystem;
 constexpr char16_t kCommonModule[] = u"C:\\Program Files\\ZEMRO Software\\Zemro\\CommonRes.dll";
 constexpr uint64_t kStatusTimerPeriod = 1000;
 
-// The software updater's page asks nothing of the application here.
-class QuietPatchMgmtHost final : public patchmgmt::PatchMgmtActions, public patchmgmt::PatchMgmtHost {
- public:
-  QuietPatchMgmtHost() : PatchMgmtHost{{context_, services_, icons_, *this}, *this} {}
-  QuietPatchMgmtHost(const QuietPatchMgmtHost&) = delete;
-  QuietPatchMgmtHost& operator=(const QuietPatchMgmtHost&) = delete;
-
-  void StartReconnectTimer(UINT) override {}
-  bool HasUpdateRights() override { return false; }
-  int ShowMessage(UINT, UINT) override { return 0; }
-  bool PoolHtml(const char16_t*, std::string&) override { return false; }
-  bool IsAutoUpdateOn() override { return false; }
-  bool ShouldShowChromeOffer() override { return false; }
-  std::u16string LoadText(UINT) override { return {}; }
-  bool IsPasswordProtected(UINT) override { return false; }
-  bool AskSettingsPassword(UINT) override { return false; }
-  void AddPopupTimerCallback(std::function<void()>) override {}
-  std::shared_ptr<ZmToasterFactory> PopupWithChildFrameFactory() override { return nullptr; }
-  bool IsPopupOpen(int32_t) override { return false; }
-  void ShowToaster(ZmPopupMessageParams&) override {}
-  void TrackEvent(int32_t, const std::u16string&, const std::u16string&, const std::u16string&) override {}
-
- private:
-  class NoIcons final : public ProgramIcons {
-   public:
-    HICON ForSize(WPARAM) const override { return nullptr; }
-  };
-
-  apptest::OfflineContext context_;
-  apptest::OfflineServices services_;
-  NoIcons icons_;
-};
+using patchmgmttest::QuietPatchMgmtHost;
 
 // The application as the page sees it: the software updater's page behaviour is the one the test made.
 class UpdaterApp final : public apptest::ContextApp {
