@@ -78,21 +78,7 @@ TEST(EngineDropdownTest, OpenListTakesTheSizeOfItsOptionsAndClicksAndKeysChoose)
   EXPECT_EQ(CaptionValue(window), "home");
 }
 
-// Fills its client area red, as a web view child window draws over its part of the page.
-LRESULT PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
-  EndPaint(window, &paint);
-  return 0;
-}
+using pixels::PaintRed;
 
 // A page's popup stands above the window's children, as a popup window stands above every child window: the
 // open list over a child window is drawn over it and its options take the clicks there.

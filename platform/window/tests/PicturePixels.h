@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include "crt/WinTypes.h"
+#include "gdi/Gdi.h"
+#include "win32/Win32.h"
 
 namespace window::pixels {
 
@@ -29,6 +31,23 @@ inline int DarkPixels(cairo_surface_t* surface, const RECT& box) {
     }
   }
   return dark;
+}
+
+// Fills its client area red in WM_PAINT, with a brush made and deleted each time: a child window drawn by its own
+// code, as a web view draws over its part of a page.
+inline LRESULT PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  EndPaint(window, &paint);
+  return 0;
 }
 
 }  // namespace window::pixels

@@ -23,21 +23,7 @@ using pixels::PixelAt;
 constexpr const char16_t* kFrameClass = u"ZmPictureTestFrame";
 constexpr const char16_t* kRedClass = u"ZmPictureTestRed";
 
-// Fills its client area red in WM_PAINT, with a brush made and deleted each time.
-LRESULT PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
-  EndPaint(window, &paint);
-  return 0;
-}
+using pixels::PaintRed;
 
 void RegisterClasses() {
   WNDCLASSEXW frame;
