@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/ZmDlg_Settings.h"
-#include "app/object/tests/MainWndFixture.h"
+#include "app/object/tests/SettingsWindowFixture.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlrender/Geometry.h"
@@ -23,30 +23,13 @@
 
 namespace {
 
-class SettingsWindowTest : public apptest::MainWndFixture {
+class SettingsWindowTest : public apptest::SettingsWindowFixture {
  protected:
   SettingsWindowTest() {
     EXPECT_TRUE(app_->ConnectEngine());
     app_->m_pMainWnd = &window_;
   }
   ~SettingsWindowTest() override { app_->m_pMainWnd = nullptr; }
-
-  // Each settings window notes its contents page as it shows, runs `whileOpen` and ends.
-  mfc::testing::DialogInitHook NoteSettings(std::function<void()> whileOpen = {}) {
-    return mfc::testing::DialogInitHook(htmlui::kHtmlDialogTemplate, [this, whileOpen](CDialog& dialog) {
-      auto* settings = dynamic_cast<ZmDlg_Settings*>(&dialog);
-      if (settings == nullptr) {
-        dialog.EndDialog(IDNO);
-        return;
-      }
-      shown_.push_back(settings->ContentsPage());
-      if (whileOpen) {
-        whileOpen();
-      }
-      shownAfter_.push_back(settings->ContentsPage());
-      settings->EndDialog(IDCANCEL);
-    });
-  }
 
   // The page whose entry of the column is marked current.
   static std::u16string MarkedPage(const ZmDlg_Settings& settings) {
@@ -67,8 +50,6 @@ class SettingsWindowTest : public apptest::MainWndFixture {
   }
 
   apptest::MainWindowUnderTest window_{frameHost_.get(), *customLogo_};
-  std::vector<std::u16string> shown_;
-  std::vector<std::u16string> shownAfter_;
 };
 
 TEST_F(SettingsWindowTest, WithoutASettingsWindowOneOpensOnThePage) {

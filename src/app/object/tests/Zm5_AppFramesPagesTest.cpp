@@ -12,7 +12,7 @@
 #include "app/frame/ZmDlg_Settings.h"
 #include "app/object/SettingsWindow.h"
 #include "app/object/tests/AppInterfaces.h"
-#include "app/object/tests/MainWndFixture.h"
+#include "app/object/tests/SettingsWindowFixture.h"
 #include "crt/Utf.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
@@ -21,31 +21,12 @@
 
 namespace {
 
-class Zm5_AppFramesPagesTest : public apptest::MainWndFixture {
+class Zm5_AppFramesPagesTest : public apptest::SettingsWindowFixture {
  protected:
   void Run(std::u16string_view text) {
     ZmHtm_Command command(text);
     EXPECT_TRUE(apptest::Services(*app_).runCommand(command)) << crt::Utf16ToUtf8(text);
   }
-  // Each settings window notes its contents page as it shows, runs `whileOpen` and ends.
-  mfc::testing::DialogInitHook NoteSettings(std::function<void()> whileOpen = {}) {
-    return mfc::testing::DialogInitHook(htmlui::kHtmlDialogTemplate, [this, whileOpen](CDialog& dialog) {
-      auto* settings = dynamic_cast<ZmDlg_Settings*>(&dialog);
-      if (settings == nullptr) {
-        dialog.EndDialog(IDNO);
-        return;
-      }
-      shown_.push_back(settings->ContentsPage());
-      if (whileOpen) {
-        whileOpen();
-      }
-      shownAfter_.push_back(settings->ContentsPage());
-      settings->EndDialog(IDCANCEL);
-    });
-  }
-
-  std::vector<std::u16string> shown_;
-  std::vector<std::u16string> shownAfter_;
 };
 
 TEST_F(Zm5_AppFramesPagesTest, ASettingsPageOpensOnlyWhenNamed) {
