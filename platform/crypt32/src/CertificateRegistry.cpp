@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <openssl/bio.h>
-#include <openssl/x509.h>
-
+#include "X509Library.h"
 #include "crt/ErrorCodes.h"
 #include "crt/Utf.h"
 
@@ -13,34 +11,39 @@ namespace crypt32 {
 namespace {
 
 struct X509Deleter {
-  void operator()(X509* certificate) const { X509_free(certificate); }
+  decltype(&X509_free) free;
+  void operator()(X509* certificate) const { free(certificate); }
 };
 struct BioDeleter {
-  void operator()(BIO* bio) const { BIO_free(bio); }
+  decltype(&BIO_free) free;
+  void operator()(BIO* bio) const { free(bio); }
 };
 
-std::optional<std::u16string> NameText(const X509_NAME* name) {
-  std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
-  if (!bio || X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_RFC2253) < 0) {
+std::optional<std::u16string> NameText(const X509Library& x509, const X509_NAME* name) {
+  std::unique_ptr<BIO, BioDeleter> bio(x509.bioNew(x509.memoryMethod()), BioDeleter{x509.bioFree});
+  if (!bio || x509.printName(bio.get(), name, 0, XN_FLAG_RFC2253) < 0) {
     return std::nullopt;
   }
   char* data = nullptr;
-  const long length = BIO_get_mem_data(bio.get(), &data);
+  // What BIO_get_mem_data expands to, through the loaded library.
+  const long length = x509.bioControl(bio.get(), BIO_CTRL_INFO, 0, &data);
   return crt::Utf8ToUtf16(std::string(data, static_cast<size_t>(length)));
 }
 
 }  // namespace
 
 std::optional<std::u16string> CertificateSubject(std::span<const BYTE> encoded) {
-  if (encoded.empty()) {
+  const X509Library* x509 = LoadedX509();
+  if (encoded.empty() || x509 == nullptr) {
     return std::nullopt;
   }
   const unsigned char* cursor = encoded.data();
-  std::unique_ptr<X509, X509Deleter> certificate(d2i_X509(nullptr, &cursor, static_cast<long>(encoded.size())));
+  std::unique_ptr<X509, X509Deleter> certificate(x509->decode(nullptr, &cursor, static_cast<long>(encoded.size())),
+                                                 X509Deleter{x509->free});
   if (!certificate) {
     return std::nullopt;
   }
-  return NameText(X509_get_subject_name(certificate.get()));
+  return NameText(*x509, x509->subjectName(certificate.get()));
 }
 
 CertificateRegistry& CertificateRegistry::Instance() {

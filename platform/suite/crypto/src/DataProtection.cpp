@@ -6,9 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
+#include "CipherLibrary.h"
 #include "UserKey.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
@@ -26,7 +24,8 @@ constexpr size_t kFixedHeaderSize = 4 + kNonceSize + 4;
 using Bytes = std::vector<uint8_t>;
 
 struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+  decltype(&EVP_CIPHER_CTX_free) free;
+  void operator()(EVP_CIPHER_CTX* context) const { free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
@@ -56,12 +55,16 @@ Bytes Concatenate(std::span<const uint8_t> first, std::span<const uint8_t> secon
 // Sealing and opening differ only in direction and in who supplies the tag.
 bool RunGcm(bool seal, const suite::crypto::DataProtectionKey& key, std::span<const uint8_t> nonce,
             std::span<const uint8_t> associated, std::span<const uint8_t> input, Bytes& output, uint8_t* tag) {
-  const CipherContext context(EVP_CIPHER_CTX_new());
+  const suite::crypto::CipherLibrary* cipher = suite::crypto::LoadedCipher();
+  if (cipher == nullptr) {
+    return false;
+  }
+  const CipherContext context(cipher->contextNew(), CipherContextFree{cipher->contextFree});
   int length = 0;
   output.resize(input.size());
-  const auto init = seal ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
-  const auto update = seal ? EVP_EncryptUpdate : EVP_DecryptUpdate;
-  if (!context || init(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()) != 1) {
+  const auto init = seal ? cipher->encryptInit : cipher->decryptInit;
+  const auto update = seal ? cipher->encryptUpdate : cipher->decryptUpdate;
+  if (!context || init(context.get(), cipher->aes256Gcm(), nullptr, key.data(), nonce.data()) != 1) {
     return false;
   }
   if (!associated.empty() &&
@@ -73,11 +76,17 @@ bool RunGcm(bool seal, const suite::crypto::DataProtectionKey& key, std::span<co
     return false;
   }
   if (seal) {
-    return EVP_EncryptFinal_ex(context.get(), output.data() + output.size(), &length) == 1 &&
-           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
+    return cipher->encryptFinal(context.get(), output.data() + output.size(), &length) == 1 &&
+           cipher->contextControl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
   }
-  return EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
-         EVP_DecryptFinal_ex(context.get(), output.data() + output.size(), &length) == 1;
+  return cipher->contextControl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
+         cipher->decryptFinal(context.get(), output.data() + output.size(), &length) == 1;
+}
+
+// Fresh random bytes from libcrypto's generator; false when it cannot be loaded or fails.
+bool RandomBytes(uint8_t* bytes, size_t count) {
+  const suite::crypto::CipherLibrary* cipher = suite::crypto::LoadedCipher();
+  return cipher != nullptr && cipher->randomBytes(bytes, static_cast<int>(count)) == 1;
 }
 
 template <typename T>
@@ -114,7 +123,7 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* entropy
   const std::u16string_view text = description == nullptr ? std::u16string_view() : description;
   Bytes header(kMagic.begin(), kMagic.end());
   header.resize(4 + kNonceSize);
-  if (RAND_bytes(header.data() + 4, kNonceSize) != 1) {
+  if (!RandomBytes(header.data() + 4, kNonceSize)) {
     return crt::FailWith(ERROR_INTERNAL_ERROR, FALSE);
   }
   AppendLittleEndian32(header, static_cast<uint32_t>(text.size()));

@@ -1,63 +1,63 @@
 #include "suite/crypto/Digest.h"
 
-#include <stdexcept>
+#include <new>
 
-#include <openssl/evp.h>
+#include <glib.h>
 
 namespace suite::crypto {
 namespace {
 
-const EVP_MD* MethodOf(DigestAlgorithm algorithm) {
+// glib's checksums: the start hashes before anything else needs libcrypto, and glib is loaded anyway.
+GChecksumType TypeOf(DigestAlgorithm algorithm) {
   switch (algorithm) {
     case DigestAlgorithm::Md5:
-      return EVP_md5();
+      return G_CHECKSUM_MD5;
     case DigestAlgorithm::Sha1:
-      return EVP_sha1();
+      return G_CHECKSUM_SHA1;
     case DigestAlgorithm::Sha256:
       break;
   }
-  return EVP_sha256();
+  return G_CHECKSUM_SHA256;
 }
 
 }  // namespace
 
 struct Digest::Context {
   struct Free {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    void operator()(GChecksum* checksum) const { g_checksum_free(checksum); }
   };
-  std::unique_ptr<EVP_MD_CTX, Free> handle{EVP_MD_CTX_new()};
-  const EVP_MD* method = nullptr;
-
-  void Start() {
-    if (!handle || EVP_DigestInit_ex(handle.get(), method, nullptr) != 1) {
-      throw std::bad_alloc();
-    }
-  }
+  std::unique_ptr<GChecksum, Free> handle;
+  size_t size = 0;
 };
 
 Digest::Digest(DigestAlgorithm algorithm) : context_(std::make_unique<Context>()) {
-  context_->method = MethodOf(algorithm);
-  context_->Start();
+  context_->handle.reset(g_checksum_new(TypeOf(algorithm)));
+  if (!context_->handle) {
+    throw std::bad_alloc();
+  }
+  context_->size = SizeOf(algorithm);
 }
 
 Digest::~Digest() = default;
 
 void Digest::Update(std::span<const uint8_t> bytes) {
   if (!bytes.empty()) {
-    EVP_DigestUpdate(context_->handle.get(), bytes.data(), bytes.size());
+    g_checksum_update(context_->handle.get(), bytes.data(), static_cast<gssize>(bytes.size()));
   }
 }
 
 std::vector<uint8_t> Digest::Finish() {
-  std::vector<uint8_t> digest(EVP_MD_get_size(context_->method));
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(context_->handle.get(), digest.data(), &size);
+  std::vector<uint8_t> digest(context_->size);
+  gsize size = digest.size();
+  g_checksum_get_digest(context_->handle.get(), digest.data(), &size);
   digest.resize(size);
-  context_->Start();
+  g_checksum_reset(context_->handle.get());
   return digest;
 }
 
-size_t Digest::SizeOf(DigestAlgorithm algorithm) { return EVP_MD_get_size(MethodOf(algorithm)); }
+size_t Digest::SizeOf(DigestAlgorithm algorithm) {
+  return static_cast<size_t>(g_checksum_type_get_length(TypeOf(algorithm)));
+}
 
 std::vector<uint8_t> Digest::Of(DigestAlgorithm algorithm, std::span<const uint8_t> bytes) {
   Digest digest(algorithm);

@@ -8,8 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <openssl/rand.h>
-
+#include "CipherLibrary.h"
 #include "fs/KnownFolders.h"
 #include "machine/UniqueFd.h"
 #include "machine/WindowsPath.h"
@@ -52,7 +51,8 @@ bool CreateKey(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   DataProtectionKey key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+  const CipherLibrary* cipher = LoadedCipher();
+  if (cipher == nullptr || cipher->randomBytes(key.data(), static_cast<int>(key.size())) != 1) {
     return false;
   }
   const std::filesystem::path aside = file.string() + "." + std::to_string(::getpid()) + ".new";

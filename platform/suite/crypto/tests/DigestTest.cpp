@@ -1,8 +1,14 @@
 #include "suite/crypto/Digest.h"
 
+#include <cstdlib>
 #include <string_view>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
+
+#include "suite/crypto/DataProtection.h"
+#include "win32/LocalMemory.h"
 
 namespace suite::crypto {
 namespace {
@@ -38,6 +44,28 @@ TEST(DigestTest, PiecesGiveTheDigestOfTheWholeAndFinishStartsOver) {
   digest.Update(BytesOf("abc"));
   EXPECT_EQ(digest.Finish(), Digest::Of(DigestAlgorithm::Sha256, BytesOf("abc")));
   EXPECT_EQ(Digest::SizeOf(DigestAlgorithm::Sha1), 20u);
+}
+
+bool LibcryptoLoaded() { return dlopen("libcrypto.so.3", RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+
+// 0 when the digests left libcrypto unloaded and the first protected data loaded it.
+int LoadsOfDigestsThenProtection() {
+  Digest::Of(DigestAlgorithm::Sha256, BytesOf("abc"));
+  Digest::Of(DigestAlgorithm::Md5, BytesOf("abc"));
+  const bool loadedByDigests = LibcryptoLoaded();
+  const ScopedDataProtectionKey key(DataProtectionKey{});
+  uint8_t secret[] = {1, 2, 3};
+  DATA_BLOB in{sizeof(secret), secret};
+  DATA_BLOB out{};
+  const bool protectedData = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) != FALSE;
+  LocalFree(out.pbData);
+  return !loadedByDigests && protectedData && LibcryptoLoaded() ? 0 : 1;
+}
+
+// In a process of its own: the digests every start takes must not load libcrypto; the first protected data does.
+TEST(DigestDeathTest, DigestsLoadNoLibcryptoAndProtectingDataLoadsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(LoadsOfDigestsThenProtection()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
