@@ -1,5 +1,5 @@
-// Header-less bitmaps and icon and cursor directories are read by hand: any bytes must decode into a
-// picture of the size its pixels fill, or be refused; a PNG picture inside an icon stays within the limits.
+// Header-less bitmaps and icon and cursor directories are read by hand, PNG files through libpng's rows: any bytes
+// must decode into a picture of the size its pixels fill, or be refused; a PNG picture stays within the limits.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,8 @@
 namespace {
 
 void CheckPixels(const gdi::DecodedImage& image) {
-  if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+  if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) ||
+      !gdi::FitsDecodingLimits(image.width, image.height)) {
     std::abort();
   }
 }
@@ -28,7 +29,7 @@ void Check(const gdi::AnyImage& image) {
     CheckPixels(*decoded);
   }
   const auto* pixbuf = std::get_if<gdi::Pixbuf>(&image);
-  if (pixbuf && !gdi::FitsDecodingLimits(gdk_pixbuf_get_width(pixbuf->get()), gdk_pixbuf_get_height(pixbuf->get()))) {
+  if (pixbuf && !gdi::FitsDecodingLimits(gdi::PixbufPixels(**pixbuf).Width(), gdi::PixbufPixels(**pixbuf).Height())) {
     std::abort();
   }
 }
@@ -37,8 +38,8 @@ void Check(const gdi::AnyImage& image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  if (size >= 2 && (data[0] == 0x89 || data[0] == 'B' || data[0] == 0xFF || data[0] == 'G')) {
-    return 0;  // PNG, BMP, JPEG and GIF files go to gdk-pixbuf, which has fuzzers of its own.
+  if (size >= 2 && (data[0] == 'B' || data[0] == 0xFF || data[0] == 'G')) {
+    return 0;  // BMP, JPEG and GIF files go to gdk-pixbuf, which has fuzzers of its own.
   }
   Check(gdi::DecodeBitmap(bytes));
   Check(gdi::DecodeIconFile(bytes, 16, 16));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "gdi/PngFiles.h"
+
 namespace gdi {
 namespace {
 
@@ -262,9 +264,7 @@ bool IsJpegOrGifFile(std::span<const uint8_t> data) {
 
 bool IsIconFile(std::span<const uint8_t> data) { return StartsWith(data, {0, 0, 1, 0}); }
 
-Pixbuf DecodePngOrBmpFile(std::span<const uint8_t> data) {
-  return IsBmpFile(data) && !HasAllItsPixels(data) ? nullptr : DecodePixbuf(data);
-}
+Pixbuf DecodeBmpFile(std::span<const uint8_t> data) { return HasAllItsPixels(data) ? DecodePixbuf(data) : nullptr; }
 
 AnyImage FromPixbuf(Pixbuf pixbuf) {
   if (!pixbuf) {
@@ -290,14 +290,17 @@ AnyImage DecodeFirstIconPicture(std::span<const uint8_t> data) {
     return {};
   }
   const std::span<const uint8_t> picture = PictureOf(data, entries.front());
-  return IsPngFile(picture) ? FromPixbuf(DecodePixbuf(picture)) : FromDecoded(DecodeDib(picture, true));
+  return FromDecoded(IsPngFile(picture) ? DecodePng(picture) : DecodeDib(picture, true));
 }
 
 }  // namespace
 
 std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data) {
-  if (IsPngFile(data) || IsBmpFile(data)) {
-    return StraightPixels(DecodePngOrBmpFile(data));
+  if (IsPngFile(data)) {
+    return DecodePng(data);
+  }
+  if (IsBmpFile(data)) {
+    return StraightPixels(DecodeBmpFile(data));
   }
   return DecodeDib(data, false);
 }
@@ -309,8 +312,11 @@ AnyImage DecodeAnyImageFile(std::span<const uint8_t> data) {
   if (IsJpegOrGifFile(data)) {
     return FromPixbuf(DecodePixbuf(data));
   }
-  if (IsPngFile(data) || IsBmpFile(data)) {
-    return FromPixbuf(DecodePngOrBmpFile(data));
+  if (IsPngFile(data)) {
+    return FromDecoded(DecodePng(data));
+  }
+  if (IsBmpFile(data)) {
+    return FromPixbuf(DecodeBmpFile(data));
   }
   return {};
 }
@@ -322,8 +328,7 @@ std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wa
     return std::nullopt;
   }
   const std::span<const uint8_t> picture = PictureOf(data, *entry);
-  std::optional<DecodedImage> image =
-      IsPngFile(picture) ? StraightPixels(DecodePixbuf(picture)) : DecodeDib(picture, true);
+  std::optional<DecodedImage> image = IsPngFile(picture) ? DecodePng(picture) : DecodeDib(picture, true);
   if (image) {
     image->hotspot = entry->hotspot;
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pictures from resource data and pages: PNG, BMP, JPEG and GIF files through gdk-pixbuf, header-less bitmaps
-// and the icon and cursor directories read by hand. Bad data gives nothing, never a crash.
+// Pictures from resource data and pages: PNG files through libpng, BMP, JPEG and GIF files through gdk-pixbuf,
+// header-less bitmaps and the icon and cursor directories read by hand. Bad data gives nothing, never a crash.
 
 #include <cstdint>
 #include <optional>
@@ -11,16 +11,9 @@
 
 #include "PixbufDecoding.h"
 #include "crt/WinTypes.h"
+#include "gdi/DecodedImage.h"
 
 namespace gdi {
-
-// Straight (not premultiplied) 0xAARRGGBB pixels, top row first.
-struct DecodedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  POINT hotspot;
-};
 
 // A PNG, a BMP file or a header-less bitmap (an info header, its colours, its pixels).
 std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data);
@@ -29,7 +22,7 @@ std::optional<DecodedImage> DecodeBitmap(std::span<const uint8_t> data);
 // a wanted size of 0 by 0 takes the first picture.
 std::optional<DecodedImage> DecodeIconFile(std::span<const uint8_t> data, int wantedWidth, int wantedHeight);
 
-// A page's image: as gdk-pixbuf read it, or decoded by hand for an icon's bitmap picture; nothing for bad data.
+// A page's image: as gdk-pixbuf read it, or decoded here and by libpng; nothing for bad data.
 using AnyImage = std::variant<std::monostate, Pixbuf, DecodedImage>;
 
 // A PNG, JPEG, GIF (its first frame), BMP or ICO (its first picture) file.

@@ -12,7 +12,7 @@ using Loader = std::unique_ptr<GdkPixbufLoader, LoaderUnref>;
 void RefuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
   if (!FitsDecodingLimits(width, height)) {
     *static_cast<bool*>(refused) = true;
-    gdk_pixbuf_loader_set_size(loader, 0, 0);
+    LoadedPixbuf()->loaderSetSize(loader, 0, 0);
   }
 }
 
@@ -24,29 +24,33 @@ bool FitsDecodingLimits(int width, int height) {
 }
 
 Pixbuf DecodePixbuf(std::span<const uint8_t> data) {
-  const Loader loader(gdk_pixbuf_loader_new());
+  const PixbufLibrary* library = LoadedPixbuf();
+  if (library == nullptr) {
+    return nullptr;
+  }
+  const Loader loader(library->loaderNew());
   bool oversized = false;
   g_signal_connect_data(loader.get(), "size-prepared", reinterpret_cast<GCallback>(&RefuseOversized), &oversized,
                         nullptr, GConnectFlags{});
   GError* error = nullptr;
-  const bool written = gdk_pixbuf_loader_write(loader.get(), data.data(), data.size(), &error) != 0;
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr) != 0;
+  const bool written = library->loaderWrite(loader.get(), data.data(), data.size(), &error) != 0;
+  const bool closed = library->loaderClose(loader.get(), written ? &error : nullptr) != 0;
   if (error != nullptr) {
     g_error_free(error);
   }
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (!written || !closed || oversized || pixbuf == nullptr || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
+  GdkPixbuf* pixbuf = library->loaderGetPixbuf(loader.get());
+  if (!written || !closed || oversized || pixbuf == nullptr || library->bitsPerSample(pixbuf) != 8) {
     return nullptr;
   }
-  return Pixbuf(GDK_PIXBUF(g_object_ref(pixbuf)));
+  return Pixbuf(static_cast<GdkPixbuf*>(g_object_ref(pixbuf)));
 }
 
 PixbufPixels::PixbufPixels(GdkPixbuf& pixbuf)
-    : bytes_(gdk_pixbuf_read_pixels(&pixbuf)),
-      width_(gdk_pixbuf_get_width(&pixbuf)),
-      height_(gdk_pixbuf_get_height(&pixbuf)),
-      stride_(gdk_pixbuf_get_rowstride(&pixbuf)),
-      channels_(gdk_pixbuf_get_n_channels(&pixbuf)),
-      hasAlpha_(gdk_pixbuf_get_has_alpha(&pixbuf) != 0) {}
+    : bytes_(LoadedPixbuf()->readPixels(&pixbuf)),
+      width_(LoadedPixbuf()->width(&pixbuf)),
+      height_(LoadedPixbuf()->height(&pixbuf)),
+      stride_(LoadedPixbuf()->rowStride(&pixbuf)),
+      channels_(LoadedPixbuf()->channels(&pixbuf)),
+      hasAlpha_(LoadedPixbuf()->hasAlpha(&pixbuf) != 0) {}
 
 }  // namespace gdi

@@ -1,16 +1,13 @@
 #pragma once
 
-// Files gdk-pixbuf reads (PNG, JPEG, GIF, BMP), held to a size a page or a dialog can show. The size comes
+// Files gdk-pixbuf reads (JPEG, GIF, BMP), held to a size a page or a dialog can show. The size comes
 // from the file's header, so an oversized picture is refused before gdk-pixbuf allocates its pixels.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-// glib's TRUE and FALSE macros would hide the platform's constants of the same names, whichever comes first.
-#undef TRUE
-#undef FALSE
+#include "PixbufLibrary.h"
 
 namespace gdi {
 
@@ -26,13 +23,14 @@ struct PixbufUnref {
 };
 using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-// The file's first frame with 8-bit samples; null for a damaged file, one over the limits or when memory runs
-// out.
+// The file's first frame with 8-bit samples; null for a damaged file, one over the limits, when memory runs out
+// or when gdk-pixbuf cannot be loaded.
 Pixbuf DecodePixbuf(std::span<const uint8_t> data);
 
 // A pixbuf's RGB or RGBA rows read as straight 0xAARRGGBB pixels.
 class PixbufPixels {
  public:
+  // Of a pixbuf DecodePixbuf gave, so gdk-pixbuf is loaded.
   explicit PixbufPixels(GdkPixbuf& pixbuf);
 
   int Width() const { return width_; }
