@@ -10,10 +10,13 @@ namespace gdi {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
-// Below this a huge page would hold more than twice the pixels it saves faults for.
-constexpr size_t kLeastHugeBytes = size_t{1} << 20;
+// From this size on a picture has a mapping of its own, which goes back to the system whole with the picture and
+// whose pages the picture does not paint are never touched, rather than a block of the heap.
+constexpr size_t kLeastMappedBytes = size_t{1} << 20;
 
 size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
+
+size_t RoundDown(size_t value, size_t unit) { return value / unit * unit; }
 
 struct Mapping {
   void* start;
@@ -27,8 +30,9 @@ void Unmap(void* data) {
 
 const cairo_user_data_key_t kMappingKey{};
 
-// The pixels start on a huge page's boundary, which the extra huge page mapped leaves room for; the pages of the
-// mapping that hold no pixels are never touched, so they cost no memory.
+// The pixels start on a huge page's boundary, which the extra huge page mapped leaves room for; only the huge
+// pages the pixels fill whole are asked for, so the pixels that end the picture lie on small pages and no picture
+// holds memory beyond its pixels. The pages of the mapping that hold no pixels are never touched.
 cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, int stride, size_t bytes) {
   const size_t length = RoundUp(bytes, kHugePage) + kHugePage;
   void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -37,7 +41,7 @@ cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, i
   }
   auto mapping = std::make_unique<Mapping>(Mapping{start, length});
   auto* pixels = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
-  madvise(pixels, RoundUp(bytes, kHugePage), MADV_HUGEPAGE);
+  madvise(pixels, RoundDown(bytes, kHugePage), MADV_HUGEPAGE);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
   // The surface owns the mapping from here on; a surface that cannot hold it is dropped with it.
   Mapping* owned = mapping.release();
@@ -55,7 +59,7 @@ cairo_surface_t* NewImageSurface(cairo_format_t format, int width, int height) {
   const int stride = cairo_format_stride_for_width(format, width);
   if (stride > 0 && height > 0) {
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-    if (bytes >= kLeastHugeBytes) {
+    if (bytes >= kLeastMappedBytes) {
       if (cairo_surface_t* surface = HugePageSurface(format, width, height, stride, bytes)) {
         return surface;
       }

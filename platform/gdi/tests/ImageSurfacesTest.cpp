@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,8 @@ struct SurfaceSize {
 
 class ImageSurfacesTest : public ::testing::TestWithParam<SurfaceSize> {};
 
-// Small ones as cairo makes them, those of a megabyte and more on huge pages: either way cleared, of the size
-// asked for, and writable to their last pixel.
+// Small ones as cairo makes them, those of a megabyte and more in a mapping of their own, on huge pages where they
+// fill them: either way cleared, of the size asked for, and writable to their last pixel.
 TEST_P(ImageSurfacesTest, ASurfaceComesClearedAndWholeAtEverySize) {
   const auto [width, height] = GetParam();
   cairo_surface_t* surface = gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height);
@@ -42,5 +45,48 @@ TEST_P(ImageSurfacesTest, ASurfaceComesClearedAndWholeAtEverySize) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageSurfacesTest,
                          ::testing::Values(SurfaceSize{1, 1}, SurfaceSize{511, 512}, SurfaceSize{512, 512},
                                            SurfaceSize{800, 600}, SurfaceSize{1921, 1081}));
+
+// The huge pages of the mappings that hold [start, end), read from the process's own smaps.
+size_t HugePageBytesOver(uintptr_t start, uintptr_t end) {
+  std::ifstream smaps("/proc/self/smaps");
+  size_t huge = 0;
+  bool overlaps = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t from = 0;
+    uintptr_t to = 0;
+    char dash = 0;
+    std::istringstream fields(line);
+    if (fields >> std::hex >> from >> dash >> to && dash == '-') {
+      overlaps = from < end && to > start;
+    } else if (overlaps && line.rfind("AnonHugePages:", 0) == 0) {
+      huge += std::stoul(line.substr(14)) * 1024;
+    }
+  }
+  return huge;
+}
+
+class ImageSurfaceMemoryTest : public ::testing::TestWithParam<SurfaceSize> {};
+
+// A picture painted whole lies on no huge page its pixels do not fill: one would hold up to 2 MiB for less, as a
+// window's picture of 800 by 600 is.
+TEST_P(ImageSurfaceMemoryTest, APicturePaintedWholeLiesOnlyOnHugePagesItFills) {
+  const auto [width, height] = GetParam();
+  cairo_surface_t* surface = gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height);
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  cairo_t* cairo = cairo_create(surface);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  cairo_paint(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+  const auto start = reinterpret_cast<uintptr_t>(cairo_image_surface_get_data(surface));
+  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(height);
+  constexpr size_t kHugePage = size_t{2} << 20;
+  EXPECT_LE(HugePageBytesOver(start, start + bytes), bytes / kHugePage * kHugePage);
+  cairo_surface_destroy(surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ImageSurfaceMemoryTest,
+                         ::testing::Values(SurfaceSize{800, 500}, SurfaceSize{800, 600}, SurfaceSize{1024, 768},
+                                           SurfaceSize{1921, 1081}));
 
 }  // namespace
