@@ -294,9 +294,12 @@ class MirrorBuilder {
 
   std::string StyleOf(Element& dom, bool& scrolls) {
     std::string style = AttributeOf(dom, StyleAttribute());
-    for (std::string_view property : kRuntimeProperties) {
-      if (const std::string* value = dom.FindRuntimeStyle(property)) {
-        style += ';' + std::string(property) + ':' + *value;
+    // Most elements have no run-time style: they are not asked for each property.
+    if (dom.HasRuntimeStyle()) {
+      for (std::string_view property : kRuntimeProperties) {
+        if (const std::string* value = dom.FindRuntimeStyle(property)) {
+          style += ';' + std::string(property) + ':' + *value;
+        }
       }
     }
     const hlengine::StyleResolver& resolver = document_.Resolver(dom);
