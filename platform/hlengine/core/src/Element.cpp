@@ -467,6 +467,11 @@ const std::string* Element::FindRuntimeStyle(std::string_view property) const {
   return nullptr;
 }
 
+bool Element::HasRuntimeStyle() const {
+  const ElementExtras* extras = FindExtras();
+  return extras && !extras->runtimeStyle.empty();
+}
+
 ElementExtras& Element::Extras() {
   std::unique_ptr<ElementExtras>& extras = Own().extras;
   if (!extras) {

@@ -187,6 +187,18 @@ TEST(ElementTest, UidAndFlagsStayWithTheElementAsItMoves) {
   EXPECT_FALSE(item->IsDeleted());
 }
 
+// The renderer asks an element for its run-time properties only while the host has set one.
+TEST(ElementTest, HasRuntimeStyleOnlyWhileAPropertyIsSet) {
+  Element* cell = Element::Create(Name::Intern("td"));
+  cell->SetAttribute(Name::Intern("class"), u"x");
+  EXPECT_FALSE(cell->HasRuntimeStyle());
+  cell->SetRuntimeStyle("width", "10px");
+  EXPECT_TRUE(cell->HasRuntimeStyle());
+  cell->SetRuntimeStyle("width", "");
+  EXPECT_FALSE(cell->HasRuntimeStyle());
+  cell->DisposeIfUnused();
+}
+
 // An element with no attributes, child elements or extras keeps no room for them, and still answers.
 TEST(ElementTest, AnElementWithNothingInItAnswersEmpty) {
   const Name kClass = Name::Intern("class");

@@ -467,6 +467,34 @@ void CairoContainer::on_anchor_click(const litehtml::tchar_t*, const litehtml::e
 
 void CairoContainer::set_cursor(const litehtml::tchar_t*) {}
 
+// litehtml splits a text at its spaces by way of wide strings, two conversions and their copies for each word.
+// Text of ASCII alone, most of a page's, is split where it stands into the same words and spaces; the rest is left
+// to litehtml, which also gives each CJK character a word of its own.
+void CairoContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                                const std::function<void(const litehtml::tchar_t*)>& on_space) {
+  const std::string_view whole(text);
+  if (!std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    document_container::split_text(text, on_word, on_space);
+    return;
+  }
+  std::string word;
+  for (const char c : whole) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) {
+      on_word(word.c_str());
+      word.clear();
+    }
+    const char space[] = {c, '\0'};
+    on_space(space);
+  }
+  if (!word.empty()) {
+    on_word(word.c_str());
+  }
+}
+
 void CairoContainer::transform_text(litehtml::tstring& text, litehtml::text_transform transform) {
   gchar* changed = nullptr;
   switch (transform) {

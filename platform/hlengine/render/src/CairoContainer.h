@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,8 @@ class CairoContainer final : public litehtml::document_container {
   void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& element) override;
   void set_cursor(const litehtml::tchar_t* cursor) override;
   void transform_text(litehtml::tstring& text, litehtml::text_transform transform) override;
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                  const std::function<void(const litehtml::tchar_t*)>& on_space) override;
   void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseUrl) override;
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radiuses, bool validX,
                 bool validY) override;

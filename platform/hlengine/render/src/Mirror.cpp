@@ -294,9 +294,12 @@ class MirrorBuilder {
 
   std::string StyleOf(Element& dom, bool& scrolls) {
     std::string style = AttributeOf(dom, StyleAttribute());
-    for (std::string_view property : kRuntimeProperties) {
-      if (const std::string* value = dom.FindRuntimeStyle(property)) {
-        style += ';' + std::string(property) + ':' + *value;
+    // Most elements have no run-time style: they are not asked for each property.
+    if (dom.HasRuntimeStyle()) {
+      for (std::string_view property : kRuntimeProperties) {
+        if (const std::string* value = dom.FindRuntimeStyle(property)) {
+          style += ';' + std::string(property) + ':' + *value;
+        }
       }
     }
     const hlengine::StyleResolver& resolver = document_.Resolver(dom);
@@ -604,6 +607,13 @@ void ParsePageStyles(hlengine::Document& document, Mirror& mirror, CairoContaine
   mirror.styles = ParseSheets(document.StyleSheets(*document.Root()), mirror, container);
 }
 
+// Only tags hold children. Walked by reference: a long table's every row, cell and text would otherwise be
+// counted in and out of a shared handle on the way.
+const litehtml::elements_vector& HeldChildren(const litehtml::element& element) {
+  static const litehtml::elements_vector kNone;
+  return element.get_children_count() == 0 ? kNone : static_cast<const litehtml::html_tag&>(element).children();
+}
+
 void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
   for (litehtml::element* row : rows) {
     const char* background = row->get_style_property("background-color", false, nullptr);
@@ -611,8 +621,7 @@ void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
       continue;
     }
     const std::string style = std::string("background-color:") + background;
-    for (size_t i = 0; i < row->get_children_count(); ++i) {
-      const litehtml::element::ptr cell = row->get_child(static_cast<int>(i));
+    for (const litehtml::element::ptr& cell : HeldChildren(*row)) {
       if (!cell->get_style_property("background-color", false, nullptr)) {
         cell->add_style(style, "");
       }
@@ -623,8 +632,8 @@ void GiveRowBackgroundsToCells(const std::vector<litehtml::element*>& rows) {
 template <typename Visit>
 void ForEachInSubtree(litehtml::element& top, const Visit& visit) {
   visit(top);
-  for (size_t i = 0; i < top.get_children_count(); ++i) {
-    ForEachInSubtree(*top.get_child(static_cast<int>(i)), visit);
+  for (const litehtml::element::ptr& child : HeldChildren(top)) {
+    ForEachInSubtree(*child, visit);
   }
 }
 

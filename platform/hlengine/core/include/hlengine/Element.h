@@ -96,6 +96,8 @@ class Element final : public Node {
   // An empty value drops it.
   void SetRuntimeStyle(std::string_view property, std::string_view value);
   const std::string* FindRuntimeStyle(std::string_view property) const;
+  // Whether the host set any property: most elements have none to look up.
+  bool HasRuntimeStyle() const;
 
   // Bumped by every change of the element's own attributes, states or children.
   uint32_t Generation() const { return generation_; }
