@@ -1,6 +1,8 @@
 #include "browser/client/CefWindow.h"
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,6 +90,39 @@ class ReplyRecorder final : public CefApp, public CefRenderProcessHandler {
 };
 
 CefRefPtr<CefListValue> List() { return CefListValue::Create(); }
+
+class FunctionTask final : public CefTask {
+ public:
+  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
+  void Execute() override { function_(); }
+
+ private:
+  std::function<void()> function_;
+  IMPLEMENT_REFCOUNTING(FunctionTask);
+};
+
+// Keeps the IO thread, which fetches pages, busy until released, so that a load that has started cannot also
+// have ended by the time the test looks at it.
+class HeldIoThread {
+ public:
+  HeldIoThread() {
+    CefPostTask(TID_IO, new FunctionTask([released = released_.get_future().share()] { released.wait(); }));
+  }
+  ~HeldIoThread() { Release(); }
+  HeldIoThread(const HeldIoThread&) = delete;
+  HeldIoThread& operator=(const HeldIoThread&) = delete;
+
+  void Release() {
+    if (!done_) {
+      done_ = true;
+      released_.set_value();
+    }
+  }
+
+ private:
+  std::promise<void> released_;
+  bool done_ = false;
+};
 
 class CefWindowTest : public ::testing::Test {
  protected:
@@ -276,6 +311,7 @@ TEST_F(CefWindowTest, AnAddressLoadsOnlyWhileNothingElseLoads) {
   window_->LoadUrl(CefString("https://www.zemro.com/a"));
   EXPECT_FALSE(window_->IsLoading()) << "no browser yet";
   OpenChild(kPage);
+  HeldIoThread fetches;
   window_->LoadUrl(CefString("https://www.zemro.com/a"));
   // The load starts once the render side has answered from its own thread, which on a busy machine takes many
   // turns of the UI thread's work: the bound is only there so that a load that never starts fails the test.
@@ -286,6 +322,7 @@ TEST_F(CefWindowTest, AnAddressLoadsOnlyWhileNothingElseLoads) {
   }
   ASSERT_TRUE(window_->IsLoading());
   window_->LoadUrl(CefString("https://www.zemro.com/b"));
+  fetches.Release();
   webview::fake::RunUntilIdle();
   EXPECT_EQ(window_->Browser()->GetMainFrame()->GetURL().ToString(), "https://www.zemro.com/a");
   window_->ExecuteJavaScript(CefString("go();"), CefString("https://www.zemro.com/a"));
