@@ -9,6 +9,8 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config python3 clang-format-16 clang-tidy
   clang libclang-rt-14-dev
+  # The optimised program's linker (cmake/ZmStartOrder.cmake): lld 16 orders the code and packs relocations.
+  lld-16
   libboost-dev libboost-serialization-dev libboost-thread-dev libboost-chrono-dev
   libboost-date-time-dev libboost-system-dev libboost-iostreams-dev
   libprotobuf-dev protobuf-compiler
