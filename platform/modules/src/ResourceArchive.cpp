@@ -3,96 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include <unzip.h>
-
+#include "ArchiveFile.h"
+#include "PackedEntries.h"
 #include "crt/Utf.h"
 #include "machine/NameFold.h"
 
 namespace modules {
 namespace {
-
-struct UnzipCloser {
-  void operator()(void* file) const { unzClose(file); }
-};
-using UnzipFile = std::unique_ptr<void, UnzipCloser>;
-
-// The module's bytes, read at once: minizip seeks and reads a few times for every entry, each of which would
-// otherwise be a system call.
-struct ArchiveBytes {
-  std::string bytes;
-  uint64_t position = 0;
-};
-
-ArchiveBytes& BytesOf(voidpf stream) { return *static_cast<ArchiveBytes*>(stream); }
-
-voidpf OpenBytes(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ReadBytes(voidpf, voidpf stream, void* buffer, uLong size) {
-  ArchiveBytes& archive = BytesOf(stream);
-  const uint64_t left = archive.bytes.size() - std::min<uint64_t>(archive.position, archive.bytes.size());
-  const auto count = static_cast<uLong>(std::min<uint64_t>(size, left));
-  std::memcpy(buffer, archive.bytes.data() + archive.position, count);
-  archive.position += count;
-  return count;
-}
-
-uLong WriteBytes(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T TellBytes(voidpf, voidpf stream) { return BytesOf(stream).position; }
-
-long SeekBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  ArchiveBytes& archive = BytesOf(stream);
-  const uint64_t size = archive.bytes.size();
-  const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
-                        : origin == ZLIB_FILEFUNC_SEEK_CUR ? std::min<uint64_t>(archive.position, size)
-                                                           : size;
-  if (offset > size - base) {
-    return -1;
-  }
-  archive.position = base + offset;
-  return 0;
-}
-
-int CloseBytes(voidpf, voidpf) { return 0; }
-
-int BytesError(voidpf, voidpf) { return 0; }
-
-zlib_filefunc64_def FunctionsOver(ArchiveBytes& archive) {
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenBytes;
-  functions.zread_file = ReadBytes;
-  functions.zwrite_file = WriteBytes;
-  functions.ztell64_file = TellBytes;
-  functions.zseek64_file = SeekBytes;
-  functions.zclose_file = CloseBytes;
-  functions.zerror_file = BytesError;
-  functions.opaque = &archive;
-  return functions;
-}
-
-// Modules up to this size are read whole; a larger one is read through its file, so that its size never becomes
-// one allocation.
-constexpr uint64_t kLargestReadWhole = uint64_t{64} << 20;
-
-// The archive over the file's bytes, which `bytes` then holds, or over the file itself when it is large.
-UnzipFile OpenArchive(const std::string& hostPath, uint64_t size, ArchiveBytes& bytes) {
-  if (size > kLargestReadWhole) {
-    return UnzipFile(unzOpen64(hostPath.c_str()));
-  }
-  std::ifstream file(hostPath, std::ios::binary);
-  bytes.bytes.assign(size, '\0');
-  if (!file || !file.read(bytes.bytes.data(), static_cast<std::streamsize>(size))) {
-    return nullptr;
-  }
-  zlib_filefunc64_def functions = FunctionsOver(bytes);
-  return UnzipFile(unzOpen2_64(hostPath.c_str(), &functions));
-}
 
 std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t limit) {
   uint32_t number = 0;
@@ -131,55 +51,6 @@ std::optional<std::string> Unescape(std::string_view text) {
     }
   }
   return out;
-}
-
-// Deflate expands its input at most about 1032 times, and no entry's stream is longer than its archive:
-// an entry declaring more is refused before anything is read.
-constexpr uint64_t kMostDeflateExpansion = 1032;
-// Entries grow with what really comes out of the archive, never with what their header announces.
-constexpr size_t kReadChunk = size_t{64} * 1024;
-
-bool DeclaresPossibleSize(const unz_file_info64& info, uint64_t archiveSize) {
-  const uint64_t stream = std::min<uint64_t>(info.compressed_size, archiveSize);
-  return info.uncompressed_size < UINT32_MAX && info.uncompressed_size <= stream * kMostDeflateExpansion;
-}
-
-// The entry's bytes plus a NUL, when it holds exactly the size it declares and its checksum matches.
-std::optional<std::vector<uint8_t>> ReadCurrentEntry(unzFile archive, const unz_file_info64& info,
-                                                     uint64_t archiveSize) {
-  if (!DeclaresPossibleSize(info, archiveSize) || unzOpenCurrentFile(archive) != UNZ_OK) {
-    return std::nullopt;
-  }
-  const uint64_t size = info.uncompressed_size;
-  std::vector<uint8_t> data;
-  // Room for the first chunk and the closing NUL: an entry of up to a chunk is read without moving.
-  data.reserve(std::min<uint64_t>(size, kReadChunk) + 1);
-  bool whole = true;
-  while (whole && data.size() < size) {
-    const size_t start = data.size();
-    data.resize(start + std::min<uint64_t>(size - start, kReadChunk));
-    const int count = unzReadCurrentFile(archive, data.data() + start, static_cast<unsigned>(data.size() - start));
-    whole = count > 0;
-    data.resize(start + static_cast<size_t>(std::max(count, 0)));
-  }
-  uint8_t beyond = 0;
-  whole = whole && unzReadCurrentFile(archive, &beyond, 1) == 0;
-  if (unzCloseCurrentFile(archive) != UNZ_OK || !whole) {
-    return std::nullopt;
-  }
-  data.push_back(0);
-  return data;
-}
-
-// The name is sized from the entry's header, so it holds exactly the bytes the archive stores.
-bool ReadCurrentName(unzFile archive, unz_file_info64& info, std::string& name) {
-  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-      info.size_filename > kLongestEntryName) {
-    return false;
-  }
-  name.assign(info.size_filename, '\0');
-  return unzGetCurrentFileInfo64(archive, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                                 0) == UNZ_OK;
 }
 
 constexpr std::string_view kLanguageTablePrefix = "STRINGTABLE.";
@@ -291,33 +162,33 @@ std::optional<std::map<uint32_t, std::u16string>> ParseStringTable(std::string_v
   return strings;
 }
 
+ResourceArchive::ResourceArchive(std::unique_ptr<PackedEntries> entries) : entries_(std::move(entries)) {}
+
+ResourceArchive::~ResourceArchive() = default;
+ResourceArchive::ResourceArchive(ResourceArchive&& other) noexcept = default;
+ResourceArchive& ResourceArchive::operator=(ResourceArchive&& other) noexcept = default;
+
 std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath) {
-  std::error_code error;
-  const uint64_t archiveSize = std::filesystem::file_size(hostPath, error);
-  // Declared before the archive, which reads them until it is closed.
-  ArchiveBytes bytes;
-  UnzipFile archive(error ? nullptr : OpenArchive(hostPath, archiveSize, bytes));
-  if (!archive) {
+  std::unique_ptr<ArchiveFile> file = ArchiveFile::Open(hostPath);
+  if (!file) {
     return std::nullopt;
   }
-  ResourceArchive result;
-  for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK; status = unzGoToNextFile(archive.get())) {
+  ArchiveFile& archive = *file;
+  ResourceArchive result(std::make_unique<PackedEntries>(std::move(file)));
+  for (bool more = archive.GoToFirst(); more; more = archive.GoToNext()) {
     unz_file_info64 info{};
     std::string name;
-    if (!ReadCurrentName(archive.get(), info, name)) {
+    if (!archive.ReadCurrentName(kLongestEntryName, info, name) || !archive.DeclaresPossibleSize(info)) {
       return std::nullopt;
     }
     const std::string_view entryName(name);
     if (entryName.ends_with('/')) {
       continue;
     }
-    auto data = ReadCurrentEntry(archive.get(), info, archiveSize);
-    if (!data) {
-      return std::nullopt;
-    }
     if (entryName == kStringTableEntry || entryName.starts_with(kLanguageTablePrefix)) {
-      if (!result.ReadStringTable(
-              entryName, std::string_view(reinterpret_cast<const char*>(data->data()), info.uncompressed_size))) {
+      const auto data = archive.ReadAt(archive.CurrentPosition());
+      if (!data || !result.ReadStringTable(
+                       entryName, std::string_view(reinterpret_cast<const char*>(data->data()), data->size() - 1))) {
         return std::nullopt;
       }
       continue;
@@ -326,9 +197,8 @@ std::optional<ResourceArchive> ResourceArchive::Read(const std::string& hostPath
     if (slash == std::string_view::npos) {
       continue;
     }
-    const std::u16string type = CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(0, slash)));
-    const std::u16string resource = CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(slash + 1)));
-    result.types_[type][resource] = ResourceEntry{std::move(*data), static_cast<uint32_t>(info.uncompressed_size)};
+    result.entries_->Add(CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(0, slash))),
+                         CanonicalResourceId(crt::Utf8ToUtf16(entryName.substr(slash + 1))), archive.CurrentPosition());
   }
   return result;
 }
@@ -349,17 +219,10 @@ bool ResourceArchive::ReadStringTable(std::string_view entryName, std::string_vi
   return true;
 }
 
-bool ResourceArchive::HasType(std::u16string_view canonicalType) const {
-  return types_.find(std::u16string(canonicalType)) != types_.end();
-}
+bool ResourceArchive::HasType(std::u16string_view canonicalType) const { return entries_->HasType(canonicalType); }
 
 const ResourceEntry* ResourceArchive::Find(std::u16string_view canonicalType, std::u16string_view canonicalName) const {
-  auto type = types_.find(std::u16string(canonicalType));
-  if (type == types_.end()) {
-    return nullptr;
-  }
-  auto entry = type->second.find(std::u16string(canonicalName));
-  return entry == type->second.end() ? nullptr : &entry->second;
+  return entries_->Find(canonicalType, canonicalName);
 }
 
 const std::u16string* ResourceArchive::FindString(uint32_t id) const {

@@ -99,24 +99,39 @@ TEST_F(ResourceArchiveTest, AnEntryHoldingWhatItDeclaresLoads) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->size, 5u);
   EXPECT_EQ(std::string(entry->data.begin(), entry->data.end()), std::string("hello\0", 6));
+  // Read once: what a caller holds from the first answer stays where it is.
+  EXPECT_EQ(archive->Find(u"#23", u"#1"), entry);
 }
 
+// A size no stored stream could inflate to refuses the module at load; a possible one that is not what the
+// entry holds refuses the entry when it is asked for. Neither becomes a huge allocation.
 TEST_F(ResourceArchiveTest, AnEntryLyingAboutItsSizeFailsWithoutAHugeAllocation) {
-  for (const uint32_t declared : {0xFFFFFFFFu, 0x7FFFFFFFu, 5000u, 6u, 4u, 0u}) {
-    SCOPED_TRACE(declared);
-    const std::string bytes = StoredEntryArchive("#23/#1", "hello", declared);
-    if (declared == 0xFFFFFFFFu) {
+  struct Case {
+    uint32_t declared;
+    bool moduleLoads;
+  };
+  const Case cases[] = {{0xFFFFFFFFu, false}, {0x7FFFFFFFu, false}, {5000u, true}, {6u, true}, {4u, true}, {0u, true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.declared);
+    const std::string bytes = StoredEntryArchive("#23/#1", "hello", test.declared);
+    if (test.declared == 0xFFFFFFFFu) {
       EXPECT_EQ(bytes.size(), 115u);
     }
     g_largestAllocation = 0;
-    EXPECT_FALSE(ReadArchive(bytes).has_value());
+    const auto archive = ReadArchive(bytes);
+    ASSERT_EQ(archive.has_value(), test.moduleLoads);
+    if (archive) {
+      EXPECT_EQ(archive->Find(u"#23", u"#1"), nullptr);
+      EXPECT_TRUE(archive->HasType(u"#23"));
+    }
     EXPECT_LT(g_largestAllocation.load(), size_t{1} << 20);
   }
 }
 
-// The archive is read from its bytes in memory, never beyond their end: cut before its end record, or with its
-// entry's data damaged, it is refused. (A cut into the end record's last fields can still find the directory,
-// whose entry is then read and checked whole.)
+// The archive is read from its bytes in memory, never beyond their end: cut before its end record it is refused.
+// (A cut into the end record's last fields can still find the directory, whose entry is then read and checked
+// whole when it is asked for.) An entry whose data is damaged is refused when it is asked for, every time, while
+// the module stays loaded.
 TEST_F(ResourceArchiveTest, AnArchiveCutShortOrDamagedIsRefused) {
   constexpr size_t kEndRecordSize = 22;
   const std::string whole = StoredEntryArchive("#23/#1", "hello", 5);
@@ -126,7 +141,10 @@ TEST_F(ResourceArchiveTest, AnArchiveCutShortOrDamagedIsRefused) {
   }
   std::string damaged = whole;
   damaged[whole.find("hello")] = 'j';
-  EXPECT_FALSE(ReadArchive(damaged).has_value());
+  const auto archive = ReadArchive(damaged);
+  ASSERT_TRUE(archive.has_value());
+  EXPECT_EQ(archive->Find(u"#23", u"#1"), nullptr);
+  EXPECT_EQ(archive->Find(u"#23", u"#1"), nullptr);
 }
 
 // The name is read at its stored length: a name at the limit loads whole, a longer one refuses the archive

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,14 +40,20 @@ struct ResourceEntry {
   uint32_t size = 0;
 };
 
-// A resource module read into memory.
+class PackedEntries;
+
+// A resource module: its string tables read at load, every other entry when it is first asked for.
 class ResourceArchive {
  public:
-  // Empty when the file is no readable archive, an entry's name is longer than kLongestEntryName bytes or
-  // its string table is malformed.
+  // Empty when the file is no readable archive, an entry's name is longer than kLongestEntryName bytes, an
+  // entry declares more than its stored stream can hold, or a string table is damaged or malformed.
   static std::optional<ResourceArchive> Read(const std::string& hostPath);
+  ~ResourceArchive();
+  ResourceArchive(ResourceArchive&& other) noexcept;
+  ResourceArchive& operator=(ResourceArchive&& other) noexcept;
 
   bool HasType(std::u16string_view canonicalType) const;
+  // Null as well for an entry whose data does not read back whole (damaged, or not the size it declares).
   const ResourceEntry* Find(std::u16string_view canonicalType, std::u16string_view canonicalName) const;
   const std::u16string* FindString(uint32_t id) const;
   // The RT_STRING block of that number in that language's table; null when the table or the block is absent.
@@ -54,9 +61,10 @@ class ResourceArchive {
   bool HasStringTable(uint16_t language) const { return stringBlocks_.contains(language); }
 
  private:
+  explicit ResourceArchive(std::unique_ptr<PackedEntries> entries);
   bool ReadStringTable(std::string_view entryName, std::string_view text);
 
-  std::map<std::u16string, std::map<std::u16string, ResourceEntry>> types_;
+  std::unique_ptr<PackedEntries> entries_;
   std::map<uint32_t, std::u16string> strings_;
   std::map<uint16_t, std::map<uint16_t, ResourceEntry>> stringBlocks_;
 };
