@@ -137,6 +137,8 @@ TEST_F(ZmBehav_PagePatchMgmtTest, StartUpConnectsOnceAndAStopAndRestartLeavesOne
   Service("wait-pending DiscoverProducts 1");
   Service("journal-count 1 OpenSubscription()");
   Service("journal-count 1 SoftHealth_OpenSubscription()");
+  // The service notes a call as waiting only after it began to wait, which is what wait-pending sees.
+  Journaled("DiscoverProducts(60000, ) pending");
   Service("journal-count 1 DiscoverProducts(60000, ) pending");
 
   Service("push-status 0 3");
