@@ -11,6 +11,7 @@
 
 #include "DrawnElements.h"
 #include "LayerPainter.h"
+#include "PictureContext.h"
 #include "StateSelectors.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
@@ -140,7 +141,7 @@ PangoLayout* MakeLayout(PangoContext* context, const CairoContainer::Font& font,
 void CairoContainer::ContextDeleter::operator()(PangoContext* context) const { g_object_unref(context); }
 
 CairoContainer::CairoContainer()
-    : measuring_(MakeContext()),
+    : measuring_(MakeMeasuringContext()),
       drawing_(MakeContext()),
       plainWidths_(measuring_.get()),
       shapes_(drawing_.get(), kShapesKept) {}
@@ -158,6 +159,13 @@ CairoContainer::Context CairoContainer::MakeContext() {
   pango_cairo_context_set_resolution(context.get(), 96);
   cairo_font_options_destroy(options);
   pango_context_set_language(context.get(), pango_language_from_string("en"));
+  return context;
+}
+
+// Words are measured for drawings on pictures, and with their font options the two contexts share each font.
+CairoContainer::Context CairoContainer::MakeMeasuringContext() {
+  Context context = MakeContext();
+  FollowPictures(context.get());
   return context;
 }
 

@@ -98,6 +98,8 @@ class CairoContainer final : public litehtml::document_container {
   using Context = std::unique_ptr<_PangoContext, ContextDeleter>;
 
   static Context MakeContext();
+  // A context with the font options of the drawing context as it draws on pictures.
+  static Context MakeMeasuringContext();
   std::u16string ResolveUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) const;
   int MeasureWidth(const Font& font, std::string_view text);
   // The font's ascent and descent in pango units, as its context's metrics give them.
