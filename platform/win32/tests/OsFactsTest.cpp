@@ -23,7 +23,8 @@ class OsFactsTest : public testing::Test {
 
 // What a second process of the prefix is told.
 std::string ChildFacts(const std::filesystem::path& prefix) {
-  const std::string command = "ZM_PREFIX='" + prefix.string() + "' " + ZM_OS_FACTS_CHILD;
+  // The child lies in the build folder, whose path may hold spaces as a user's folders do.
+  const std::string command = "ZM_PREFIX='" + prefix.string() + "' '" + ZM_OS_FACTS_CHILD + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::array<char, 256> line{};
   return pipe && std::fgets(line.data(), line.size(), pipe.get()) ? std::string(line.data()) : "<no answer>";
