@@ -51,18 +51,6 @@ class RecordingApp final : public CefApp, public CefBrowserProcessHandler, publi
   IMPLEMENT_REFCOUNTING(RecordingApp);
 };
 
-class FunctionTask final : public CefTask {
- public:
-  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
-  void Execute() override { function_(); }
-
- private:
-  std::function<void()> function_;
-  IMPLEMENT_REFCOUNTING(FunctionTask);
-};
-
-CefRefPtr<CefTask> Task(std::function<void()> function) { return new FunctionTask(std::move(function)); }
-
 TEST(ExecuteProcessTest, AnswersMinusOneInTheBrowserAndTheExitCodeOfASubProcess) {
   CefRefPtr<RecordingApp> app(new RecordingApp);
   const char* browser[] = {"zmui", "--silent"};
@@ -105,7 +93,7 @@ TEST_F(LifetimeTest, InitializeRecordsTheSettingsAndRunsTheHooksInOrder) {
 TEST_F(LifetimeTest, InitializeFailsWhenATestAsks) {
   webview::fake::FailNextInitialize();
   EXPECT_FALSE(Initialize());
-  EXPECT_FALSE(CefPostTask(TID_IO, Task([] {})));
+  EXPECT_FALSE(CefPostTask(TID_IO, CefCreateClosureTask([] {})));
   EXPECT_TRUE(Initialize());
 }
 
@@ -115,7 +103,7 @@ TEST_F(LifetimeTest, IoTasksRunInPostingOrderOnOneOtherThread) {
   std::vector<int> order;
   std::vector<std::thread::id> threads;
   for (int index = 0; index < 20; ++index) {
-    ASSERT_TRUE(cef_post_task(6, Task([&, index] {
+    ASSERT_TRUE(cef_post_task(6, CefCreateClosureTask([&, index] {
                                    std::lock_guard lock(mutex);
                                    order.push_back(index);
                                    threads.push_back(std::this_thread::get_id());
@@ -138,8 +126,8 @@ TEST_F(LifetimeTest, DelayedTasksWaitForTheManualClock) {
   ASSERT_TRUE(Initialize());
   std::atomic<int> ui{0};
   std::atomic<int> file{0};
-  ASSERT_TRUE(CefPostDelayedTask(TID_UI, Task([&] { ++ui; }), 500));
-  ASSERT_TRUE(CefPostDelayedTask(TID_FILE, Task([&] { ++file; }), 500));
+  ASSERT_TRUE(CefPostDelayedTask(TID_UI, CefCreateClosureTask([&] { ++ui; }), 500));
+  ASSERT_TRUE(CefPostDelayedTask(TID_FILE, CefCreateClosureTask([&] { ++file; }), 500));
   webview::fake::RunUntilIdle();
   CefDoMessageLoopWork();
   EXPECT_EQ(ui, 0);
@@ -173,12 +161,12 @@ TEST_F(LifetimeTest, UiWorkPostedFromAnotherThreadWakesThePumpAtOnceOrAtItsTime)
   while (PumpOnce()) {
   }
   std::atomic<int> ran{0};
-  std::thread([&] { CefPostTask(TID_UI, Task([&] { ++ran; })); }).join();
+  std::thread([&] { CefPostTask(TID_UI, CefCreateClosureTask([&] { ++ran; })); }).join();
   EXPECT_TRUE(PumpOnce()) << "a message woke the pump";
   EXPECT_EQ(ran, 1);
   EXPECT_FALSE(PumpOnce());
 
-  std::thread([&] { CefPostDelayedTask(TID_UI, Task([&] { ++ran; }), 300); }).join();
+  std::thread([&] { CefPostDelayedTask(TID_UI, CefCreateClosureTask([&] { ++ran; }), 300); }).join();
   while (PumpOnce()) {
   }
   EXPECT_EQ(ran, 1) << "not before its time";
@@ -191,12 +179,12 @@ TEST_F(LifetimeTest, UiWorkPostedFromAnotherThreadWakesThePumpAtOnceOrAtItsTime)
 TEST_F(LifetimeTest, NothingRunsAfterShutdown) {
   ASSERT_TRUE(Initialize());
   std::atomic<int> ran{0};
-  ASSERT_TRUE(CefPostDelayedTask(TID_IO, Task([&] { ++ran; }), 100));
-  ASSERT_TRUE(CefPostTask(TID_UI, Task([&] { ++ran; })));
+  ASSERT_TRUE(CefPostDelayedTask(TID_IO, CefCreateClosureTask([&] { ++ran; }), 100));
+  ASSERT_TRUE(CefPostTask(TID_UI, CefCreateClosureTask([&] { ++ran; })));
   cef_shutdown();
   clock_.Advance(100);
   cef_do_message_loop_work();
-  EXPECT_FALSE(CefPostTask(TID_IO, Task([&] { ++ran; })));
+  EXPECT_FALSE(CefPostTask(TID_IO, CefCreateClosureTask([&] { ++ran; })));
   EXPECT_EQ(ran, 0);
 }
 

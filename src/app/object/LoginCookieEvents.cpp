@@ -15,16 +15,6 @@ namespace {
 
 constexpr DWORD kImportWaitMs = 5000;
 
-class FunctionTask final : public CefTask {
- public:
-  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
-  void Execute() override { function_(); }
-
- private:
-  std::function<void()> function_;
-  IMPLEMENT_REFCOUNTING(FunctionTask);
-};
-
 }  // namespace
 
 std::u16string LoginCookieFile(const std::u16string& appDataFolder, size_t slot) {
@@ -113,5 +103,5 @@ void LoginCookieEvents::ImportFromFiles(const std::u16string& appDataFolder) {
   auto import = std::make_shared<LoginCookieImport>(
       events, std::array<std::u16string, kLoginCookieEventCount>{LoginCookieFile(appDataFolder, 0),
                                                                  LoginCookieFile(appDataFolder, 1)});
-  CefPostTask(TID_IO, new FunctionTask([import] { import->WaitAndImport(); }));
+  CefPostTask(TID_IO, CefCreateClosureTask([import] { import->WaitAndImport(); }));
 }

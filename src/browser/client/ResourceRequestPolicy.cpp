@@ -38,16 +38,6 @@ bool Split(const CefRefPtr<CefRequest>& request, SplitUrl& split) {
   return ParseResourceUrl(split.url, split.path, split.mimeType, split.kind, split.host);
 }
 
-class UiThreadTask final : public CefTask {
- public:
-  explicit UiThreadTask(std::function<void()> work) : work_(std::move(work)) {}
-  void Execute() override { work_(); }
-
- private:
-  std::function<void()> work_;
-  IMPLEMENT_REFCOUNTING(UiThreadTask);
-};
-
 bool HasFriendlyReferer(const CefRefPtr<CefRequest>& request) {
   const CefString referer = request->GetHeader(CefString("Referer"));
   CefURLParts parts;
@@ -61,7 +51,7 @@ void OpenRefusedPage(const CefRefPtr<CefFrame>& frame, const CefRefPtr<CefReques
   if (!mainNavigation || paths::FindFileExtension(split.path) != kPageExtension) {
     return;
   }
-  CefPostTask(TID_UI, new UiThreadTask([url = split.url] {
+  CefPostTask(TID_UI, CefCreateClosureTask([url = split.url] {
                 if (UIApp* app = UIApp::Current()) {
                   app->OpenUrl(url);
                 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "webview/CefBase.h"
 #include "webview/CefTypes.h"
@@ -16,3 +18,17 @@ class CefTask : public virtual CefBase {
 bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task);
 bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs);
 bool CefCurrentlyOn(CefThreadId threadId);
+
+// A task that runs the closure, as CEF's closure-task wrapper makes one.
+inline CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure) {
+  class ClosureTask final : public CefTask {
+   public:
+    explicit ClosureTask(std::function<void()> closure) : closure_(std::move(closure)) {}
+    void Execute() override { closure_(); }
+
+   private:
+    std::function<void()> closure_;
+    IMPLEMENT_REFCOUNTING(ClosureTask);
+  };
+  return new ClosureTask(std::move(closure));
+}

@@ -91,22 +91,12 @@ class ReplyRecorder final : public CefApp, public CefRenderProcessHandler {
 
 CefRefPtr<CefListValue> List() { return CefListValue::Create(); }
 
-class FunctionTask final : public CefTask {
- public:
-  explicit FunctionTask(std::function<void()> function) : function_(std::move(function)) {}
-  void Execute() override { function_(); }
-
- private:
-  std::function<void()> function_;
-  IMPLEMENT_REFCOUNTING(FunctionTask);
-};
-
 // Keeps the IO thread, which fetches pages, busy until released, so that a load that has started cannot also
 // have ended by the time the test looks at it.
 class HeldIoThread {
  public:
   HeldIoThread() {
-    CefPostTask(TID_IO, new FunctionTask([released = released_.get_future().share()] { released.wait(); }));
+    CefPostTask(TID_IO, CefCreateClosureTask([released = released_.get_future().share()] { released.wait(); }));
   }
   ~HeldIoThread() { Release(); }
   HeldIoThread(const HeldIoThread&) = delete;
