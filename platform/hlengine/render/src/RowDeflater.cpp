@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <queue>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -299,25 +298,55 @@ uint32_t HashOf(const uint8_t* bytes) {
   return (word * 0x9E3779B1U) >> (32 - kHashBits);
 }
 
+// The rows a match may still reach back into, the current one last: a ring of rows, each made in the slot of
+// the row a window's length before it.
+class HeldRows {
+ public:
+  explicit HeldRows(const PngRowSource& source)
+      : source_(source), rowBytes_(source.RowBytes()), slots_(kWindow / rowBytes_ + 2), bytes_(slots_ * rowBytes_) {}
+
+  const uint8_t* Make(size_t row, bool repeatsAbove) {
+    uint8_t* slot = Slot(row);
+    if (repeatsAbove) {
+      std::memcpy(slot, Slot(row - 1), rowBytes_);
+    } else {
+      source_.MakeRow(row, slot);
+    }
+    return slot;
+  }
+
+  const uint8_t* operator[](size_t row) const { return bytes_.data() + (row % slots_) * rowBytes_; }
+
+ private:
+  uint8_t* Slot(size_t row) { return bytes_.data() + (row % slots_) * rowBytes_; }
+
+  const PngRowSource& source_;
+  size_t rowBytes_;
+  size_t slots_;
+  std::vector<uint8_t> bytes_;
+};
+
 // Turns rows into symbols, handing each block's worth to the block writer. Positions count bytes from the
 // start of the first row, as the stream holds them.
 class RowMatcher {
  public:
-  RowMatcher(std::span<const uint8_t* const> rows, size_t rowBytes, size_t pixelBytes, BitWriter& out)
-      : rows_(rows),
-        rowBytes_(rowBytes),
-        pixelBytes_(pixelBytes),
-        aboveInReach_(rowBytes <= kWindow),
+  RowMatcher(const PngRowSource& source, BitWriter& out)
+      : source_(source),
+        rows_(source),
+        rowBytes_(source.RowBytes()),
+        pixelBytes_(source.PixelBytes()),
+        aboveInReach_(rowBytes_ <= kWindow),
         out_(out),
         heads_(1U << kHashBits) {
-    symbols_.reserve(kBlockSymbols + rowBytes);
+    symbols_.reserve(kBlockSymbols + rowBytes_);
   }
 
-  void AddRow(size_t row) {
-    const bool repeated = row != 0 && aboveInReach_ &&
-                          (rows_[row] == rows_[row - 1] || std::memcmp(rows_[row], rows_[row - 1], rowBytes_) == 0);
+  // The row's bytes, once made and matched.
+  const uint8_t* AddRow(size_t row) {
+    const bool repeated = row != 0 && aboveInReach_ && source_.RepeatsAbove(row);
+    const uint8_t* bytes = rows_.Make(row, repeated);
     if (repeated) {
-      AddRepeatedRow(rows_[row]);
+      AddRepeatedRow(bytes);
     } else {
       AddDistinctRow(row);
     }
@@ -325,6 +354,7 @@ class RowMatcher {
       WriteBlock(out_, symbols_, false);
       symbols_.clear();
     }
+    return bytes;
   }
 
   void Finish() {
@@ -384,7 +414,8 @@ class RowMatcher {
     symbols_.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(distance)});
   }
 
-  std::span<const uint8_t* const> rows_;
+  const PngRowSource& source_;
+  HeldRows rows_;
   size_t rowBytes_;
   size_t pixelBytes_;
   bool aboveInReach_;
@@ -395,15 +426,14 @@ class RowMatcher {
 
 }  // namespace
 
-std::string DeflateRows(std::span<const uint8_t* const> rows, size_t rowBytes, size_t pixelBytes) {
+std::string DeflateRows(const PngRowSource& source) {
   std::string stream("\x78\x01", 2);  // deflate with a 32 KiB window, compressed for speed
   uint32_t checksum = 1;
   {
     BitWriter bits(stream);
-    RowMatcher matcher(rows, rowBytes, pixelBytes, bits);
-    for (size_t row = 0; row < rows.size(); ++row) {
-      matcher.AddRow(row);
-      checksum = libdeflate_adler32(checksum, rows[row], rowBytes);
+    RowMatcher matcher(source, bits);
+    for (size_t row = 0; row < source.RowCount(); ++row) {
+      checksum = libdeflate_adler32(checksum, matcher.AddRow(row), source.RowBytes());
     }
     matcher.Finish();
     bits.Flush();

@@ -2,17 +2,28 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace hlrender {
 
-// The zlib stream of a picture's PNG rows, each `rowBytes` long: its filter byte and its pixels of `pixelBytes`
-// each. Pictures of pages are mostly rows equal to the row above: such a row may point at the same bytes, which
-// then need no copy, and becomes a few matches with the row above, found by one comparison of the whole row,
-// where a general deflater hashes every byte of it. Other rows are matched greedily against the bytes of the
-// same column in the row above and against earlier bytes of the same sequence of four, and each block is coded
-// with Huffman codes of its own.
-std::string DeflateRows(std::span<const uint8_t* const> rows, size_t rowBytes, size_t pixelBytes);
+// The rows of a picture's PNG, made one at a time: only those deflate may still refer to are held at once, a
+// few dozen kilobytes, where a whole picture's converted rows would be a megabyte or two of fresh pages.
+class PngRowSource {
+ public:
+  virtual ~PngRowSource() = default;
+  virtual size_t RowCount() const = 0;
+  // Each row's bytes: its filter byte, then its pixels.
+  virtual size_t RowBytes() const = 0;
+  virtual size_t PixelBytes() const = 0;
+  // Whether the row would come out as the one above it: cheaper to know from the picture than to make it.
+  virtual bool RepeatsAbove(size_t row) const = 0;
+  virtual void MakeRow(size_t row, uint8_t* out) const = 0;
+};
+
+// The zlib stream of the source's rows. Pictures of pages are mostly rows equal to the row above: such a row
+// becomes a few matches with the row above, found without comparing it, where a general deflater hashes every
+// byte of it. Other rows are matched greedily against the bytes of the same column in the row above and
+// against earlier bytes of the same sequence of four, and each block is coded with Huffman codes of its own.
+std::string DeflateRows(const PngRowSource& source);
 
 }  // namespace hlrender

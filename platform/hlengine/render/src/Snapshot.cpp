@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <memory>
-#include <vector>
 
 #include <libdeflate.h>
 
@@ -58,50 +56,50 @@ bool EveryPixelOpaque(cairo_surface_t* surface) {
 // Cairo keeps pixels as native-endian words with premultiplied alpha; PNG wants straight RGB or RGBA bytes,
 // each row after its filter byte (none). An opaque picture leaves its alpha out: a quarter fewer bytes to
 // deflate.
-struct PngRows {
-  // Left uninitialised: a row is written once, or not at all when it repeats the row above and points at that
-  // row's bytes, so the pages of the repeated rows are never touched.
-  std::unique_ptr<uint8_t[]> bytes;
-  std::vector<const uint8_t*> rows;
-  size_t rowBytes = 0;
+class SurfaceRows final : public PngRowSource {
+ public:
+  SurfaceRows(cairo_surface_t* surface, bool opaque)
+      : data_(cairo_image_surface_get_data(surface)),
+        width_(cairo_image_surface_get_width(surface)),
+        height_(cairo_image_surface_get_height(surface)),
+        stride_(cairo_image_surface_get_stride(surface)),
+        opaque_(opaque) {}
+
+  size_t RowCount() const override { return static_cast<size_t>(height_); }
+  size_t RowBytes() const override { return 1 + static_cast<size_t>(width_) * PixelBytes(); }
+  size_t PixelBytes() const override { return opaque_ ? 3 : 4; }
+
+  bool RepeatsAbove(size_t row) const override {
+    return row > 0 && std::memcmp(Pixels(row), Pixels(row - 1), static_cast<size_t>(width_) * sizeof(uint32_t)) == 0;
+  }
+
+  void MakeRow(size_t row, uint8_t* out) const override {
+    *out++ = 0;  // the row's filter: none
+    const uint32_t* pixels = Pixels(row);
+    const size_t channels = PixelBytes();
+    for (int x = 0; x < width_; ++x, out += channels) {
+      const uint32_t pixel = pixels[x];
+      const uint32_t alpha = opaque_ ? 255 : pixel >> 24;
+      out[0] = Straight((pixel >> 16) & 0xFF, alpha);
+      out[1] = Straight((pixel >> 8) & 0xFF, alpha);
+      out[2] = Straight(pixel & 0xFF, alpha);
+      if (!opaque_) {
+        out[3] = static_cast<uint8_t>(alpha);
+      }
+    }
+  }
+
+ private:
+  const uint32_t* Pixels(size_t row) const {
+    return reinterpret_cast<const uint32_t*>(data_ + static_cast<ptrdiff_t>(row) * stride_);
+  }
+
+  const unsigned char* data_;
+  int width_;
+  int height_;
+  int stride_;
+  bool opaque_;
 };
-
-void ConvertRow(const uint32_t* pixels, int width, bool opaque, uint8_t* out) {
-  const size_t channels = opaque ? 3 : 4;
-  *out++ = 0;  // the row's filter: none
-  for (int x = 0; x < width; ++x, out += channels) {
-    const uint32_t pixel = pixels[x];
-    const uint32_t alpha = opaque ? 255 : pixel >> 24;
-    out[0] = Straight((pixel >> 16) & 0xFF, alpha);
-    out[1] = Straight((pixel >> 8) & 0xFF, alpha);
-    out[2] = Straight(pixel & 0xFF, alpha);
-    if (!opaque) {
-      out[3] = static_cast<uint8_t>(alpha);
-    }
-  }
-}
-
-PngRows RowsOf(cairo_surface_t* surface, bool opaque) {
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const size_t rowBytes = 1 + static_cast<size_t>(width) * (opaque ? 3 : 4);
-  const size_t pixelBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-  PngRows rows{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(height) * rowBytes), {}, rowBytes};
-  rows.rows.reserve(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* pixels = data + static_cast<ptrdiff_t>(y) * stride;
-    if (y > 0 && std::memcmp(pixels, pixels - stride, pixelBytes) == 0) {
-      rows.rows.push_back(rows.rows.back());
-      continue;
-    }
-    uint8_t* out = rows.bytes.get() + static_cast<size_t>(y) * rowBytes;
-    ConvertRow(reinterpret_cast<const uint32_t*>(pixels), width, opaque, out);
-    rows.rows.push_back(out);
-  }
-  return rows;
-}
 
 }  // namespace
 
@@ -124,8 +122,7 @@ std::string EncodePng(cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   const bool opaque = EveryPixelOpaque(surface);
-  const PngRows rows = RowsOf(surface, opaque);
-  const std::string packed = DeflateRows(rows.rows, rows.rowBytes, opaque ? 3 : 4);
+  const std::string packed = DeflateRows(SurfaceRows(surface, opaque));
   if (packed.empty()) {
     return {};
   }

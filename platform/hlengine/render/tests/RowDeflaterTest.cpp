@@ -16,19 +16,26 @@ struct Rows {
   std::vector<uint8_t> bytes;
   size_t rowBytes;
   size_t pixelBytes;
-  bool shareRepeats = false;  // a row equal to the one above points at the same bytes
+};
 
-  std::vector<const uint8_t*> List() const {
-    std::vector<const uint8_t*> list;
-    for (size_t at = 0; at < bytes.size(); at += rowBytes) {
-      const bool repeats =
-          shareRepeats && !list.empty() &&
-          std::equal(bytes.begin() + static_cast<ptrdiff_t>(at - rowBytes), bytes.begin() + static_cast<ptrdiff_t>(at),
-                     bytes.begin() + static_cast<ptrdiff_t>(at));
-      list.push_back(repeats ? list.back() : bytes.data() + at);
-    }
-    return list;
+// The rows as a source; one that tells of rows repeating the row above, or one that never does.
+class ListedRows final : public PngRowSource {
+ public:
+  ListedRows(const Rows& rows, bool tellsRepeats) : rows_(rows), tellsRepeats_(tellsRepeats) {}
+
+  size_t RowCount() const override { return rows_.bytes.size() / rows_.rowBytes; }
+  size_t RowBytes() const override { return rows_.rowBytes; }
+  size_t PixelBytes() const override { return rows_.pixelBytes; }
+  bool RepeatsAbove(size_t row) const override {
+    return tellsRepeats_ && row > 0 && std::equal(Row(row), Row(row) + rows_.rowBytes, Row(row - 1));
   }
+  void MakeRow(size_t row, uint8_t* out) const override { std::copy_n(Row(row), rows_.rowBytes, out); }
+
+ private:
+  const uint8_t* Row(size_t row) const { return rows_.bytes.data() + row * rows_.rowBytes; }
+
+  const Rows& rows_;
+  bool tellsRepeats_;
 };
 
 // Bytes that repeat nothing, from a fixed seed.
@@ -60,6 +67,18 @@ Rows SkewedRows() {
       bits = (bits << 8) | Noise(seed);
     }
     return static_cast<uint8_t>(std::countr_zero(bits | (1U << 20)));
+  });
+}
+
+// Rows of 1,000 bytes of noise, each met again 33 rows on and 264 bytes further along: the latest earlier place
+// of its bytes is 32,736 bytes back, as far as deflate's window reaches.
+Rows RowsMetAgainAtTheWindowsEnd() {
+  return MakeRows(333, 100, 3, [](size_t x, size_t y) {
+    // A byte of a hash of where it stands, which repeats nothing nearer.
+    uint32_t place = static_cast<uint32_t>(y % 33 * 100000 + x + 264 * (y / 33));
+    place = (place ^ (place >> 16)) * 0x45D9F3BU;
+    place = (place ^ (place >> 16)) * 0x45D9F3BU;
+    return static_cast<uint8_t>(place ^ (place >> 16));
   });
 }
 
@@ -95,20 +114,27 @@ TEST(RowDeflaterTest, StreamInflatesToTheRows) {
                                          return Noise(rowSeed);
                                        })},
       {"bytes as skewed as Huffman codes longer than deflate allows", SkewedRows()},
+      {"noise met again at the far end of the window", RowsMetAgainAtTheWindowsEnd()},
       {"rows longer than the window",
        MakeRows(12000, 4, 3, [](size_t x, size_t y) { return static_cast<uint8_t>(y < 2 ? x % 251 : 9); })},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
     const Rows& rows = each.rows;
-    for (const bool share : {false, true}) {
-      SCOPED_TRACE(share ? "repeated rows share their bytes" : "every row its own bytes");
-      Rows listed = rows;
-      listed.shareRepeats = share;
-      const std::string stream = DeflateRows(listed.List(), rows.rowBytes, rows.pixelBytes);
+    for (const bool tellsRepeats : {false, true}) {
+      SCOPED_TRACE(tellsRepeats ? "the source tells of repeated rows" : "every row made anew");
+      const std::string stream = DeflateRows(ListedRows(rows, tellsRepeats));
       EXPECT_EQ(Inflated(stream, rows.bytes.size()), rows.bytes);
     }
   }
+}
+
+// Past the first 33 rows, each row is a match reaching back almost the whole window and the 264 bytes after it,
+// which are new there: about half the bytes in all, where missing the far matches leaves every byte new.
+TEST(RowDeflaterTest, MatchesReachBackTheWholeWindow) {
+  const Rows rows = RowsMetAgainAtTheWindowsEnd();
+  const std::string stream = DeflateRows(ListedRows(rows, true));
+  EXPECT_LT(stream.size(), rows.bytes.size() * 2 / 3);
 }
 
 }  // namespace
