@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "PlainHttpRequest.h"
+#include "PlainRequestText.h"
+#include "ProxyEnvironment.h"
 #include "crt/ErrorCodes.h"
 #include "crt/LastError.h"
+#include "crt/Lock.h"
 #include "crt/Utf.h"
 #include "suite/http/Download.h"
 
@@ -28,11 +34,11 @@ struct Connection {
   INTERNET_PORT port = INTERNET_DEFAULT_PORT;
 };
 
-// The download a request is carrying out, so that another thread closing the request's handle ends it.
+// What a request is carrying out, so that another thread closing the request's handle ends it.
 struct Transfer {
-  std::mutex mutex;
-  suite::http::Download* running = nullptr;
-  bool closed = false;
+  crt::Mutex mutex;
+  std::function<void()> cancelRunning ZM_GUARDED_BY(mutex);
+  bool closed ZM_GUARDED_BY(mutex) = false;
 };
 
 struct Request {
@@ -113,37 +119,67 @@ std::vector<std::string> HeaderLines(LPCWSTR headers, DWORD length) {
   return lines;
 }
 
-suite::http::DownloadResult Cancelled() {
-  suite::http::DownloadResult result;
-  result.status = ERROR_WINHTTP_OPERATION_CANCELLED;
-  return result;
-}
-
-// Runs the download unless the request was closed first; a close meanwhile cancels it.
-suite::http::DownloadResult Carry(Transfer& transfer, suite::http::DownloadRequest request) {
-  suite::http::Download download(std::move(request));
+// Runs `work` unless the request was closed first; a close meanwhile ends it through `cancel`. False when
+// the request was closed, before or meanwhile.
+bool RunUnlessClosed(Transfer& transfer, const std::function<void()>& work, std::function<void()> cancel) {
   {
-    std::lock_guard lock(transfer.mutex);
+    crt::MutexLock lock(transfer.mutex);
     if (transfer.closed) {
-      return Cancelled();
+      return false;
     }
-    transfer.running = &download;
+    transfer.cancelRunning = std::move(cancel);
   }
-  suite::http::DownloadResult result = download.ToMemory();
-  std::lock_guard lock(transfer.mutex);
-  transfer.running = nullptr;
-  if (transfer.closed) {
-    return Cancelled();
-  }
-  return result;
+  work();
+  crt::MutexLock lock(transfer.mutex);
+  transfer.cancelRunning = nullptr;
+  return !transfer.closed;
 }
 
 void Abort(Transfer& transfer) {
-  std::lock_guard lock(transfer.mutex);
+  crt::MutexLock lock(transfer.mutex);
   transfer.closed = true;
-  if (transfer.running != nullptr) {
-    transfer.running->Cancel();
+  if (transfer.cancelRunning) {
+    transfer.cancelRunning();
   }
+}
+
+// ERROR_SUCCESS once an answer of any status arrived.
+DWORD CarryByDownload(Transfer& transfer, suite::http::DownloadRequest request) {
+  suite::http::Download download(std::move(request));
+  suite::http::DownloadResult result;
+  if (!RunUnlessClosed(
+          transfer, [&] { result = download.ToMemory(); }, [&download] { download.Cancel(); })) {
+    return ERROR_WINHTTP_OPERATION_CANCELLED;
+  }
+  return result.httpCode != 0 ? ERROR_SUCCESS : result.status;
+}
+
+// A plain request goes over a socket of its own, which spares the process the download client's libraries;
+// through a proxy or to a redirect the download client carries it from the start, as it would have anyway.
+std::optional<DWORD> CarryPlain(Transfer& transfer, const suite::http::DownloadRequest& download,
+                                const suite::http::PlainRequest& request) {
+  if (suite::http::EnvironmentNamesHttpProxy()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> text = suite::http::PlainRequestText(request);
+  if (!text) {
+    return std::nullopt;
+  }
+  suite::http::PlainHttpRequest plain(request, std::move(*text), {download.connectTimeout, download.stallTimeout});
+  suite::http::PlainHttpOutcome outcome{suite::http::PlainHttpOutcome::Kind::kFailed};
+  if (!RunUnlessClosed(
+          transfer, [&] { outcome = plain.Send(); }, [&plain] { plain.Abort(); })) {
+    return ERROR_WINHTTP_OPERATION_CANCELLED;
+  }
+  switch (outcome.kind) {
+    case suite::http::PlainHttpOutcome::Kind::kAnswered:
+      return ERROR_SUCCESS;
+    case suite::http::PlainHttpOutcome::Kind::kRedirected:
+      return std::nullopt;
+    case suite::http::PlainHttpOutcome::Kind::kFailed:
+      break;
+  }
+  return outcome.status;
 }
 
 }  // namespace
@@ -213,10 +249,17 @@ BOOL WinHttpSendRequest(HINTERNET handle, LPCWSTR headers, DWORD headersLength, 
   download.connectTimeout = connection.session.connectTimeout;
   download.stallTimeout = connection.session.receiveTimeout;
   download.maxRedirects = 10;
-  const suite::http::DownloadResult result = Carry(*request->transfer, std::move(download));
-  request->answered = result.httpCode != 0;
+  std::optional<DWORD> status;
+  if (!request->secure) {
+    status = CarryPlain(*request->transfer, download,
+                        {connection.server, port, request->path, download.userAgent, download.headers});
+  }
+  if (!status) {
+    status = CarryByDownload(*request->transfer, std::move(download));
+  }
+  request->answered = *status == ERROR_SUCCESS;
   if (!request->answered) {
-    return crt::FailWith(result.status, FALSE);
+    return crt::FailWith(*status, FALSE);
   }
   return TRUE;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// The WinHTTP calls the program makes, synchronous, over the suite's download client: the request is
-// carried out by WinHttpSendRequest, and WinHttpReceiveResponse tells whether an answer arrived. Only
-// GET is offered. A wrong or closed handle fails with ERROR_INVALID_HANDLE. Closing a request's handle from
-// another thread while it is being sent ends the transfer at once: the send fails with
-// ERROR_WINHTTP_OPERATION_CANCELLED.
+// The WinHTTP calls the program makes, synchronous: the request is carried out by WinHttpSendRequest, and
+// WinHttpReceiveResponse tells whether an answer arrived. A plain http request is sent over a socket of its
+// own, which reads no more than the answer's head; one through a proxy the environment names, one answered
+// with a redirect, and a secure one are carried by the suite's download client. Only GET is offered. A wrong
+// or closed handle fails with ERROR_INVALID_HANDLE. Closing a request's handle from another thread while it
+// is being sent ends the transfer at once: the send fails with ERROR_WINHTTP_OPERATION_CANCELLED. An answer
+// that is not HTTP fails it with ERROR_WINHTTP_INVALID_SERVER_RESPONSE.
 
 #include "crt/WinTypes.h"
 
@@ -25,6 +27,7 @@ inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 inline constexpr DWORD WINHTTP_FLAG_SECURE = 0x00800000;
 inline constexpr DWORD WINHTTP_FLAG_ASYNC = 0x10000000;
 inline constexpr DWORD ERROR_WINHTTP_OPERATION_CANCELLED = 12017;
+inline constexpr DWORD ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
 
 // WINHTTP_FLAG_ASYNC is refused (ERROR_NOT_SUPPORTED): everything here is synchronous.
 HINTERNET WinHttpOpen(LPCWSTR userAgent, DWORD accessType, LPCWSTR proxyName, LPCWSTR proxyBypass, DWORD flags);
