@@ -153,6 +153,28 @@ TEST_F(FramesTest, FramePageInheritsNothingFromAroundTheFrame) {
   EXPECT_FALSE(tinted) << "the page's text colour, not the one the page around the frame gives";
 }
 
+// A box of the frame's page marked active and given other content at once, as a scan's box is when the scan
+// starts: the rule for the mark shows, though the box's children are built again in the same update.
+TEST_F(FramesTest, MarkSetWithNewContentShowsItsRule) {
+  LoadFrame(
+      "<html><head><style>body { margin: 0 }"
+      "#boxes caption { display: block; height: 20px; border: 4px solid #d5dbe3 }"
+      "#boxes caption[active] { border-color: #8fb3e0 }"
+      "</style></head><body><div id='boxes'><caption id='box'><div>ready</div></caption></div></body></html>");
+  const POINT border{kFrame.left + 1, kFrame.top + 1};
+  ASSERT_EQ(PixelAt(Picture("frame_box_before_mark").get(), border.x, border.y), 0xd5dbe3u);
+  const unsigned rebuilds = page_.View().Rebuilds();
+
+  hlengine::Element& box = page_.Find(u"#box");
+  box.SetAttribute(hlengine::Name::Intern("active"), u"");
+  box.RemoveAllNodes();
+  box.Insert(*hlengine::HtmlParser::ParseDocument("<div>running</div>"), 0);
+  Surface picture = Picture("frame_box_after_mark");
+
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds);
+  EXPECT_EQ(PixelAt(picture.get(), border.x, border.y), 0x8fb3e0u);
+}
+
 struct ChangeCase {
   const char* name;
   std::function<void(RenderTestPage&)> change;
