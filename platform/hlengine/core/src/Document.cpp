@@ -21,6 +21,16 @@
 namespace hlengine {
 namespace {
 
+// Whether the element is the scope or lies under it.
+bool IsUnder(const Element& element, const Element& scope) {
+  for (const Element* at = &element; at; at = at->Parent()) {
+    if (at == &scope) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::atomic<uint64_t> lastStyleEpoch{0};
 std::atomic<uint64_t> detachedStyleEpoch{0};
 
@@ -123,6 +133,36 @@ void Document::CollectPageStyleSheets() {
   }
 }
 
+void Document::CollectFramePages(Element& scope) {
+  static const auto kFrames = SelectorList::Compile(u"frame");
+  const size_t first = framePages_.size();
+  auto take = [this](Element& frame) {
+    for (Element* pageRoot : frame.Children()) {
+      framePages_.emplace_back().root.Reset(pageRoot);
+    }
+    return false;
+  };
+  static const Name kFrame = Name::Intern("frame");
+  if (scope.Tag() == kFrame) {
+    take(scope);
+  }
+  ForEachMatch(scope, *kFrames, take);
+  for (size_t i = first; i < framePages_.size(); ++i) {
+    CollectSheetsOf(framePages_[i], *framePages_[i].root);
+  }
+}
+
+void Document::RefreshFramePageStyleSheets(Element& frame) {
+  // The pages the frame showed before left the tree, with those of the frames inside them.
+  std::erase_if(framePages_, [this, &frame](const Page& page) {
+    return !IsUnder(*page.root, *root_) || IsUnder(*page.root, frame);
+  });
+  CollectFramePages(frame);
+  ForgetResolvers();
+  AdvanceStyleEpoch(this);
+  NotifyChildrenChanged(frame);
+}
+
 void Document::CollectSheetsOf(Page& page, Element& pageRoot) {
   static const auto kSources = SelectorList::Compile(u"style, link");
   page.sheets.clear();
@@ -218,12 +258,16 @@ const StyleResolver& Document::Resolver(const Element& element) {
   return *page.resolver;
 }
 
-void Document::InvalidateStyles() {
+void Document::ForgetResolvers() {
   topPage_.resolver.reset();
   uncollectedPage_.resolver.reset();
   for (Page& page : framePages_) {
     page.resolver.reset();
   }
+}
+
+void Document::InvalidateStyles() {
+  ForgetResolvers();
   AdvanceStyleEpoch(this);
   sheetsEpoch_ = styleEpoch_;
 }

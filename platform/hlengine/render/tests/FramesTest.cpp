@@ -175,6 +175,33 @@ TEST_F(FramesTest, MarkSetWithNewContentShowsItsRule) {
   EXPECT_EQ(PixelAt(picture.get(), border.x, border.y), 0x8fb3e0u);
 }
 
+// Another page loaded into the frame takes the frame's part of the mirror alone, styled by its own sheets: the
+// picture is that of the page around the frame built anew with it.
+TEST_F(FramesTest, AnotherPageInTheFrameIsBuiltWithoutTheRestOfTheMirror) {
+  LoadFrame(kLargePage);
+  Picture("frame_before_another_page");
+  const unsigned rebuilds = page_.View().Rebuilds();
+
+  hlengine::Element& frame = page_.Find(u"#contents");
+  frame.RemoveAllNodes();
+  frame.Insert(*hlengine::HtmlParser::ParseDocument(kPaddedPage), 0);
+  page_.document.RefreshFramePageStyleSheets(frame);
+  Surface picture = Picture("frame_after_another_page");
+
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds);
+  RenderTestPage fresh(kPage, kViewport);
+  fresh.Find(u"#contents").Insert(*hlengine::HtmlParser::ParseDocument(kPaddedPage), 0);
+  fresh.document.RefreshPageStyleSheets();
+  Surface expected = RenderDocument(fresh.document, kViewport.cx, kViewport.cy);
+  ASSERT_EQ(cairo_image_surface_get_height(picture.get()), cairo_image_surface_get_height(expected.get()));
+  for (int y = 0; y < kViewport.cy; ++y) {
+    for (int x = 0; x < kViewport.cx; ++x) {
+      ASSERT_EQ(PixelAt(picture.get(), x, y), PixelAt(expected.get(), x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Border(u"#inner").left, kFrame.left + 28);
+}
+
 struct ChangeCase {
   const char* name;
   std::function<void(RenderTestPage&)> change;
