@@ -119,18 +119,9 @@ void Document::ReplaceRoot(Element* root) {
 }
 
 void Document::CollectPageStyleSheets() {
-  static const auto kFrames = SelectorList::Compile(u"frame");
   framePages_.clear();
-  ForEachMatch(*root_, *kFrames, [this](Element& frame) {
-    for (Element* pageRoot : frame.Children()) {
-      framePages_.emplace_back().root.Reset(pageRoot);
-    }
-    return false;
-  });
   CollectSheetsOf(topPage_, *root_);
-  for (Page& page : framePages_) {
-    CollectSheetsOf(page, *page.root);
-  }
+  CollectFramePages(*root_);
 }
 
 void Document::CollectFramePages(Element& scope) {
@@ -157,8 +148,9 @@ void Document::RefreshFramePageStyleSheets(Element& frame) {
   std::erase_if(framePages_, [this, &frame](const Page& page) {
     return !IsUnder(*page.root, *root_) || IsUnder(*page.root, frame);
   });
+  // The pages that came have no resolvers yet, and the others' sheets stay, so every resolver there is still holds;
+  // styles worked out for the pages that came while their sheets were not collected do not.
   CollectFramePages(frame);
-  ForgetResolvers();
   AdvanceStyleEpoch(this);
   NotifyChildrenChanged(frame);
 }
@@ -258,16 +250,12 @@ const StyleResolver& Document::Resolver(const Element& element) {
   return *page.resolver;
 }
 
-void Document::ForgetResolvers() {
+void Document::InvalidateStyles() {
   topPage_.resolver.reset();
   uncollectedPage_.resolver.reset();
   for (Page& page : framePages_) {
     page.resolver.reset();
   }
-}
-
-void Document::InvalidateStyles() {
-  ForgetResolvers();
   AdvanceStyleEpoch(this);
   sheetsEpoch_ = styleEpoch_;
 }

@@ -92,7 +92,6 @@ class Document {
   void CollectPageStyleSheets();
   // Pages for the frames at and under the element, each with its sheets.
   void CollectFramePages(Element& scope);
-  void ForgetResolvers();
   // The sheets of one page: those under its root, less those of the frames' pages inside it.
   void CollectSheetsOf(Page& page, Element& pageRoot);
   // The sheet a "style" or "link" element brings, or null.
