@@ -154,7 +154,7 @@ void EngineHost::LoadFrame(Element& frame, std::string_view markup, std::u16stri
     frames.emplace_back(root);
     LoadFrames(*root, frames);
   }
-  document_.RefreshPageStyleSheets();
+  document_.RefreshFramePageStyleSheets(frame);
   attacher_.Suspend(false);
   attacher_.DetachLeavers();
   attacher_.AttachWithin(frame);

@@ -7,6 +7,7 @@
 
 #include "Handles.h"
 #include "crt/Utf.h"
+#include "hlengine/Document.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/GeometryProvider.h"
 #include "hlengine/LoadedResources.h"
@@ -342,6 +343,29 @@ TEST(NotificationsTest, FrameLoadedOnRequestReportsItsDocument) {
   ASSERT_EQ(HTMLayoutRequestElementData(window.Find(u"#f"), u"later.htm", HLRT_DATA_HTML, nullptr), HLDOM_OK);
   EXPECT_THAT(host.log, ElementsAre("load res:later.htm", "document loaded frame", "document complete frame"));
   EXPECT_NE(window.Find(u"#f body"), nullptr);
+}
+
+// A page loaded into a frame on request, with a frame of its own: the rules of both pages name their behaviours, and
+// the document's own sheets, which the renderer's whole mirror is built from, are not collected again.
+TEST(NotificationsTest, PageLoadedIntoAFrameTakesItsSheetsAndLeavesTheDocumentsOwn) {
+  EngineWindow window;
+  LoadingHost host(window);
+  host.resources = {{u"res:outer.htm",
+                     "<html><head><style>.out { behavior: framed }</style></head>"
+                     "<body><p class='out'>x</p><frame src='inner.htm'></frame></body></html>"},
+                    {u"res:inner.htm",
+                     "<html><head><style>.in { behavior: nested }</style></head>"
+                     "<body><p class='in'>y</p></body></html>"}};
+  window.Load("<html><body><frame id='f'></frame></body></html>");
+  const Document& document = *ToElement(window.Find(u"#f"))->OwnerDocument();
+  const uint64_t sheets = document.SheetsEpoch();
+  host.log.clear();
+
+  ASSERT_EQ(HTMLayoutRequestElementData(window.Find(u"#f"), u"outer.htm", HLRT_DATA_HTML, nullptr), HLDOM_OK);
+  EXPECT_THAT(host.log, ElementsAre("load res:outer.htm", "load res:inner.htm", "attach framed", "attach nested",
+                                    "document loaded frame", "document complete frame", "document loaded frame",
+                                    "document complete frame"));
+  EXPECT_EQ(document.SheetsEpoch(), sheets);
 }
 
 TEST(NotificationsTest, RequestAnsweredLaterFillsTheFrame) {

@@ -21,6 +21,16 @@
 namespace hlengine {
 namespace {
 
+// Whether the element is the scope or lies under it.
+bool IsUnder(const Element& element, const Element& scope) {
+  for (const Element* at = &element; at; at = at->Parent()) {
+    if (at == &scope) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::atomic<uint64_t> lastStyleEpoch{0};
 std::atomic<uint64_t> detachedStyleEpoch{0};
 
@@ -109,18 +119,40 @@ void Document::ReplaceRoot(Element* root) {
 }
 
 void Document::CollectPageStyleSheets() {
-  static const auto kFrames = SelectorList::Compile(u"frame");
   framePages_.clear();
-  ForEachMatch(*root_, *kFrames, [this](Element& frame) {
+  CollectSheetsOf(topPage_, *root_);
+  CollectFramePages(*root_);
+}
+
+void Document::CollectFramePages(Element& scope) {
+  static const auto kFrames = SelectorList::Compile(u"frame");
+  const size_t first = framePages_.size();
+  auto take = [this](Element& frame) {
     for (Element* pageRoot : frame.Children()) {
       framePages_.emplace_back().root.Reset(pageRoot);
     }
     return false;
-  });
-  CollectSheetsOf(topPage_, *root_);
-  for (Page& page : framePages_) {
-    CollectSheetsOf(page, *page.root);
+  };
+  static const Name kFrame = Name::Intern("frame");
+  if (scope.Tag() == kFrame) {
+    take(scope);
   }
+  ForEachMatch(scope, *kFrames, take);
+  for (size_t i = first; i < framePages_.size(); ++i) {
+    CollectSheetsOf(framePages_[i], *framePages_[i].root);
+  }
+}
+
+void Document::RefreshFramePageStyleSheets(Element& frame) {
+  // The pages the frame showed before left the tree, with those of the frames inside them.
+  std::erase_if(framePages_, [this, &frame](const Page& page) {
+    return !IsUnder(*page.root, *root_) || IsUnder(*page.root, frame);
+  });
+  // The pages that came have no resolvers yet, and the others' sheets stay, so every resolver there is still holds;
+  // styles worked out for the pages that came while their sheets were not collected do not.
+  CollectFramePages(frame);
+  AdvanceStyleEpoch(this);
+  NotifyChildrenChanged(frame);
 }
 
 void Document::CollectSheetsOf(Page& page, Element& pageRoot) {

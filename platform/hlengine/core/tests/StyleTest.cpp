@@ -217,6 +217,26 @@ TEST_F(FramePageStyleTest, PageNewInAFrameTakesItsSheetsWhenTheyAreCollected) {
   EXPECT_EQ(BehaviorsOf("again"), (std::vector<std::string>{"again"}));
 }
 
+// Another page loaded into a frame, with a frame and a page of its own inside: the pages that came take their
+// sheets, the page around the frame keeps its own, and the document's own sheets stay what they were.
+TEST_F(FramePageStyleTest, PageLoadedIntoAFrameTakesItsSheetsAndLeavesTheOthersAsTheyWere) {
+  const uint64_t sheets = page_->SheetsEpoch();
+  Element& outer = *ById(*page_, "outer");
+  outer.RemoveAllNodes();
+  PutIntoFrame("outer",
+               "<html><head><style>p { behavior: next }</style></head>"
+               "<body><p id=\"next\"></p><frame id=\"nested\"></frame></body></html>");
+  PutIntoFrame("nested", "<div><style>p { behavior: nested }</style><p id=\"nested-p\"></p></div>");
+  page_->RefreshFramePageStyleSheets(outer);
+
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"top", {"top"}}, {"next", {"next"}}, {"nested-p", {"nested"}}};
+  for (const auto& [id, behaviors] : cases) {
+    EXPECT_EQ(BehaviorsOf(id), behaviors) << id;
+  }
+  EXPECT_EQ(page_->SheetsEpoch(), sheets);
+}
+
 TEST(StyleTest, DeclarationsToleratesBrokenParts) {
   const auto declarations = ParseDeclarations("color: red; ; nonsense; width:10px !important; x:\"a;b\"; :1");
   ASSERT_EQ(declarations.size(), 3u);

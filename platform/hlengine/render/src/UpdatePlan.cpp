@@ -116,8 +116,8 @@ void UpdatePlan::PlanRestyle(Element& element, bool remeasure) {
   }
 }
 
-bool UpdatePlan::UnderRebuild(const Element& element, bool includingItself) const {
-  for (const Element* at = includingItself ? &element : element.Parent(); at; at = at->Parent()) {
+bool UpdatePlan::UnderRebuild(const Element& element) const {
+  for (const Element* at = element.Parent(); at; at = at->Parent()) {
     if (rebuilt_.contains(at)) {
       return true;
     }
@@ -149,10 +149,12 @@ void UpdatePlan::MergeNestedRestyles() {
   std::erase_if(restyles_, [&merged](const Restyle& restyle) { return merged.contains(restyle.element); });
 }
 
+// An element whose own children are built again keeps its restyle: building its children styles what came,
+// not always the element itself, whose changed attributes its own rules and those of its children may read.
 void UpdatePlan::Reduce() {
-  std::erase_if(rebuilds_, [this](const Element* element) { return UnderRebuild(*element, false); });
+  std::erase_if(rebuilds_, [this](const Element* element) { return UnderRebuild(*element); });
   MergeNestedRestyles();
-  std::erase_if(restyles_, [this](const Restyle& restyle) { return UnderRebuild(*restyle.element, true); });
+  std::erase_if(restyles_, [this](const Restyle& restyle) { return UnderRebuild(*restyle.element); });
 }
 
 }  // namespace hlrender

@@ -16,8 +16,8 @@ namespace hlrender {
 struct Mirror;
 
 // What a batch of changes asks of the mirror, each element once: children to build again (only the topmost
-// of nested ones) and elements to style again (those no rebuild covers). Both read the tree as it is now, so
-// one pass over an element covers all its changes and those of everything under it.
+// of nested ones) and elements to style again (those not under children built again). Both read the tree as it is now,
+// so one pass over an element covers all its changes and those of everything under it.
 class UpdatePlan {
  public:
   struct Restyle {
@@ -45,7 +45,8 @@ class UpdatePlan {
   void Reduce();
   void MergeNestedRestyles();
   hlengine::Element* RestyledAbove(const hlengine::Element& element) const;
-  bool UnderRebuild(const hlengine::Element& element, bool includingItself) const;
+  // Whether the element lies under an element whose children are built again.
+  bool UnderRebuild(const hlengine::Element& element) const;
 
   bool rebuildAll_ = false;
   std::vector<hlengine::Element*> rebuilds_;

@@ -153,6 +153,55 @@ TEST_F(FramesTest, FramePageInheritsNothingFromAroundTheFrame) {
   EXPECT_FALSE(tinted) << "the page's text colour, not the one the page around the frame gives";
 }
 
+// A box of the frame's page marked active and given other content at once, as a scan's box is when the scan
+// starts: the rule for the mark shows, though the box's children are built again in the same update.
+TEST_F(FramesTest, MarkSetWithNewContentShowsItsRule) {
+  LoadFrame(
+      "<html><head><style>body { margin: 0 }"
+      "#boxes caption { display: block; height: 20px; border: 4px solid #d5dbe3 }"
+      "#boxes caption[active] { border-color: #8fb3e0 }"
+      "</style></head><body><div id='boxes'><caption id='box'><div>ready</div></caption></div></body></html>");
+  const POINT border{kFrame.left + 1, kFrame.top + 1};
+  ASSERT_EQ(PixelAt(Picture("frame_box_before_mark").get(), border.x, border.y), 0xd5dbe3u);
+  const unsigned rebuilds = page_.View().Rebuilds();
+
+  hlengine::Element& box = page_.Find(u"#box");
+  box.SetAttribute(hlengine::Name::Intern("active"), u"");
+  box.RemoveAllNodes();
+  box.Insert(*hlengine::HtmlParser::ParseDocument("<div>running</div>"), 0);
+  Surface picture = Picture("frame_box_after_mark");
+
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds);
+  EXPECT_EQ(PixelAt(picture.get(), border.x, border.y), 0x8fb3e0u);
+}
+
+// Another page loaded into the frame takes the frame's part of the mirror alone, styled by its own sheets: the
+// picture is that of the page around the frame built anew with it.
+TEST_F(FramesTest, AnotherPageInTheFrameIsBuiltWithoutTheRestOfTheMirror) {
+  LoadFrame(kLargePage);
+  Picture("frame_before_another_page");
+  const unsigned rebuilds = page_.View().Rebuilds();
+
+  hlengine::Element& frame = page_.Find(u"#contents");
+  frame.RemoveAllNodes();
+  frame.Insert(*hlengine::HtmlParser::ParseDocument(kPaddedPage), 0);
+  page_.document.RefreshFramePageStyleSheets(frame);
+  Surface picture = Picture("frame_after_another_page");
+
+  EXPECT_EQ(page_.View().Rebuilds(), rebuilds);
+  RenderTestPage fresh(kPage, kViewport);
+  fresh.Find(u"#contents").Insert(*hlengine::HtmlParser::ParseDocument(kPaddedPage), 0);
+  fresh.document.RefreshPageStyleSheets();
+  Surface expected = RenderDocument(fresh.document, kViewport.cx, kViewport.cy);
+  ASSERT_EQ(cairo_image_surface_get_height(picture.get()), cairo_image_surface_get_height(expected.get()));
+  for (int y = 0; y < kViewport.cy; ++y) {
+    for (int x = 0; x < kViewport.cx; ++x) {
+      ASSERT_EQ(PixelAt(picture.get(), x, y), PixelAt(expected.get(), x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Border(u"#inner").left, kFrame.left + 28);
+}
+
 struct ChangeCase {
   const char* name;
   std::function<void(RenderTestPage&)> change;

@@ -45,6 +45,14 @@ TEST_F(UpdatePlanTest, ARebuildCoversTheChangesUnderIt) {
   EXPECT_TRUE(plan.Restyles().empty());
 }
 
+// Building an element's children again styles what came, not the element: its own change is styled still.
+TEST_F(UpdatePlanTest, AnElementWhoseChildrenAreBuiltAgainIsStyledAgainForItsOwnChange) {
+  const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "class"), Children(Find(u"#item"))});
+  EXPECT_EQ(plan.Rebuilds(), std::vector<Element*>{&Find(u"#item")});
+  ASSERT_EQ(plan.Restyles().size(), 1u);
+  EXPECT_EQ(plan.Restyles()[0].element, &Find(u"#item"));
+}
+
 TEST_F(UpdatePlanTest, AnElementIsStyledOnceAndRemeasuredWhenAnyChangeAsks) {
   const UpdatePlan plan = PlanOf({Attribute(Find(u"#item"), "class"), Update(Find(u"#item"), true),
                                   States(Find(u"#item"), hlengine::kStateCurrent), Update(Find(u"#other"), false)});

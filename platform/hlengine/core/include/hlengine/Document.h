@@ -56,6 +56,10 @@ class Document {
   // page) came into the tree; linked sheets already loaded for this page are not asked for again. Until
   // then a frame's page that came in is styled by the master and host sheets only.
   void RefreshPageStyleSheets();
+  // The same for a page that came into the frame in place of the one it showed: only the pages inside the frame
+  // have their sheets collected again. Every other page keeps the sheets it had, so SheetsEpoch stays, and the
+  // frame is told as changed children, which is how those who follow the tree meet the page's sheets.
+  void RefreshFramePageStyleSheets(Element& frame);
   uint64_t StyleEpoch() const { return styleEpoch_; }
   // Moves only when the document's own sheets change (a page loaded, the host's sheet, the media type).
   uint64_t SheetsEpoch() const { return sheetsEpoch_; }
@@ -86,6 +90,8 @@ class Document {
 
   void ReplaceRoot(Element* root);
   void CollectPageStyleSheets();
+  // Pages for the frames at and under the element, each with its sheets.
+  void CollectFramePages(Element& scope);
   // The sheets of one page: those under its root, less those of the frames' pages inside it.
   void CollectSheetsOf(Page& page, Element& pageRoot);
   // The sheet a "style" or "link" element brings, or null.
