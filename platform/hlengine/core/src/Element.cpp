@@ -56,8 +56,9 @@ UidRegistry& Uids() {
 const StyleResolver& MasterOnlyResolver() {
   thread_local std::unique_ptr<StyleResolver> resolver;
   thread_local uint64_t version = 0;
-  if (!resolver || version != MasterStyles::Version()) {
-    version = MasterStyles::Version();
+  const uint64_t current = MasterStyles::Version();
+  if (!resolver || version != current) {
+    version = current;
     resolver = std::make_unique<StyleResolver>(MasterStyles::Sheets());
   }
   return *resolver;
@@ -427,9 +428,9 @@ void Element::SetText(std::u16string_view text) {
 
 const ComputedStyle& Element::Computed() {
   ElementExtras& extras = Extras();
-  const uint64_t epoch = StyleEpochOf(OwnerDocument());
+  Document* document = OwnerDocument();
+  const uint64_t epoch = StyleEpochOf(document);
   if (extras.computedEpoch != epoch) {
-    Document* document = OwnerDocument();
     extras.computed = document ? document->Resolver(*this).Compute(*this) : MasterOnlyResolver().Compute(*this);
     extras.computedEpoch = epoch;
   }

@@ -1,7 +1,8 @@
 #include "hlengine/MasterStyles.h"
 
-#include <mutex>
+#include <atomic>
 
+#include "crt/Lock.h"
 #include "hlengine/StyleSheet.h"
 
 namespace hlengine {
@@ -43,9 +44,10 @@ frame { behavior: frame }
 )css";
 
 struct Registry {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<const StyleSheet>> sheets;
-  uint64_t version = 1;
+  crt::Mutex mutex;
+  std::vector<std::shared_ptr<const StyleSheet>> sheets ZM_GUARDED_BY(mutex);
+  // Read for every element whose style is computed; moved only with the sheets, under the lock.
+  std::atomic<uint64_t> version{1};
 };
 
 Registry& TheRegistry() {
@@ -63,30 +65,26 @@ std::shared_ptr<const StyleSheet> DefaultSheet() {
 void MasterStyles::Append(std::string_view css) {
   auto sheet = StyleSheet::Parse(css, u"", "screen");
   Registry& registry = TheRegistry();
-  std::lock_guard lock(registry.mutex);
+  crt::MutexLock lock(registry.mutex);
   registry.sheets.push_back(std::move(sheet));
-  ++registry.version;
+  registry.version.fetch_add(1, std::memory_order_release);
 }
 
 std::vector<std::shared_ptr<const StyleSheet>> MasterStyles::Sheets() {
   Registry& registry = TheRegistry();
   std::vector<std::shared_ptr<const StyleSheet>> sheets{DefaultSheet()};
-  std::lock_guard lock(registry.mutex);
+  crt::MutexLock lock(registry.mutex);
   sheets.insert(sheets.end(), registry.sheets.begin(), registry.sheets.end());
   return sheets;
 }
 
-uint64_t MasterStyles::Version() {
-  Registry& registry = TheRegistry();
-  std::lock_guard lock(registry.mutex);
-  return registry.version;
-}
+uint64_t MasterStyles::Version() { return TheRegistry().version.load(std::memory_order_acquire); }
 
 void MasterStyles::Reset() {
   Registry& registry = TheRegistry();
-  std::lock_guard lock(registry.mutex);
+  crt::MutexLock lock(registry.mutex);
   registry.sheets.clear();
-  ++registry.version;
+  registry.version.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace hlengine

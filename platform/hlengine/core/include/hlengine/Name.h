@@ -18,6 +18,8 @@ class Name {
   bool IsEmpty() const { return entry_->folded->text.empty(); }
 
   friend bool operator==(Name left, Name right) { return left.entry_->folded == right.entry_->folded; }
+  // The same for every spelling of one name and different between names: a key to order names by.
+  const void* Identity() const { return entry_->folded; }
 
   struct Entry {
     std::string text;

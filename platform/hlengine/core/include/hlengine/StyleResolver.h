@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +12,7 @@
 namespace hlengine {
 
 class Element;
-struct ComplexSelector;
+struct PropertyCandidates;
 struct StyleSheet;
 
 // The cascade over a document's sheets, indexed by property so that the first matching candidate of
@@ -22,6 +20,7 @@ struct StyleSheet;
 class StyleResolver {
  public:
   explicit StyleResolver(std::vector<std::shared_ptr<const StyleSheet>> sheets);
+  ~StyleResolver();
 
   // The value that wins for the property: important rules, then the element's runtime style, its
   // "style" attribute, then the other rules by specificity and order.
@@ -29,23 +28,19 @@ class StyleResolver {
   ComputedStyle Compute(const Element& element) const;
 
  private:
-  struct Candidate {
-    const ComplexSelector* selector;
-    const std::string* value;
-    uint32_t specificity;
-    uint32_t order;
-    bool important;
-  };
   // Looked up by a view of the name, without making a string of it.
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
-  using Candidates = std::vector<Candidate>;
-  static const Candidate* FirstMatch(const Element& element, const Candidates& candidates, bool important);
+  const PropertyCandidates* Find(std::string_view property) const;
 
   std::vector<std::shared_ptr<const StyleSheet>> sheets_;
-  std::unordered_map<std::string, Candidates, NameHash, std::equal_to<>> candidates_;
+  std::unordered_map<std::string, std::unique_ptr<PropertyCandidates>, NameHash, std::equal_to<>> candidates_;
+  // The properties every element's computed style asks for, found once.
+  const PropertyCandidates* display_ = nullptr;
+  const PropertyCandidates* visibility_ = nullptr;
+  const PropertyCandidates* behavior_ = nullptr;
 };
 
 }  // namespace hlengine
