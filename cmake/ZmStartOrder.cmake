@@ -32,3 +32,17 @@ function(zm_order_start target)
     -Wl,--symbol-ordering-file=${ZM_START_ORDER_FILE} -Wl,--no-warn-symbol-ordering)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZM_START_ORDER_FILE})
 endfunction()
+
+# zm_lean_start_library(<shared library>): in the optimised build, a library the program loads at each start
+# (the engine library) is linked as the program is, for what the loader does with it: lld packs its relative
+# relocations into a bitmap, the functions nothing reaches are dropped (each has its section), and the system
+# archives ZM_LINK_ARCHIVES names (cmake/ZmProgramArchives.cmake) are linked in, hidden, instead of loaded and
+# bound by name beside it. Other builds keep the plain link the tests and sanitizers are used to.
+function(zm_lean_start_library target)
+  if(NOT ZM_START_ORDERED)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -B${ZM_LLD_FOLDER}/ -fuse-ld=lld -Wl,-z,pack-relative-relocs
+    -Wl,--gc-sections)
+  set_target_properties(${target} PROPERTIES ZM_LINK_ARCHIVES ON)
+endfunction()
