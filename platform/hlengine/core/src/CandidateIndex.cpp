@@ -68,21 +68,10 @@ ElementKeys::ElementKeys(const Element& element) : tag(element.Tag().Identity())
   if (!classList) {
     return;
   }
-  const std::u16string_view list = *classList;
-  size_t position = 0;
-  while (position < list.size()) {
-    while (position < list.size() && IsSelectorBlank(list[position])) {
-      ++position;
-    }
-    size_t end = position;
-    while (end < list.size() && !IsSelectorBlank(list[end])) {
-      ++end;
-    }
-    if (end > position) {
-      classes.push_back(list.substr(position, end - position));
-    }
-    position = end;
-  }
+  ForEachListWord(*classList, [this](std::u16string_view word) {
+    classes.push_back(word);
+    return false;
+  });
 }
 
 void CandidateIndex::Sort() {

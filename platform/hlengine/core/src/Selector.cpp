@@ -19,24 +19,8 @@ bool SameText(std::u16string_view left, std::u16string_view right, bool ignoreCa
 }
 
 bool ContainsWord(std::u16string_view list, std::u16string_view word, bool ignoreCase) {
-  if (word.empty()) {
-    return false;
-  }
-  size_t position = 0;
-  while (position < list.size()) {
-    while (position < list.size() && IsSelectorBlank(list[position])) {
-      ++position;
-    }
-    size_t end = position;
-    while (end < list.size() && !IsSelectorBlank(list[end])) {
-      ++end;
-    }
-    if (end > position && SameText(list.substr(position, end - position), word, ignoreCase)) {
-      return true;
-    }
-    position = end;
-  }
-  return false;
+  return !word.empty() &&
+         ForEachListWord(list, [&](std::u16string_view each) { return SameText(each, word, ignoreCase); });
 }
 
 bool MatchesAttribute(const AttributeCondition& condition, const Element& element) {

@@ -35,4 +35,25 @@ class SelectorParser {
 
 bool IsSelectorBlank(char16_t c);
 
+// The words of a blank-separated list, as a class attribute or a "~=" match reads it, in order, until visit
+// returns true; whether it did.
+template <typename Visit>
+bool ForEachListWord(std::u16string_view list, Visit&& visit) {
+  size_t position = 0;
+  while (position < list.size()) {
+    while (position < list.size() && IsSelectorBlank(list[position])) {
+      ++position;
+    }
+    size_t end = position;
+    while (end < list.size() && !IsSelectorBlank(list[end])) {
+      ++end;
+    }
+    if (end > position && visit(list.substr(position, end - position))) {
+      return true;
+    }
+    position = end;
+  }
+  return false;
+}
+
 }  // namespace hlengine

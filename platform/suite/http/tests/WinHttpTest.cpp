@@ -19,6 +19,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "LoopbackSockets.h"
+#include "ScopedVariables.h"
 #include "ScriptedPeer.h"
 #include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using testing_support::LoopbackHttpServer;
+using testing_support::ScopedVariables;
 
 constexpr int kConnectTimeout = 7000;
 constexpr int kReceiveTimeout = 5000;
@@ -62,39 +64,9 @@ bool SendHit(INTERNET_PORT port, const std::u16string& path) {
   return SendHitTo(u"127.0.0.1", port, path) == ERROR_SUCCESS;
 }
 
-// Sets or removes environment variables for its scope.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::optional<std::string>>> values) {
-    for (auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old == nullptr ? std::nullopt : std::optional<std::string>(old));
-      Set(name, value);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      Set(name, value);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  static void Set(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 // No proxy the download client would take, so that plain requests go straight to the server.
-ScopedEnvironment NoProxies() {
-  return ScopedEnvironment({{"http_proxy", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt}});
+ScopedVariables NoProxies() {
+  return ScopedVariables({{"http_proxy", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt}});
 }
 
 TEST(WinHttpTest, AHitIsSentWithItsUserAgentAndAnAnswerOfAnyStatusCounts) {
@@ -225,7 +197,7 @@ DWORD EndTheWait(SendingThread& sending, crt::ManualClock& clock, Ending ending,
 // While the connection is being made and while the answer is awaited, closing the request or the time-out
 // for that phase ends the send at once; the manual clock, never advanced otherwise, lets no time pass.
 TEST(WinHttpTest, ACloseOrTheTimeOutEndsASendWaitingToConnectOrForTheAnswer) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   for (const Ending ending : {Ending::kClose, Ending::kTimeOut}) {
     const DWORD expected = ending == Ending::kClose ? ERROR_WINHTTP_OPERATION_CANCELLED : ERROR_INTERNET_TIMEOUT;
     SCOPED_TRACE(ending == Ending::kClose ? "closed" : "timed out");
@@ -250,7 +222,7 @@ TEST(WinHttpTest, ACloseOrTheTimeOutEndsASendWaitingToConnectOrForTheAnswer) {
 }
 
 TEST(WinHttpTest, AnAnswerThatIsNotHttpOrNeverEndsItsStatusLineFailsTheSend) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   struct Case {
     std::string name;
     ScriptedPeer::Script script;
@@ -277,14 +249,14 @@ TEST(WinHttpTest, AnAnswerThatIsNotHttpOrNeverEndsItsStatusLineFailsTheSend) {
 // The hit only asks whether the server answered: a status line is an answer, however the head goes on, and
 // no more of an endless head is read than the bound.
 TEST(WinHttpTest, AStatusLineIsAnAnswerEvenWhenTheHeadNeverEnds) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   ScriptedPeer peer({"HTTP/1.1 200 OK\r\n", "X-Filler: aaaaaaaaaaaaaaaa\r\n", false});
   EXPECT_EQ(SendHitTo(u"127.0.0.1", peer.Port(), u"/hit"), ERROR_SUCCESS);
   EXPECT_TRUE(peer.WaitUntilClientGone());
 }
 
 TEST(WinHttpTest, ConnectionFailuresGiveTheirErrors) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   INTERNET_PORT gonePort = 0;
   {
     LoopbackHttpServer gone;
@@ -295,7 +267,7 @@ TEST(WinHttpTest, ConnectionFailuresGiveTheirErrors) {
 }
 
 TEST(WinHttpTest, TheCallersHeadersAreSentAndReplaceTheDefaultsOfTheirName) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   LoopbackHttpServer server;
   EXPECT_EQ(SendHitTo(u"127.0.0.1", server.Port(), u"/hit", u"X-Installation: 42\r\nAccept: image/gif"), ERROR_SUCCESS);
   const auto requests = server.Requests();
@@ -316,7 +288,7 @@ TEST(WinHttpTest, AProxyInTheEnvironmentCarriesTheRequest) {
     LoopbackHttpServer gone;
     gonePort = gone.Port();
   }
-  const ScopedEnvironment proxied(
+  const ScopedVariables proxied(
       {{"http_proxy", proxy.Url("")}, {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}});
   proxy.AnswerPathsStarting("http://", {200, {}, "GIF89a"});
   EXPECT_EQ(SendHitTo(u"127.0.0.1", gonePort, u"/hit"), ERROR_SUCCESS);
@@ -327,7 +299,7 @@ TEST(WinHttpTest, AProxyInTheEnvironmentCarriesTheRequest) {
 
 // The download client follows a redirect; the request is carried by it from the start.
 TEST(WinHttpTest, ARedirectIsFollowedFromTheStart) {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   LoopbackHttpServer server;
   server.Answer("/old", {302, {"Location: /new"}, ""});
   server.Answer("/new", {200, {}, "GIF89a"});
@@ -343,7 +315,7 @@ bool LibcurlLoaded() { return dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != 
 
 // 0 when a plain hit was answered without libcurl and a redirected one loaded it.
 int LoadsOfAPlainHitThenARedirect() {
-  const ScopedEnvironment noProxies = NoProxies();
+  const ScopedVariables noProxies = NoProxies();
   LoopbackHttpServer server;
   server.Answer("/old", {302, {"Location: /new"}, ""});
   const bool plainAnswered = SendHit(server.Port(), u"/hit");

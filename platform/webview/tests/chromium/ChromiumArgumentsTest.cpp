@@ -83,7 +83,7 @@ TEST(ChromiumArgumentsTest, TheEndToEndTestsVariablesGiveItsCertificateKeyAndHos
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    const testing::ScopedVariables variables(
+    const testing_support::ScopedVariables variables(
         {{"ZM_CHROMIUM_TEST_SPKI", each.spki}, {"ZM_CHROMIUM_TEST_HOST_RULES", each.rules}});
     EXPECT_THAT(TestSwitches(), ElementsAreArray(each.expected));
     const ChromiumLaunch launch{"chromium", "/tmp/p", "", {}, true, TestSwitches()};

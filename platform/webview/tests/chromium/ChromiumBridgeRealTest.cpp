@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedVariables.h"
 #include "chromium/ChromiumExecutable.h"
 #include "chromium/RunningThreads.h"
-#include "chromium/ScopedVariables.h"
 #include "machine/TemporaryPrefix.h"
 #include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
@@ -26,6 +26,7 @@ namespace webview::chromium::testing {
 namespace {
 
 using Journal = std::vector<std::string>;
+using testing_support::ScopedVariables;
 
 // About one new browser in twenty, often more, lost its page's first calls while the bridge judged them before
 // the frame's address was known.

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedVariables.h"
 #include "chromium/ChromiumRuntime.h"
 #include "chromium/RunningThreads.h"
-#include "chromium/ScopedVariables.h"
 #include "chromium/ScratchFolder.h"
 #include "crt/Clock.h"
 #include "webview/CefApp.h"
@@ -26,7 +26,7 @@ namespace webview::chromium {
 namespace {
 
 using testing::RunningThreads;
-using testing::ScopedVariables;
+using testing_support::ScopedVariables;
 namespace stdfs = std::filesystem;
 
 // A stand-in for Chromium: it writes its arguments beside itself, says something on standard error, answers the

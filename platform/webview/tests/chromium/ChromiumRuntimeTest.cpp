@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedVariables.h"
 #include "chromium/Browser.h"
 #include "chromium/ChromiumExecutable.h"
 #include "chromium/CookieManager.h"
 #include "chromium/ReservedOrigin.h"
 #include "chromium/RunningThreads.h"
-#include "chromium/ScopedVariables.h"
 #include "chromium/ScriptedPeer.h"
 #include "crt/Clock.h"
 #include "machine/TemporaryPrefix.h"
@@ -32,8 +32,8 @@ namespace webview::chromium {
 namespace {
 
 using testing::RunningThreads;
-using testing::ScopedVariables;
 using testing::ScriptedPeer;
+using testing_support::ScopedVariables;
 using webview::testing::Journal;
 using webview::testing::RecordingClient;
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedVariables.h"
 #include "chromium/DevToolsConnection.h"
-#include "chromium/ScopedVariables.h"
 #include "chromium/ScratchFolder.h"
 #include "webview/BrowserRuntime.h"
 #include "webview/CefApp.h"
@@ -18,7 +18,7 @@
 namespace webview::chromium {
 namespace {
 
-using testing::ScopedVariables;
+using testing_support::ScopedVariables;
 namespace stdfs = std::filesystem;
 
 constexpr char kMissingLine[] = "chromium not found: web pages are shown offline\n";

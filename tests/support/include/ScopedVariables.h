@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace webview::chromium::testing {
+namespace testing_support {
 
 // Environment variables set (or removed, for none) for one test; the previous values come back at its end.
 class ScopedVariables {
@@ -37,4 +37,4 @@ class ScopedVariables {
   std::map<std::string, std::optional<std::string>> previous_;
 };
 
-}  // namespace webview::chromium::testing
+}  // namespace testing_support
