@@ -263,7 +263,8 @@ TEST(WinHttpTest, ConnectionFailuresGiveTheirErrors) {
     gonePort = gone.Port();
   }
   EXPECT_EQ(SendHitTo(u"127.0.0.1", gonePort, u"/hit"), ERROR_INTERNET_CANNOT_CONNECT);
-  EXPECT_EQ(SendHitTo(u"no-such-host.invalid", 80, u"/hit"), ERROR_INTERNET_NAME_NOT_RESOLVED);
+  // Refused for its empty label before any name server is asked, so that no network is needed.
+  EXPECT_EQ(SendHitTo(u"no-such-host..invalid", 80, u"/hit"), ERROR_INTERNET_NAME_NOT_RESOLVED);
 }
 
 TEST(WinHttpTest, TheCallersHeadersAreSentAndReplaceTheDefaultsOfTheirName) {
