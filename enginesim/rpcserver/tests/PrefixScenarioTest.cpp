@@ -69,11 +69,13 @@ TEST_F(PrefixScenarioTest, ProductsAreServedAndTheTimelineRunsOnTheClock) {
   EXPECT_EQ(Property("one", "FLAGS.USERLOCAL"), "0:true");
   EXPECT_EQ(Property("two", ".SPMDBID"), "0:1000");
 
-  clock_.WaitForWaiters(1);
+  // The timeline's own waits, by their deadlines: the RPC connection's watch waits on the clock too, and an
+  // advance made before the timeline began would move all its deadlines on.
+  clock_.WaitForWaiterUntil(1000);
   clock_.Advance(1000);
   services_.WaitForJournal("scenario change-product one STATUS=UPDATEAVALIABLE -> ok");
   EXPECT_EQ(Property("one", "STATUS"), "0:UPDATEAVALIABLE");
-  clock_.WaitForWaiters(1);
+  clock_.WaitForWaiterUntil(2000);
   clock_.Advance(1000);
   services_.WaitForJournal("scenario nonsense -> error: unknown command nonsense");
   EXPECT_NE(JournalFile().find("QueryProductIds() -> 0\n"), std::string::npos) << "the service's lines reach the file";
