@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "crt/CaseFold.h"
+
 namespace suite::http {
 namespace {
 
@@ -52,15 +54,9 @@ bool IsPlainHeader(std::string_view header) {
          value.find_first_not_of(" \t") != std::string_view::npos;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool Replaced(const std::vector<std::string>& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(),
-                     [name](const std::string& header) { return SameName(NameOf(header), name); });
+                     [name](const std::string& header) { return crt::EqualsIgnoreAsciiCase(NameOf(header), name); });
 }
 
 void AddUnlessReplaced(std::string& text, const std::vector<std::string>& headers, std::string_view name,

@@ -1,7 +1,8 @@
 #include "ResponseHead.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "crt/CaseFold.h"
 
 namespace suite::http {
 namespace {
@@ -37,12 +38,6 @@ size_t HeadEnd(std::string_view text, size_t start) {
     }
   }
   return std::string_view::npos;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
 }
 
 }  // namespace
@@ -105,7 +100,8 @@ bool ResponseHead::HasLocation(size_t headEnd) const {
     const size_t lineStart = lineEnd + 1;
     lineEnd = head.find('\n', lineStart);
     const std::string_view line = head.substr(lineStart, lineEnd - lineStart);
-    if (StartsWithNoCase(line, kLocation) && line.find_first_not_of(" \t\r", kLocation.size()) != line.npos) {
+    if (crt::EqualsIgnoreAsciiCase(line.substr(0, kLocation.size()), kLocation) &&
+        line.find_first_not_of(" \t\r", kLocation.size()) != line.npos) {
       return true;
     }
   }
