@@ -5,6 +5,7 @@
 #include "notify/core/HiddenWindowClass.h"
 #include "win32/MessageQueue.h"
 #include "win32/Window.h"
+#include "win32/WindowSystemHooks.h"
 
 namespace uidriver {
 namespace {
@@ -12,9 +13,10 @@ namespace {
 constexpr const char16_t* kClassName = u"ZmUiDriverTicks";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMilliseconds = 50;
-constexpr UINT_PTR kIdleTimerId = 2;
+constexpr UINT_PTR kSoonTimerId = 2;
 // The shortest period a timer takes.
-constexpr UINT kIdleTickMilliseconds = 10;
+constexpr UINT kSoonTickMilliseconds = 10;
+constexpr UINT kIdleTickMessage = WM_APP + 0x30;
 constexpr UINT kDeferredMessage = WM_APP + 0x31;
 
 }  // namespace
@@ -22,6 +24,7 @@ constexpr UINT kDeferredMessage = WM_APP + 0x31;
 TickWindow::TickWindow(std::function<void()> tick) : tick_(std::move(tick)) {}
 
 TickWindow::~TickWindow() {
+  win32::PostWhenIdle(nullptr, 0);
   if (m_hWnd != nullptr) {
     DestroyWindow();
   }
@@ -35,10 +38,13 @@ bool TickWindow::Start() {
 
 void TickWindow::Stop() {
   ::KillTimer(m_hWnd, kTimerId);
-  ::KillTimer(m_hWnd, kIdleTimerId);
+  ::KillTimer(m_hWnd, kSoonTimerId);
+  win32::PostWhenIdle(nullptr, 0);
 }
 
-void TickWindow::TickWhenIdle() { ::SetTimer(m_hWnd, kIdleTimerId, kIdleTickMilliseconds, nullptr); }
+void TickWindow::TickWhenIdle() { win32::PostWhenIdle(m_hWnd, kIdleTickMessage); }
+
+void TickWindow::TickSoon() { ::SetTimer(m_hWnd, kSoonTimerId, kSoonTickMilliseconds, nullptr); }
 
 void TickWindow::Defer(std::function<void()> work) {
   deferred_ = std::move(work);
@@ -46,10 +52,10 @@ void TickWindow::Defer(std::function<void()> work) {
 }
 
 LRESULT TickWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TIMER && wParam == kIdleTimerId) {
-    ::KillTimer(m_hWnd, kIdleTimerId);
+  if (message == WM_TIMER && wParam == kSoonTimerId) {
+    ::KillTimer(m_hWnd, kSoonTimerId);
   }
-  if (message == WM_TIMER && (wParam == kTimerId || wParam == kIdleTimerId)) {
+  if ((message == WM_TIMER && (wParam == kTimerId || wParam == kSoonTimerId)) || message == kIdleTickMessage) {
     tick_();
     return 0;
   }

@@ -303,8 +303,9 @@ UiDriver::UiDriver(DrivenProgram program, std::vector<std::u16string> script, st
     Say("cannot start: its timer window could not be made");
     return;
   }
-  // Until the program has started, the driver looks each time the thread idles after the shortest timer period,
-  // so the main window is seen soon after it shows rather than up to a regular tick later.
+  // Until the program has started, the driver looks when the thread first idles and then each time it idles
+  // after the shortest timer period, so the main window is seen soon after it shows rather than up to a regular
+  // tick later.
   ticks_->TickWhenIdle();
 }
 
@@ -321,7 +322,7 @@ void UiDriver::Tick() {
         Say(std::string("started without its main window; working set trimmed: ") +
             (WorkingSetTrimmed() ? "yes" : "no"));
       } else {
-        ticks_->TickWhenIdle();
+        ticks_->TickSoon();
         return;
       }
       ReportStart();
@@ -350,6 +351,8 @@ void UiDriver::Tick() {
     case Stage::kWaitingForPage:
       if (ExpectedPageComplete()) {
         CompleteCommand(true);
+      } else {
+        ticks_->TickSoon();
       }
       return;
     case Stage::kWaitingForDialog:
@@ -443,7 +446,13 @@ void UiDriver::PostNextCommand() {
   SetWaitingFor(expectedPage_.empty() ? "command " + Quoted(command) + " did not complete"
                                       : "page " + Quoted(expectedPage_) + " did not load");
   stage_ = Stage::kWaitingForCommand;
-  ticks_->TickWhenIdle();
+  // A page is loaded by the command's own work, and its completion can be seen; what else a command does may
+  // come from another thread a little later, with nothing to say that it is coming.
+  if (expectedPage_.empty()) {
+    ticks_->TickSoon();
+  } else {
+    ticks_->TickWhenIdle();
+  }
 }
 
 void UiDriver::RunDriverStep(const std::u16string& step) {

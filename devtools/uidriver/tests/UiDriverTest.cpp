@@ -177,15 +177,16 @@ class UiDriverTest : public ::testing::Test {
     mainWindow_.ShowWindow(SW_SHOW);
     StartDriver(std::move(script));
   }
-  // The program idles for the shortest timer period: the driver looks at it once.
+  // The program runs out of messages and idles for the shortest timer period: the driver looks at it then.
   void Idle() {
+    win32::testing::DispatchPendingAndIdle();
     clock_.Advance(kShortestTimer);
-    win32::testing::DispatchPending();
+    win32::testing::DispatchPendingAndIdle();
   }
   // The driver's timer comes due once; what it posts is handled before the next.
   void Tick() {
     clock_.Advance(kTick);
-    win32::testing::DispatchPending();
+    win32::testing::DispatchPendingAndIdle();
   }
   void Ticks(int count) {
     for (int tick = 0; tick < count; ++tick) {
@@ -464,19 +465,19 @@ TEST_P(LoadPageFormTest, TheDriverWaitsUntilThePageIsCompleteBeforeItsPicture) {
 INSTANTIATE_TEST_SUITE_P(PositionalAndNamed, LoadPageFormTest,
                          ::testing::Values(u"load_page:page_status", u"load_page(page=page_status)"));
 
-// The shown main window, and then what a posted command loads at once, are seen (and pictured) as soon as a timer
-// can come, not a tick later.
-TEST_F(UiDriverTest, TheStartAndAPageLoadedAtOnceAreSeenAtTheShortestTimerRatherThanATickLater) {
+// The shown main window, and then what a posted command loads at once, are seen (and pictured) as soon as the
+// thread runs out of messages, with no timer to wait for.
+TEST_F(UiDriverTest, TheStartAndAPageLoadedAtOnceAreSeenAsSoonAsTheThreadIdles) {
   const std::u16string command = u"load_page:page_status";
   sink_.actions[command] = [this] { contents_ = ContentsPage{kExistingPage, true}; };
   StartShownAndDriven({command});
-  Idle();
+  win32::testing::DispatchPendingAndIdle();
   EXPECT_TRUE(Reported(
       "uidriver: main window visible: class \"TestMainWindow\", title \"Main\", contents \"page_home\" complete"));
-  ASSERT_EQ(sink_.commands, std::vector<std::u16string>{command}) << "the start is seen as soon as a timer can come";
+  ASSERT_EQ(sink_.commands, std::vector<std::u16string>{command}) << "the start is seen once the thread idles";
   EXPECT_EQ(PicturesReported(), 0u);
 
-  Idle();
+  win32::testing::DispatchPendingAndIdle();
   EXPECT_TRUE(Reported("uidriver: page \"page_status\" loaded"));
   EXPECT_EQ(PicturesReported(), 1u);
 }

@@ -71,6 +71,43 @@ TEST_F(IdleHookTest, RunsOnceForEachTimeTheThreadRunsOut) {
   EXPECT_EQ(g_idleRuns, 1);
 }
 
+// An observer's look once the work queued before it is done: after every posted message and due timer, never
+// while a peek only looks, and only the latest one asked for.
+TEST_F(IdleHookTest, APostWhenIdleComesOnceTheThreadRunsOutAndOnlyTheLatestComes) {
+  std::vector<UINT> taken;
+  const HWND window =
+      win32test::CreateTestWindow([&taken](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message >= WM_APP) {
+          taken.push_back(message);
+        }
+        return std::nullopt;
+      });
+  win32::PostWhenIdle(window, WM_APP + 1);
+  win32::PostWhenIdle(window, WM_APP + 2);
+  PostMessageW(window, WM_APP, 0, 0);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
+  clock_.Advance(10);
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, window, WM_APP + 1, WM_APP + 2, PM_REMOVE)) << "a peek does not run out";
+  for (int taking = 0; taking < 3; ++taking) {
+    ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+    DispatchMessageW(&message);
+    if (message.message == WM_TIMER) {
+      KillTimer(nullptr, timer);
+      taken.push_back(WM_TIMER);
+    }
+  }
+  EXPECT_EQ(taken, (std::vector<UINT>{WM_APP, WM_TIMER, WM_APP + 2}));
+  EXPECT_EQ(g_idleRuns, 1) << "the hook still runs after the post";
+
+  win32::PostWhenIdle(window, WM_APP + 3);
+  win32::PostWhenIdle(nullptr, 0);
+  g_postFromHook = true;
+  ASSERT_TRUE(GetMessageW(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.message, kFromHook) << "a withdrawn post does not come";
+  DestroyWindow(window);
+}
+
 class FixedLayout : public win32::KeyboardLayout {
  public:
   std::optional<std::u16string> TextOfKeyDown(WPARAM virtualKey, LPARAM) override {

@@ -16,6 +16,14 @@ namespace win32 {
 using IdleHook = void (*)();
 void SetIdleHook(IdleHook hook);
 
+// Posts `message` to `window` once the calling thread next runs out of messages, before its idle hook: for an
+// observer on that thread that looks at what the work queued before it left, as soon as that work is done. One
+// post waits per thread; a later call replaces it, and a null window withdraws it.
+void PostWhenIdle(HWND window, UINT message);
+// What the calling thread does when it runs out of messages, before it would wait: the post asked for then, and
+// the idle hook. For a pump that looks without waiting, as the tests' do.
+void RunOutOfMessages();
+
 // The text a key-down message types, or nothing to leave it to the US layout; read by TranslateMessage.
 class KeyboardLayout {
  public:

@@ -4,6 +4,7 @@
 // on a message that does not come.
 
 #include "win32/MessageQueue.h"
+#include "win32/WindowSystemHooks.h"
 
 namespace win32::testing {
 
@@ -17,6 +18,14 @@ inline void DispatchPending(bool translateKeys = false) {
     }
     DispatchMessageW(&message);
   }
+}
+
+// Dispatches what is pending, then what comes once the thread has run out of messages, as a pump that waits
+// has it before it waits (a post asked for then, what the idle hook queues).
+inline void DispatchPendingAndIdle() {
+  DispatchPending();
+  RunOutOfMessages();
+  DispatchPending();
 }
 
 // Drops what the queue holds, so that messages left for windows of one test do not reach the next.
