@@ -12,7 +12,6 @@
 #include "DrawnElements.h"
 #include "LayerPainter.h"
 #include "PictureContext.h"
-#include "StateSelectors.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ResourceLoader.h"
@@ -553,8 +552,8 @@ void CairoContainer::import_css(litehtml::tstring& text, const litehtml::tstring
     if (!data) {
       return;
     }
-    // The same preparation the page's sheets get (StateSelectors.h, and the blanks ahead of comments).
-    found = importedByUrl_.emplace(resolved, "  " + RewriteStateSelectors(*data)).first;
+    // The same preparation the page's sheets get.
+    found = importedByUrl_.emplace(resolved, LitehtmlSheetText(*data)).first;
   }
   text = found->second;
   baseUrl = crt::Utf16ToUtf8(resolved);

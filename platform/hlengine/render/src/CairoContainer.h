@@ -14,6 +14,7 @@
 
 #include "FontMetrics.h"
 #include "ImageCache.h"
+#include "ParsedSheets.h"
 #include "PlainTextWidths.h"
 #include "ShapedTexts.h"
 
@@ -47,6 +48,8 @@ class CairoContainer final : public litehtml::document_container {
   // once at most, which ends a chain of imports that leads back to where it started.
   std::vector<std::string> TakeImportedSheets();
   ImageCache& Images() { return images_; }
+  // Sheets live as long as the container, so rebuilt mirrors and other frames find them parsed.
+  ParsedSheets& Sheets() { return sheets_; }
   // The painter the mirror's elements offer their layers to while a page is painted; null otherwise.
   void SetPainter(LayerPainter* painter) { painter_ = painter; }
   LayerPainter* Painter() const { return painter_; }
@@ -121,6 +124,7 @@ class CairoContainer final : public litehtml::document_container {
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   std::vector<litehtml::position> clips_;
   ImageCache images_;
+  ParsedSheets sheets_;
   hlengine::ResourceLoader* sheetLoader_ = nullptr;
   std::map<std::u16string, std::string> importedByUrl_;
   std::vector<std::string> importedSheets_;

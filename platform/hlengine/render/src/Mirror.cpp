@@ -16,6 +16,8 @@
 #include "DrawnElements.h"
 #include "FrameCuts.h"
 #include "MasterSheet.h"
+#include "ParsedSheets.h"
+#include "SelectorNeeds.h"
 #include "StateSelectors.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
@@ -520,62 +522,10 @@ class MirrorBuilder {
   Mirror& mirror_;
 };
 
-bool IsAttributeNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-// Whether selectors combine siblings: a "+" or "~" outside brackets and parentheses (where it belongs to an
-// attribute value or an an+b).
-bool CombinesSiblings(std::string_view selectors) {
-  int depth = 0;
-  for (const char c : selectors) {
-    if (c == '(' || c == '[') {
-      ++depth;
-    } else if ((c == ')' || c == ']') && depth > 0) {
-      --depth;
-    } else if ((c == '+' || c == '~') && depth == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether selectors read where an element stands among its siblings, or whether it has children.
-bool ReadsPosition(std::string_view selectors) {
-  for (const std::string_view pseudo : {":first-", ":last-", ":only-", ":nth-", ":empty"}) {
-    if (selectors.find(pseudo) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Notes what the selectors of a sheet ask for: the attribute names in brackets, whether any combines
-// siblings and whether any reads positions. Selectors are what comes before a "{".
-void NoteSelectorNeeds(std::string_view css, Mirror& mirror) {
-  size_t segment = 0;
-  for (size_t i = 0; i < css.size(); ++i) {
-    const char c = css[i];
-    if (c == '}' || c == ';') {
-      segment = i + 1;
-    } else if (c == '{') {
-      const std::string_view selectors = css.substr(segment, i - segment);
-      mirror.siblingSelectors = mirror.siblingSelectors || CombinesSiblings(selectors);
-      mirror.positionalSelectors = mirror.positionalSelectors || ReadsPosition(crt::AsciiToLower(selectors));
-      for (size_t open = selectors.find('['); open != std::string_view::npos; open = selectors.find('[', open + 1)) {
-        size_t begin = open + 1;
-        while (begin < selectors.size() && selectors[begin] == ' ') {
-          ++begin;
-        }
-        size_t end = begin;
-        while (end < selectors.size() && IsAttributeNameChar(selectors[end])) {
-          ++end;
-        }
-        mirror.selectedAttributes.insert(crt::AsciiToLower(selectors.substr(begin, end - begin)));
-      }
-      segment = i + 1;
-    }
-  }
+void NoteSelectorNeeds(const SelectorNeeds& needs, Mirror& mirror) {
+  mirror.selectedAttributes.insert(needs.attributes.begin(), needs.attributes.end());
+  mirror.siblingSelectors = mirror.siblingSelectors || needs.siblings;
+  mirror.positionalSelectors = mirror.positionalSelectors || needs.positions;
 }
 
 // Attributes litehtml turns into style itself (presentational HTML), and those every sheet may select by.
@@ -588,13 +538,16 @@ litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::Styl
                           CairoContainer& container) {
   litehtml::css css;
   for (const auto& sheet : sheets) {
-    // litehtml strips comments with a loop that never ends when an unclosed "/*" stands at offset 1;
-    // two leading blanks keep every "/*" past that offset.
-    const std::string text = "  " + RewriteStateSelectors(sheet->text);
-    NoteSelectorNeeds(text, mirror);
+    if (const ParsedSheets::Sheet* parsed = container.Sheets().Find(*sheet)) {
+      NoteSelectorNeeds(parsed->needs, mirror);
+      css.append_rules(parsed->rules);
+      continue;
+    }
+    const std::string text = LitehtmlSheetText(sheet->text);
+    NoteSelectorNeeds(SelectorNeedsOf(text), mirror);
     css.parse_stylesheet(text.c_str(), crt::Utf16ToUtf8(sheet->baseUrl).c_str(), mirror.document, nullptr);
     for (const std::string& imported : container.TakeImportedSheets()) {
-      NoteSelectorNeeds(imported, mirror);
+      NoteSelectorNeeds(SelectorNeedsOf(imported), mirror);
     }
   }
   css.sort_selectors();
@@ -603,7 +556,7 @@ litehtml::css ParseSheets(const std::vector<std::shared_ptr<const hlengine::Styl
 
 void ParsePageStyles(hlengine::Document& document, Mirror& mirror, CairoContainer& container) {
   mirror.selectedAttributes.insert(std::begin(kStyledAttributes), std::end(kStyledAttributes));
-  NoteSelectorNeeds(MasterSheet(), mirror);
+  NoteSelectorNeeds(SelectorNeedsOf(MasterSheet()), mirror);
   mirror.styles = ParseSheets(document.StyleSheets(*document.Root()), mirror, container);
 }
 
