@@ -437,6 +437,15 @@ const ComputedStyle& Element::Computed() {
   return extras.computed;
 }
 
+std::vector<std::string> Element::ComputedBehaviors() const {
+  const ElementExtras* extras = FindExtras();
+  Document* document = OwnerDocument();
+  if (extras && extras->computedEpoch == StyleEpochOf(document)) {
+    return extras->computed.behaviors;
+  }
+  return document ? document->Resolver(*this).Behaviors(*this) : MasterOnlyResolver().Behaviors(*this);
+}
+
 void Element::SetRuntimeStyle(std::string_view property, std::string_view value) {
   const std::string key = crt::AsciiToLower(property);
   auto& styles = Extras().runtimeStyle;
