@@ -258,6 +258,7 @@ std::vector<ElementRef>::iterator BehaviorAttacher::FindTracked(const Element& e
 }
 
 void BehaviorAttacher::DetachLeavers() {
+  departuresSeen_ = host_.Doc().Departures();
   DetachWhere([this](const Element& element) { return !InDocument(element); });
 }
 
@@ -281,7 +282,10 @@ void BehaviorAttacher::OnChildrenChanged(Element& parent) {
   if (suspended_) {
     return;
   }
-  DetachLeavers();
+  // Most changes only bring content or replace text: then no element left.
+  if (host_.Doc().Departures() != departuresSeen_) {
+    DetachLeavers();
+  }
   AttachWithin(parent);
 }
 

@@ -136,6 +136,8 @@ class Element final : public Node {
   Lists& Own();
   void NoteChildrenChanged();
   void NoteLeaving();
+  // Said by the parent a child leaves, while the parent is still where it was.
+  void NoteDeparture() const;
   explicit Element(Name tag) : Node(NodeKind::kElement), tag_(tag) {}
   void NoteAttributeChanged(Name name);
   void Renumber(size_t from);
