@@ -1,5 +1,6 @@
 #include "htmlui/resources/LocalizeElements.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,23 +36,37 @@ bool WantsCapitals(const element& localized) {
 // Language strings may hold markup of the program's own, which is rendered.
 void SetContent(element& localized, std::u16string_view html) { localized.set_html(crt::Utf16ToUtf8(html)); }
 
-void LocalizeFromString(element& localized, UINT number) {
-  std::u16string text(kTextCapacity, u'\0');
-  if (htmlui::ResourceModules().language.LoadStringLocked(number, text.data(), kTextCapacity) <= 0) {
+// One buffer for every element of a scope: a page localises dozens, and the buffer is large.
+class TextBuffer {
+ public:
+  TextBuffer() : text_(kTextCapacity, u'\0') {}
+  LPWSTR Data() { return text_.data(); }
+  const char16_t* Text() const { return text_.c_str(); }
+  void Assign(std::u16string_view text) {
+    text = text.substr(0, kTextCapacity - 1);
+    std::copy(text.begin(), text.end(), text_.begin());
+    text_[text.size()] = u'\0';
+  }
+
+ private:
+  std::u16string text_;
+};
+
+void LocalizeFromString(element& localized, UINT number, TextBuffer& buffer) {
+  if (htmlui::ResourceModules().language.LoadStringLocked(number, buffer.Data(), kTextCapacity) <= 0) {
     return;
   }
   if (WantsCapitals(localized)) {
-    UpperOrLoadString(number, text.data(), kTextCapacity);
+    UpperOrLoadString(number, buffer.Data(), kTextCapacity);
   }
-  SetContent(localized, text.c_str());
+  SetContent(localized, buffer.Text());
 }
 
 // The text goes back escaped: what the page wrote as "&lt;" stays text.
-void CapitalizeOwnText(element& localized) {
-  std::u16string text = localized.text().substr(0, kTextCapacity - 1);
-  text.resize(kTextCapacity, u'\0');
-  UpperOrLoadString(0, text.data(), kTextCapacity);
-  SetContent(localized, HtmlEscape(text.c_str()));
+void CapitalizeOwnText(element& localized, TextBuffer& buffer) {
+  buffer.Assign(localized.text());
+  UpperOrLoadString(0, buffer.Data(), kTextCapacity);
+  SetContent(localized, HtmlEscape(buffer.Text()));
 }
 
 }  // namespace
@@ -60,12 +75,13 @@ void LocalizeElements(HELEMENT scope) {
   if (scope == nullptr) {
     return;
   }
+  TextBuffer buffer;
   for (element localized : element(scope).find_all(u"[IDS],[to_upper]")) {
     const char16_t* ids = localized.get_attribute("IDS");
     if (ids == nullptr) {
-      CapitalizeOwnText(localized);
+      CapitalizeOwnText(localized, buffer);
     } else if (const std::optional<UINT> number = StringNumber(ids)) {
-      LocalizeFromString(localized, *number);
+      LocalizeFromString(localized, *number, buffer);
     }
   }
 }

@@ -64,6 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
         LocalizeCase{"NestedElementsToo", "<p><span id=t IDS=201>old</span></p>", u"Protection", "Protection"}),
     [](const ::testing::TestParamInfo<LocalizeCase>& info) { return std::string(info.param.name); });
 
+// Each element of a scope shows its own text, whatever a longer one before it showed.
+TEST_F(LocalizeElementsTest, EveryElementOfAScopeShowsItsOwnText) {
+  TestPage page(
+      "<html><body><span id=a IDS=203>old</span><span id=b IDS=201 to_upper>old</span>"
+      "<span id=c to_upper>ab</span><span id=d IDS=999>kept</span></body></html>");
+  LocalizeElements(page.Root());
+  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#a")).text(), u"Bold words");
+  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#b")).text(), u"PROTECTION");
+  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#c")).text(), u"AB");
+  EXPECT_EQ(htmlayout::dom::element(page.Find(u"#d")).text(), u"kept");
+}
+
 TEST(LocalizeElementsWithoutLanguageTest, KeepsEveryTextButTheCapitals) {
   TestPage page("<html><body><span id=a IDS=201>old</span><span id=b to_upper>own</span></body></html>");
   LocalizeElements(page.Root());

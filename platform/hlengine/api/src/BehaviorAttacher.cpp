@@ -43,9 +43,10 @@ void CollectSubtree(Element& scope, std::vector<Element*>& elements) {
   }
 }
 
-bool HasSlot(Element& element, const std::string& name) {
-  const auto& slots = element.Extras().handlers;
-  return std::any_of(slots.begin(), slots.end(), [&](const EventHandlerSlot& slot) { return slot.behavior == name; });
+bool HasSlot(const Element& element, const std::string& name) {
+  const ElementExtras* extras = element.FindExtras();
+  return extras && std::any_of(extras->handlers.begin(), extras->handlers.end(),
+                               [&](const EventHandlerSlot& slot) { return slot.behavior == name; });
 }
 
 }  // namespace
@@ -66,12 +67,17 @@ void BehaviorAttacher::AttachWithin(Element& scope) {
   // In document order, as styles are resolved: an element's behaviours attach before the controls of the
   // elements after it are made, so a page's behaviour can still give a descendant's control what it is made with.
   for (const ElementRef& element : elements) {
-    if (InDocument(*element) && !controls_.count(element.Get()) && NamesWindowClass(*element)) {
+    if (!InDocument(*element)) {
+      continue;
+    }
+    // Only the host, asked for a control, can have taken the element out meanwhile.
+    if (!controls_.count(element.Get()) && NamesWindowClass(*element)) {
       CreateControl(*element);
+      if (!InDocument(*element)) {
+        continue;
+      }
     }
-    if (InDocument(*element)) {
-      UpdateBehaviors(*element);
-    }
+    UpdateBehaviors(*element);
   }
 }
 
@@ -79,11 +85,13 @@ void BehaviorAttacher::UpdateBehaviors(Element& element) {
   if (detaching_ != nullptr && (*detaching_)(element)) {
     return;
   }
-  const std::vector<std::string> names = element.Computed().behaviors;
+  const std::vector<std::string> names = element.ComputedBehaviors();
   std::vector<std::string> stale;
-  for (const EventHandlerSlot& slot : element.Extras().handlers) {
-    if (!slot.behavior.empty() && std::find(names.begin(), names.end(), slot.behavior) == names.end()) {
-      stale.push_back(slot.behavior);
+  if (const ElementExtras* extras = element.FindExtras()) {
+    for (const EventHandlerSlot& slot : extras->handlers) {
+      if (!slot.behavior.empty() && std::find(names.begin(), names.end(), slot.behavior) == names.end()) {
+        stale.push_back(slot.behavior);
+      }
     }
   }
   for (const std::string& name : stale) {
@@ -183,8 +191,17 @@ void BehaviorAttacher::Track(Element& element) {
   tracked_.emplace_back(element);
 }
 
+// Not passive and under this document's root, found by one walk up: it is asked of every tracked element at each
+// change of the tree.
 bool BehaviorAttacher::InDocument(const Element& element) const {
-  return !IsPassive(element) && element.OwnerDocument() == &host_.Doc();
+  const Element* top = &element;
+  for (const Element* up = &element; up; up = up->Parent()) {
+    if (up->IsDeleted()) {
+      return false;
+    }
+    top = up;
+  }
+  return top->OwnerDocument() == &host_.Doc();
 }
 
 void BehaviorAttacher::DetachBehaviors(Element& element) {
@@ -241,6 +258,7 @@ std::vector<ElementRef>::iterator BehaviorAttacher::FindTracked(const Element& e
 }
 
 void BehaviorAttacher::DetachLeavers() {
+  departuresSeen_ = host_.Doc().Departures();
   DetachWhere([this](const Element& element) { return !InDocument(element); });
 }
 
@@ -264,7 +282,10 @@ void BehaviorAttacher::OnChildrenChanged(Element& parent) {
   if (suspended_) {
     return;
   }
-  DetachLeavers();
+  // Most changes only bring content or replace text: then no element left.
+  if (host_.Doc().Departures() != departuresSeen_) {
+    DetachLeavers();
+  }
   AttachWithin(parent);
 }
 

@@ -76,6 +76,8 @@ class BehaviorAttacher final : public DomObserver {
   // While elements are being detached, which ones are leaving: what their detach handlers change on them
   // attaches nothing anew.
   const std::function<bool(const Element&)>* detaching_ = nullptr;
+  // The document's departures when its tracked elements were last looked at: until it moves, none has left.
+  uint64_t departuresSeen_ = 0;
   std::vector<ElementRef> tracked_;
   std::map<Element*, ControlWindow> controls_;
 };

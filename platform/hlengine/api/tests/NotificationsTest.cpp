@@ -206,6 +206,40 @@ TEST_F(BehaviourLifecycleTest, AStyleSetAtRunTimeAttachesItsNewNamesAtOnce) {
   EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "beta attached", "alpha detached"));
 }
 
+TEST_F(BehaviourLifecycleTest, DetachesWhenSwappedOutOfTheDocument) {
+  HELEMENT outside = nullptr;
+  HELEMENT stranger = nullptr;
+  ASSERT_EQ(HTMLayoutCreateElement("div", nullptr, &outside), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutCreateElement("p", u"s", &stranger), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutInsertElement(stranger, outside, 0), HLDOM_OK);
+  ASSERT_EQ(HTMLayoutSwapElements(window_.Find(u".b"), stranger), HLDOM_OK);
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached", "beta detached"));
+  HTMLayout_UnuseElement(stranger);
+  HTMLayout_UnuseElement(outside);
+}
+
+// The content a call replaces is gone, and the new not yet there, when the element is looked at the first time.
+TEST_F(BehaviourLifecycleTest, ContentReplacedByMarkupLeavesThenComes) {
+  window_.Load(
+      "<html><head><style>#x:empty { behavior: alpha } .b { behavior: beta }</style></head>"
+      "<body><div id='x'>t</div></body></html>");
+  lifecycle.clear();
+  const std::string_view html = "<i class='b'>u</i>";
+  HTMLayoutSetElementHtml(window_.Find(u"#x"), reinterpret_cast<const BYTE*>(html.data()),
+                          static_cast<DWORD>(html.size()), SIH_REPLACE_CONTENT);
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "alpha detached", "beta attached"));
+}
+
+// Styles are worked out for the behaviours of the elements a change brings, not kept for each of them.
+TEST_F(BehaviourLifecycleTest, ElementsWithoutBehavioursKeepNoStyle) {
+  const std::string_view html = "<p><i>plain</i></p>";
+  HTMLayoutSetElementHtml(window_.Find(u"#x"), reinterpret_cast<const BYTE*>(html.data()),
+                          static_cast<DWORD>(html.size()), SIH_APPEND_AFTER_LAST);
+  EXPECT_EQ(ToElement(window_.Find(u"#x i"))->FindExtras(), nullptr);
+  EXPECT_EQ(ToElement(window_.Find(u"#x p"))->FindExtras(), nullptr);
+  EXPECT_THAT(lifecycle, ElementsAre("alpha attached", "beta attached"));
+}
+
 TEST(NotificationsTest, WindowedControlIsCreatedAndDestroyed) {
   EngineWindow window;
   const HWND child = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
@@ -257,6 +291,26 @@ TEST(NotificationsTest, BehavioursAndControlsComeInDocumentOrder) {
       "<html><body><div style='behavior: page'><p><widget type='Chromium'/></p></div>"
       "<p style='behavior: later'>x</p></body></html>");
   EXPECT_THAT(log, ElementsAre("attach page", "create", "attach later"));
+}
+
+// The host may take an element away while making its control: nothing is offered for it then.
+TEST(NotificationsTest, AnElementTheHostTakesAwayForItsControlIsOfferedNoBehaviour) {
+  EngineWindow window;
+  std::vector<std::string> log;
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      log.push_back("create");
+      HTMLayoutDetachElement(reinterpret_cast<NMHL_CREATE_CONTROL&>(header).helement);
+    }
+    if (header.code == HLN_ATTACH_BEHAVIOR) {
+      log.push_back(std::string("attach ") + reinterpret_cast<NMHL_ATTACH_BEHAVIOR&>(header).behaviorName);
+    }
+    return 0;
+  });
+  window.Load(
+      "<html><body><widget type='ZmHtm_Child' style='behavior: inner'/>"
+      "<p style='behavior: after'>x</p></body></html>");
+  EXPECT_THAT(log, ElementsAre("create", "attach after"));
 }
 
 TEST(NotificationsTest, AControlWindowTakesItsElementsBorderBoxAtEachPaint) {

@@ -244,6 +244,7 @@ void Element::RemoveFromParent() {
 }
 
 void Element::DetachChild(Element& child) {
+  NoteDeparture();
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(NodePosition(child)));
   lists_->children.erase(lists_->children.begin() + static_cast<std::ptrdiff_t>(child.index_));
   child.SetParent(nullptr);
@@ -252,7 +253,8 @@ void Element::DetachChild(Element& child) {
 }
 
 std::vector<Node*> Element::ReleaseNodes() {
-  if (OwnerDocument()) {
+  if (Document* document = OwnerDocument(); document && !Children().empty()) {
+    document->NoteDeparture();
     const std::vector<ElementRef> leaving = HoldEach(Children());
     for (const ElementRef& child : leaving) {
       if (child->Parent() == this) {
@@ -328,6 +330,8 @@ bool Element::Swap(Element& first, Element& second) {
   firstParent->lists_->children[first.index_] = &second;
   secondParent->lists_->children[second.index_] = &first;
   std::swap(first.index_, second.index_);
+  firstParent->NoteDeparture();
+  secondParent->NoteDeparture();
   first.SetParent(secondParent);
   second.SetParent(firstParent);
   firstParent->NoteChildrenChanged();
@@ -437,6 +441,15 @@ const ComputedStyle& Element::Computed() {
   return extras.computed;
 }
 
+std::vector<std::string> Element::ComputedBehaviors() const {
+  const ElementExtras* extras = FindExtras();
+  Document* document = OwnerDocument();
+  if (extras && extras->computedEpoch == StyleEpochOf(document)) {
+    return extras->computed.behaviors;
+  }
+  return document ? document->Resolver(*this).Behaviors(*this) : MasterOnlyResolver().Behaviors(*this);
+}
+
 void Element::SetRuntimeStyle(std::string_view property, std::string_view value) {
   const std::string key = crt::AsciiToLower(property);
   auto& styles = Extras().runtimeStyle;
@@ -526,6 +539,12 @@ void Element::NoteChildrenChanged() {
   AdvanceStyleEpoch(OwnerDocument());
   if (Document* document = OwnerDocument()) {
     document->NotifyChildrenChanged(*this);
+  }
+}
+
+void Element::NoteDeparture() const {
+  if (Document* document = OwnerDocument()) {
+    document->NoteDeparture();
   }
 }
 

@@ -177,4 +177,10 @@ ComputedStyle StyleResolver::Compute(const Element& element) const {
   return style;
 }
 
+std::vector<std::string> StyleResolver::Behaviors(const Element& element) const {
+  StyledElement styled(element);
+  const std::optional<std::string> behavior = CascadeOver(styled, behavior_, "behavior");
+  return behavior ? SplitBehaviors(*behavior) : std::vector<std::string>();
+}
+
 }  // namespace hlengine

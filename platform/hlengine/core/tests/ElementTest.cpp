@@ -9,6 +9,7 @@
 
 #include "TestPage.h"
 #include "hlengine/DomObserver.h"
+#include "hlengine/ElementRef.h"
 #include "hlengine/ElementState.h"
 
 namespace hlengine {
@@ -287,6 +288,44 @@ TEST(ElementTest, TextReplacesContentAndInnerTextJoinsDescendants) {
   paragraph.SetText(u"<new>");
   EXPECT_EQ(Outer(paragraph), "<p id=\"p\">&lt;new&gt;</p>");
 }
+
+struct Change {
+  const char* name;
+  std::function<void(Document&)> make;
+  bool departs;
+};
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
+const Change kChanges[] = {
+    {"RemoveChild", [](Document& page) { ById(page, "b")->RemoveFromParent(); }, true},
+    {"ReplaceElementsByText", [](Document& page) { ById(page, "p")->SetText(u"t"); }, true},
+    {"SwapOutOfTheDocument",
+     [](Document& page) {
+       Element* outside = Element::Create(Name::Intern("div"));
+       Element* stranger = Element::Create(Name::Intern("span"));
+       const ElementRef held(*outside);
+       outside->Insert(*stranger, 0);
+       Element::Swap(*ById(page, "i"), *stranger);
+     },
+     true},
+    {"ReplaceText", [](Document& page) { ById(page, "i")->SetText(u"t"); }, false},
+    {"InsertChild", [](Document& page) { ById(page, "p")->Insert(*Element::Create(Name::Intern("u")), 0); }, false},
+    {"SetAttribute", [](Document& page) { ById(page, "b")->SetAttribute(Name::Intern("class"), u"c"); }, false},
+};
+
+class DepartureTest : public ::testing::TestWithParam<Change> {};
+
+// Who keeps elements of the tree looks for those that left only when the count moved, so every way out moves it.
+TEST_P(DepartureTest, CountsEveryWayAnElementLeaves) {
+  auto page = LoadPage("<p id=\"p\"><b id=\"b\"><i id=\"i\">x</i></b></p>");
+  const uint64_t before = page->Departures();
+  GetParam().make(*page);
+  EXPECT_EQ(page->Departures() != before, GetParam().departs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DepartureTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 TEST(ElementTest, CloneCopiesContentButNotPlace) {
   auto page = LoadPage(kListPage);

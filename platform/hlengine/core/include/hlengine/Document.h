@@ -64,6 +64,11 @@ class Document {
   // Moves only when the document's own sheets change (a page loaded, the host's sheet, the media type).
   uint64_t SheetsEpoch() const { return sheetsEpoch_; }
 
+  // Moves whenever an element leaves the tree, told or not (a swap tells no one): who keeps elements of the tree
+  // has nothing to look for while it stays.
+  uint64_t Departures() const { return departures_; }
+  void NoteDeparture() { ++departures_; }
+
   void AddObserver(DomObserver* observer);
   void RemoveObserver(DomObserver* observer);
   void NotifyAttributeChanged(Element& element, Name name);
@@ -112,6 +117,7 @@ class Document {
   std::vector<std::pair<std::u16string, std::shared_ptr<const StyleSheet>>> linkedSheets_;
   uint64_t styleEpoch_;
   uint64_t sheetsEpoch_;
+  uint64_t departures_ = 0;
   std::vector<DomObserver*> observers_;
   HWND window_ = nullptr;
 };

@@ -92,6 +92,8 @@ class Element final : public Node {
 
   // Style
   const ComputedStyle& Computed();
+  // Computed().behaviors, worked out without the rest of the style and kept nowhere.
+  std::vector<std::string> ComputedBehaviors() const;
   // A property set by the host; it wins over the "style" attribute and asks the view to re-measure.
   // An empty value drops it.
   void SetRuntimeStyle(std::string_view property, std::string_view value);
@@ -134,6 +136,8 @@ class Element final : public Node {
   Lists& Own();
   void NoteChildrenChanged();
   void NoteLeaving();
+  // Said by the parent a child leaves, while the parent is still where it was.
+  void NoteDeparture() const;
   explicit Element(Name tag) : Node(NodeKind::kElement), tag_(tag) {}
   void NoteAttributeChanged(Name name);
   void Renumber(size_t from);

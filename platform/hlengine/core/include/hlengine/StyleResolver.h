@@ -26,6 +26,9 @@ class StyleResolver {
   // "style" attribute, then the other rules by specificity and order.
   std::optional<std::string> Cascade(const Element& element, std::string_view property) const;
   ComputedStyle Compute(const Element& element) const;
+  // The behaviour names alone, as Compute gives them: unlike the rest, they inherit nothing, so no ancestor's
+  // style is worked out for them.
+  std::vector<std::string> Behaviors(const Element& element) const;
 
  private:
   // Looked up by a view of the name, without making a string of it.
