@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+namespace com::zemro::ipm {
+class ClientParameters;
+}  // namespace com::zemro::ipm
+
 // Ordered and matched by plain comparison of the UTF-16 units: the keys' case counts.
 using IpmQueryMap = std::map<std::u16string, std::u16string>;
 
@@ -21,6 +25,9 @@ struct ClientParameterKey {
   const char16_t* key;
   int field;
   ClientParameterKind kind;
+  // Sets the field from the value found under the key: a single value that does not convert throws, a list
+  // leaves out the pieces that do not.
+  void (*fill)(com::zemro::ipm::ClientParameters& message, const std::u16string& value);
 };
 
 // In the order the fill takes them.

@@ -30,13 +30,3 @@ void FillRepeatedField(google::protobuf::RepeatedField<int32_t>& field, const st
                        const char16_t* separators) {
   FillPieces(field, value, separators, &RepeatedElementToInt32);
 }
-
-void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<std::string> field, const std::u16string& value,
-                       const char16_t* separators) {
-  FillPieces(field, value, separators, &RepeatedElementToUtf8);
-}
-
-void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<int32_t> field, const std::u16string& value,
-                       const char16_t* separators) {
-  FillPieces(field, value, separators, &RepeatedElementToInt32);
-}

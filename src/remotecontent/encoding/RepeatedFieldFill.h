@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include <google/protobuf/reflection.h>
 #include <google/protobuf/repeated_field.h>
 
 void FillRepeatedField(google::protobuf::RepeatedPtrField<std::string>& field, const std::u16string& value,
                        const char16_t* separators);
 void FillRepeatedField(google::protobuf::RepeatedField<int32_t>& field, const std::u16string& value,
-                       const char16_t* separators);
-// The same through the message's reflection, for a fill that finds its fields by number.
-void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<std::string> field, const std::u16string& value,
-                       const char16_t* separators);
-void FillRepeatedField(google::protobuf::MutableRepeatedFieldRef<int32_t> field, const std::u16string& value,
                        const char16_t* separators);
