@@ -32,8 +32,10 @@ const cairo_user_data_key_t kMappingKey{};
 
 // The pixels start on a huge page's boundary, which the extra huge page mapped leaves room for; only the huge
 // pages the pixels fill whole are asked for, so the pixels that end the picture lie on small pages and no picture
-// holds memory beyond its pixels. The pages of the mapping that hold no pixels are never touched.
-cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, int stride, size_t bytes) {
+// holds memory beyond its pixels. The pages of the mapping that hold no pixels are never touched. A system older
+// than the call that makes all pages at once leaves them to come as they are touched.
+cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, int stride, size_t bytes,
+                                 SurfacePages pages) {
   const size_t length = RoundUp(bytes, kHugePage) + kHugePage;
   void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (start == MAP_FAILED) {
@@ -42,6 +44,9 @@ cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, i
   auto mapping = std::make_unique<Mapping>(Mapping{start, length});
   auto* pixels = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
   madvise(pixels, RoundDown(bytes, kHugePage), MADV_HUGEPAGE);
+  if (pages == SurfacePages::AllAtOnce) {
+    madvise(pixels, bytes, MADV_POPULATE_WRITE);
+  }
   cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
   // The surface owns the mapping from here on; a surface that cannot hold it is dropped with it.
   Mapping* owned = mapping.release();
@@ -55,12 +60,12 @@ cairo_surface_t* HugePageSurface(cairo_format_t format, int width, int height, i
 
 }  // namespace
 
-cairo_surface_t* NewImageSurface(cairo_format_t format, int width, int height) {
+cairo_surface_t* NewImageSurface(cairo_format_t format, int width, int height, SurfacePages pages) {
   const int stride = cairo_format_stride_for_width(format, width);
   if (stride > 0 && height > 0) {
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
     if (bytes >= kLeastMappedBytes) {
-      if (cairo_surface_t* surface = HugePageSurface(format, width, height, stride, bytes)) {
+      if (cairo_surface_t* surface = HugePageSurface(format, width, height, stride, bytes, pages)) {
         return surface;
       }
     }

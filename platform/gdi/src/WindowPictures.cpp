@@ -10,13 +10,14 @@
 namespace gdi {
 
 bool ComposeWindowPicture(cairo_t* target, HWND window) {
-  std::shared_ptr<WindowSurface> painted = PaintedSurface(window);
-  if (!painted) {
+  const std::shared_ptr<WindowSurface> painted = PaintedSurface(window);
+  cairo_surface_t* pixels = painted ? painted->MadeSurface() : nullptr;
+  if (!pixels) {
     return false;
   }
-  cairo_surface_flush(painted->Surface());
+  cairo_surface_flush(pixels);
   cairo_save(target);
-  cairo_set_source_surface(target, painted->Surface(), 0, 0);
+  cairo_set_source_surface(target, pixels, 0, 0);
   cairo_paint(target);
   cairo_restore(target);
   return true;

@@ -1,7 +1,6 @@
 #include "WindowSurfaces.h"
 
 #include <map>
-#include <mutex>
 
 #include "CairoContext.h"
 #include "gdi/ImageSurfaces.h"
@@ -10,24 +9,39 @@
 namespace gdi {
 namespace {
 
-std::mutex g_lock;
-std::map<HWND, std::shared_ptr<WindowSurface>> g_surfaces;
+crt::Mutex g_lock;
+std::map<HWND, std::shared_ptr<WindowSurface>> g_surfaces ZM_GUARDED_BY(g_lock);
 
-void DropClosedWindowsLocked() {
+void DropClosedWindowsLocked() ZM_REQUIRES(g_lock) {
   std::erase_if(g_surfaces, [](const auto& entry) { return !IsWindow(entry.first); });
 }
 
 }  // namespace
 
-WindowSurface::WindowSurface(int width, int height) : surface_(NewImageSurface(CAIRO_FORMAT_ARGB32, width, height)) {}
+WindowSurface::WindowSurface(int width, int height) : width_(width), height_(height), surface_(nullptr) {}
 
-WindowSurface::WindowSurface(cairo_surface_t* shared) : surface_(cairo_surface_reference(shared)) {}
+WindowSurface::WindowSurface(cairo_surface_t* shared)
+    : width_(cairo_image_surface_get_width(shared)),
+      height_(cairo_image_surface_get_height(shared)),
+      surface_(cairo_surface_reference(shared)) {}
 
-WindowSurface::~WindowSurface() { cairo_surface_destroy(surface_); }
+WindowSurface::~WindowSurface() {
+  crt::MutexLock guard(lock_);
+  cairo_surface_destroy(surface_);
+}
 
-int WindowSurface::Width() const { return cairo_image_surface_get_width(surface_); }
+cairo_surface_t* WindowSurface::Surface() {
+  crt::MutexLock guard(lock_);
+  if (!surface_) {
+    surface_ = NewImageSurface(CAIRO_FORMAT_ARGB32, width_, height_);
+  }
+  return surface_;
+}
 
-int WindowSurface::Height() const { return cairo_image_surface_get_height(surface_); }
+cairo_surface_t* WindowSurface::MadeSurface() {
+  crt::MutexLock guard(lock_);
+  return surface_;
+}
 
 std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window) {
   RECT client;
@@ -36,15 +50,15 @@ std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window) {
   }
   const int width = std::max<int>(client.right, 1);
   const int height = std::max<int>(client.bottom, 1);
-  std::lock_guard guard(g_lock);
+  crt::MutexLock guard(g_lock);
   DropClosedWindowsLocked();
   std::shared_ptr<WindowSurface>& surface = g_surfaces[window];
   if (!surface || surface->Width() != width || surface->Height() != height) {
     auto resized = std::make_shared<WindowSurface>(width, height);
-    if (surface) {
+    if (cairo_surface_t* old = surface ? surface->MadeSurface() : nullptr) {
       CairoContext context(resized->Surface());
       cairo_t* cairo = context.Get();
-      cairo_set_source_surface(cairo, surface->Surface(), 0, 0);
+      cairo_set_source_surface(cairo, old, 0, 0);
       cairo_paint(cairo);
     }
     surface = std::move(resized);
@@ -53,7 +67,7 @@ std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window) {
 }
 
 std::shared_ptr<WindowSurface> PaintedSurface(HWND window) {
-  std::lock_guard guard(g_lock);
+  crt::MutexLock guard(g_lock);
   const auto found = g_surfaces.find(window);
   return found == g_surfaces.end() ? nullptr : found->second;
 }

@@ -7,10 +7,14 @@
 
 #include <cairo.h>
 
+#include "crt/Lock.h"
 #include "crt/WinTypes.h"
 
 namespace gdi {
 
+// A window's pixels are made, transparent, when something first draws into or reads them: many windows only
+// ever begin and end a paint, and their picture is then nothing but transparent pixels, which would cost memory
+// to hold and time to compose.
 class WindowSurface {
  public:
   WindowSurface(int width, int height);
@@ -20,12 +24,18 @@ class WindowSurface {
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
 
-  cairo_surface_t* Surface() const { return surface_; }
-  int Width() const;
-  int Height() const;
+  // The pixels, made on the first call.
+  cairo_surface_t* Surface();
+  // The pixels, or null while nobody has asked for them and the whole picture is transparent.
+  cairo_surface_t* MadeSurface();
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
  private:
-  cairo_surface_t* surface_;
+  const int width_;
+  const int height_;
+  crt::Mutex lock_;
+  cairo_surface_t* surface_ ZM_GUARDED_BY(lock_);
 };
 
 // The window's surface at its current client size (made or resized, keeping the old picture), or null for a

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +92,44 @@ TEST_P(ImageSurfaceMemoryTest, APicturePaintedWholeLiesOnlyOnHugePagesItFills) {
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ImageSurfaceMemoryTest,
                          ::testing::Values(SurfaceSize{800, 500}, SurfaceSize{800, 600}, SurfaceSize{1024, 768},
                                            SurfaceSize{1921, 1081}));
+
+// The pages of [start, start + bytes) the process holds in memory now.
+size_t ResidentPages(const unsigned char* start, size_t bytes) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  if (mincore(const_cast<unsigned char*>(start), bytes, resident.data()) != 0) {
+    return 0;
+  }
+  return static_cast<size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return in & 1; }));
+}
+
+// Whether this system makes a mapping's pages in one call; an older one leaves them to come as touched.
+bool SystemMakesPagesAtOnce() {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const bool made = probe != MAP_FAILED && madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+  if (probe != MAP_FAILED) {
+    munmap(probe, page);
+  }
+  return made;
+}
+
+// A window-sized picture that is painted whole has its pages before the painting starts, one that may stay
+// untouched has none until it is touched; both come cleared.
+TEST(ImageSurfacePagesTest, APictureAskedWholeHasItsPagesBeforeItIsTouched) {
+  if (!SystemMakesPagesAtOnce()) {
+    GTEST_SKIP() << "the system makes pages only as they are touched";
+  }
+  for (const gdi::SurfacePages pages : {gdi::SurfacePages::AsTouched, gdi::SurfacePages::AllAtOnce}) {
+    cairo_surface_t* surface = gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, 800, 504, pages);
+    ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * 504;
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(ResidentPages(pixels, bytes), pages == gdi::SurfacePages::AllAtOnce ? (bytes + page - 1) / page : 0);
+    EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](unsigned char byte) { return byte == 0; }));
+    cairo_surface_destroy(surface);
+  }
+}
 
 }  // namespace

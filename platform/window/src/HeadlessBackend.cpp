@@ -159,7 +159,7 @@ cairo_surface_t* HeadlessBackend::SurfaceOfSize(HWND topLevel, int width, int he
   hlrender::Surface& surface = surfaces_[topLevel];
   if (!surface || cairo_image_surface_get_width(surface.get()) != width ||
       cairo_image_surface_get_height(surface.get()) != height) {
-    surface.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height));
+    surface.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height, gdi::SurfacePages::AllAtOnce));
   }
   return surface.get();
 }

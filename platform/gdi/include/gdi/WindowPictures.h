@@ -11,7 +11,8 @@
 
 namespace gdi {
 
-// Draws what the window painted with its client area at the cairo context's origin; false when it never painted.
+// Draws what the window painted with its client area at the cairo context's origin; false when it never drew
+// anything.
 bool ComposeWindowPicture(cairo_t* target, HWND window);
 // Cuts the cairo context to the window's region (window coordinates at the context's origin); false when the
 // window has no region.

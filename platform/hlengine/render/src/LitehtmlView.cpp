@@ -757,7 +757,7 @@ bool LitehtmlView::UpdatePicture() {
   const int height = std::max<int>(viewport_.cy, 1);
   if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
       cairo_image_surface_get_height(picture_.get()) != height) {
-    picture_.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height));
+    picture_.reset(gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, width, height, gdi::SurfacePages::AllAtOnce));
     DamageAll();
   }
   if (!damage_.empty()) {
