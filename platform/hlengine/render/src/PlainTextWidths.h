@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct hb_buffer_t;
 struct _PangoAttrList;
 struct _PangoContext;
 struct _PangoFont;
@@ -23,7 +24,9 @@ namespace hlrender {
 // shaped as a layout shapes them, give the layout's width for a fraction of the work. Words are measured again and
 // again while pages are built, and a long table's cells each bring words of their own. How pango itemizes plain
 // text depends only on the font and on whether the text has a letter, so that is done once per font, not per word.
-// The same run's glyphs are what a layout of the text would draw.
+// The same run's glyphs are what a layout of the text would draw. A width alone is shaped by harfbuzz straight in
+// the font pango keeps for the run, with the font's features, as pango shapes it: pango's own shaping wraps the
+// font anew for every text, which costs a long table's unique cells nearly as much as the shaping itself.
 class PlainTextWidths {
  public:
   // Measures in the context, leaving it as it is; what it found per font is found again after the context
@@ -55,6 +58,9 @@ class PlainTextWidths {
   struct GlyphsDeleter {
     void operator()(_PangoGlyphString* glyphs) const;
   };
+  struct BufferDeleter {
+    void operator()(hb_buffer_t* buffer) const;
+  };
   struct ItemDeleter {
     void operator()(_PangoItem* item) const;
   };
@@ -77,6 +83,12 @@ class PlainTextWidths {
     bool operator()(const _PangoFontDescription* a, const _PangoFontDescription* b) const;
   };
 
+  // The item pango makes of the text in the font; null where `Width` gives none.
+  const _PangoItem* RunOf(const _PangoFontDescription* font, std::string_view text);
+  bool RoundsPositions() const;
+  // Whether fonts are placed as harfbuzz places them: a transformed context scales what it gives.
+  bool Untransformed() const;
+  int ShapedWidth(const _PangoItem& run, std::string_view text);
   const Runs& RunsFor(const _PangoFontDescription* font);
   Runs Itemize(const _PangoFontDescription* font);
   std::unique_ptr<_PangoItem, ItemDeleter> OnlyRun(const _PangoFontDescription* font, std::string_view sample);
@@ -86,6 +98,7 @@ class PlainTextWidths {
   unsigned serial_;
   // Kept from one text to the next: shaping grows it as a text needs.
   std::unique_ptr<_PangoGlyphString, GlyphsDeleter> glyphs_;
+  std::unique_ptr<hb_buffer_t, BufferDeleter> buffer_;
   // The fonts' descriptions as measured first, which the runs are found by.
   std::vector<std::unique_ptr<_PangoFontDescription, DescriptionDeleter>> fonts_;
   std::unordered_map<const _PangoFontDescription*, Runs, DescriptionHash, DescriptionEqual> runs_;

@@ -26,7 +26,8 @@ int LayoutWidth(PangoContext* context, const PangoFontDescription* font, const s
 }
 
 // Words with kerning pairs, digits alone (another script than letters), punctuation, spaces and mixed cases, in
-// the faces and sizes pages use: each measures as a layout of it does, to the pango unit.
+// the faces and sizes pages use: each measures as a layout of it does, to the pango unit, in a context that rounds
+// glyph positions (as drawings do) and in one that keeps them exact.
 TEST(PlainTextWidthsTest, PlainTextsMeasureAsTheirLayouts) {
   const char* kFonts[] = {"DejaVu Sans 12px",      "DejaVu Sans Bold 13px",        "DejaVu Serif Italic 15px",
                           "DejaVu Sans Mono 11px", "DejaVu Sans Bold Italic 17px", "DejaVu Serif 9px"};
@@ -44,14 +45,18 @@ TEST(PlainTextWidthsTest, PlainTextsMeasureAsTheirLayouts) {
                           "ffi fl fi",
                           "  two  spaces  ",
                           "x"};
-  Context measuring = MakeContext();
-  Context shaping = MakeContext();
-  PlainTextWidths widths(shaping.get());
-  for (const char* font : kFonts) {
-    const Description description(pango_font_description_from_string(font));
-    for (const char* text : kTexts) {
-      EXPECT_EQ(widths.Width(description.get(), text), LayoutWidth(measuring.get(), description.get(), text))
-          << font << ": '" << text << "'";
+  for (const bool round : {true, false}) {
+    Context measuring = MakeContext();
+    Context shaping = MakeContext();
+    pango_context_set_round_glyph_positions(measuring.get(), round);
+    pango_context_set_round_glyph_positions(shaping.get(), round);
+    PlainTextWidths widths(shaping.get());
+    for (const char* font : kFonts) {
+      const Description description(pango_font_description_from_string(font));
+      for (const char* text : kTexts) {
+        EXPECT_EQ(widths.Width(description.get(), text), LayoutWidth(measuring.get(), description.get(), text))
+            << font << ": '" << text << "'" << (round ? "" : " unrounded");
+      }
     }
   }
 }
