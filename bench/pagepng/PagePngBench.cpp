@@ -110,7 +110,9 @@ void EncodePng(benchmark::State& state) {
   }
   state.counters["png_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
+// Timed by the wall: the encoder deflates bands of rows on threads of its own, which this thread's CPU time
+// leaves out.
+BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);

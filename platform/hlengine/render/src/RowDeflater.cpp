@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,14 @@ class BitWriter {
       pending_ >>= 32;
       filled_ -= 32;
     }
+  }
+
+  // An empty stored block: its length fields start on a byte, so the stream ends here on a byte boundary and
+  // whatever follows may be deflated apart and appended, as a sync flush does.
+  void AlignWithEmptyStoredBlock() {
+    Put(0, 3);  // not the last block; stored
+    Flush();
+    out_.append("\x00\x00\xFF\xFF", 4);
   }
 
   // Pads the last byte with zeros.
@@ -299,18 +309,22 @@ uint32_t HashOf(const uint8_t* bytes) {
 }
 
 // The rows a match may still reach back into, the current one last: a ring of rows, each made in the slot of
-// the row a window's length before it.
+// the row a window's length before it. Rows are counted from the band's first.
 class HeldRows {
  public:
-  explicit HeldRows(const PngRowSource& source)
-      : source_(source), rowBytes_(source.RowBytes()), slots_(kWindow / rowBytes_ + 2), bytes_(slots_ * rowBytes_) {}
+  HeldRows(const PngRowSource& source, size_t firstRow)
+      : source_(source),
+        firstRow_(firstRow),
+        rowBytes_(source.RowBytes()),
+        slots_(kWindow / rowBytes_ + 2),
+        bytes_(slots_ * rowBytes_) {}
 
   const uint8_t* Make(size_t row, bool repeatsAbove) {
     uint8_t* slot = Slot(row);
     if (repeatsAbove) {
       std::memcpy(slot, Slot(row - 1), rowBytes_);
     } else {
-      source_.MakeRow(row, slot);
+      source_.MakeRow(firstRow_ + row, slot);
     }
     return slot;
   }
@@ -321,18 +335,21 @@ class HeldRows {
   uint8_t* Slot(size_t row) { return bytes_.data() + (row % slots_) * rowBytes_; }
 
   const PngRowSource& source_;
+  size_t firstRow_;
   size_t rowBytes_;
   size_t slots_;
   std::vector<uint8_t> bytes_;
 };
 
-// Turns rows into symbols, handing each block's worth to the block writer. Positions count bytes from the
-// start of the first row, as the stream holds them.
+// Turns a band of rows into symbols, handing each block's worth to the block writer. Matches reach only into
+// the band, so that its blocks inflate without the bands before it. Rows and positions count from the start
+// of the band's first row.
 class RowMatcher {
  public:
-  RowMatcher(const PngRowSource& source, BitWriter& out)
+  RowMatcher(const PngRowSource& source, size_t firstRow, BitWriter& out)
       : source_(source),
-        rows_(source),
+        firstRow_(firstRow),
+        rows_(source, firstRow),
         rowBytes_(source.RowBytes()),
         pixelBytes_(source.PixelBytes()),
         aboveInReach_(rowBytes_ <= kWindow),
@@ -343,7 +360,7 @@ class RowMatcher {
 
   // The row's bytes, once made and matched.
   const uint8_t* AddRow(size_t row) {
-    const bool repeated = row != 0 && aboveInReach_ && source_.RepeatsAbove(row);
+    const bool repeated = row != 0 && aboveInReach_ && source_.RepeatsAbove(firstRow_ + row);
     const uint8_t* bytes = rows_.Make(row, repeated);
     if (repeated) {
       AddRepeatedRow(bytes);
@@ -357,9 +374,15 @@ class RowMatcher {
     return bytes;
   }
 
-  void Finish() {
-    WriteBlock(out_, symbols_, true);
-    symbols_.clear();
+  // The stream's last block, or the band's end on a byte boundary for the next band to follow.
+  void Finish(bool lastBand) {
+    if (lastBand || !symbols_.empty()) {
+      WriteBlock(out_, symbols_, lastBand);
+      symbols_.clear();
+    }
+    if (!lastBand) {
+      out_.AlignWithEmptyStoredBlock();
+    }
   }
 
  private:
@@ -415,6 +438,7 @@ class RowMatcher {
   }
 
   const PngRowSource& source_;
+  size_t firstRow_;
   HeldRows rows_;
   size_t rowBytes_;
   size_t pixelBytes_;
@@ -424,19 +448,85 @@ class RowMatcher {
   std::vector<Symbol> symbols_;
 };
 
+constexpr uint32_t kAdlerModulus = 65521;
+
+// The Adler-32 of two byte sequences one after the other, from each one's own and the second one's length:
+// the first's sum of bytes carries into the second's, and its sum of sums grows by the first's sum once for
+// every byte of the second.
+uint32_t CombinedAdler32(uint32_t first, uint32_t second, size_t secondLength) {
+  const uint64_t firstSum = first & 0xFFFF;
+  const uint64_t sum = (firstSum + (second & 0xFFFF) + kAdlerModulus - 1) % kAdlerModulus;
+  const uint64_t sums =
+      ((first >> 16) + (second >> 16) + (secondLength % kAdlerModulus) * (firstSum + kAdlerModulus - 1)) %
+      kAdlerModulus;
+  return static_cast<uint32_t>(sums << 16 | sum);
+}
+
+// A band's deflate blocks, ending on a byte boundary unless they end the stream, and the Adler-32 of its rows.
+struct Band {
+  std::string stream;
+  uint32_t checksum = 1;
+  size_t rawBytes = 0;
+};
+
+void DeflateBand(const PngRowSource& source, size_t firstRow, size_t endRow, bool last, Band& band) {
+  BitWriter bits(band.stream);
+  RowMatcher matcher(source, firstRow, bits);
+  for (size_t row = firstRow; row < endRow; ++row) {
+    band.checksum = libdeflate_adler32(band.checksum, matcher.AddRow(row - firstRow), source.RowBytes());
+  }
+  band.rawBytes = (endRow - firstRow) * source.RowBytes();
+  matcher.Finish(last);
+  bits.Flush();
+}
+
+// The bands deflated at once, the first on the calling thread. Should a thread fail to start, its band is
+// deflated here instead: slower, but the picture is still made.
+std::vector<Band> DeflateBands(const PngRowSource& source, size_t bandCount) {
+  std::vector<Band> bands(bandCount);
+  const size_t rows = source.RowCount();
+  const auto deflate = [&source, &bands, bandCount, rows](size_t band) {
+    DeflateBand(source, rows * band / bandCount, rows * (band + 1) / bandCount, band + 1 == bandCount, bands[band]);
+  };
+  std::vector<std::jthread> threads;
+  threads.reserve(bandCount - 1);
+  for (size_t band = 1; band < bandCount; ++band) {
+    try {
+      threads.emplace_back(deflate, band);
+    } catch (const std::system_error&) {
+      deflate(band);
+    }
+  }
+  deflate(0);
+  threads.clear();  // joins them
+  return bands;
+}
+
 }  // namespace
 
+size_t DeflateBandCount(size_t rowCount, size_t rowBytes, unsigned cores) {
+  const size_t bySize = rowCount * rowBytes / kLeastBandBytes;
+  return std::max<size_t>(1, std::min({bySize, rowCount, static_cast<size_t>(cores)}));
+}
+
 std::string DeflateRows(const PngRowSource& source) {
+  return DeflateRows(source,
+                     DeflateBandCount(source.RowCount(), source.RowBytes(), std::thread::hardware_concurrency()));
+}
+
+std::string DeflateRows(const PngRowSource& source, size_t bandCount) {
+  bandCount = std::max<size_t>(1, std::min(bandCount, source.RowCount()));
+  const std::vector<Band> bands = DeflateBands(source, bandCount);
   std::string stream("\x78\x01", 2);  // deflate with a 32 KiB window, compressed for speed
+  size_t size = stream.size() + 4;
+  for (const Band& band : bands) {
+    size += band.stream.size();
+  }
+  stream.reserve(size);
   uint32_t checksum = 1;
-  {
-    BitWriter bits(stream);
-    RowMatcher matcher(source, bits);
-    for (size_t row = 0; row < source.RowCount(); ++row) {
-      checksum = libdeflate_adler32(checksum, matcher.AddRow(row), source.RowBytes());
-    }
-    matcher.Finish();
-    bits.Flush();
+  for (const Band& band : bands) {
+    stream += band.stream;
+    checksum = CombinedAdler32(checksum, band.checksum, band.rawBytes);
   }
   for (int shift = 24; shift >= 0; shift -= 8) {
     stream += static_cast<char>((checksum >> shift) & 0xFF);

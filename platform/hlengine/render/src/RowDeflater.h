@@ -24,6 +24,16 @@ class PngRowSource {
 // becomes a few matches with the row above, found without comparing it, where a general deflater hashes every
 // byte of it. Other rows are matched greedily against the bytes of the same column in the row above and
 // against earlier bytes of the same sequence of four, and each block is coded with Huffman codes of its own.
+// The rows are cut into bands deflated on threads of their own, as many as the picture's size and the cores
+// make worth a thread's start.
 std::string DeflateRows(const PngRowSource& source);
+// The same in this many bands (no more than rows): each one's matches start afresh, so the stream is a little
+// longer than one band's.
+std::string DeflateRows(const PngRowSource& source, size_t bandCount);
+
+// Bytes of rows below which a band of its own costs more in a thread's start than it saves.
+constexpr size_t kLeastBandBytes = size_t{320} << 10;
+// Bands for rows of a picture on this many cores.
+size_t DeflateBandCount(size_t rowCount, size_t rowBytes, unsigned cores);
 
 }  // namespace hlrender

@@ -123,9 +123,56 @@ TEST(RowDeflaterTest, StreamInflatesToTheRows) {
     const Rows& rows = each.rows;
     for (const bool tellsRepeats : {false, true}) {
       SCOPED_TRACE(tellsRepeats ? "the source tells of repeated rows" : "every row made anew");
-      const std::string stream = DeflateRows(ListedRows(rows, tellsRepeats));
-      EXPECT_EQ(Inflated(stream, rows.bytes.size()), rows.bytes);
+      EXPECT_EQ(Inflated(DeflateRows(ListedRows(rows, tellsRepeats)), rows.bytes.size()), rows.bytes);
+      // Two and three bands, as many as a machine's cores, and more than there are rows.
+      for (const size_t bands : {2, 3, 8, 1000}) {
+        SCOPED_TRACE(testing::Message() << bands << " bands");
+        EXPECT_EQ(Inflated(DeflateRows(ListedRows(rows, tellsRepeats), bands), rows.bytes.size()), rows.bytes);
+      }
     }
+  }
+}
+
+// Each band starts its matches afresh but still finds its repeated rows and the rows above: a band costs a
+// block's codes and an empty block, not its rows again.
+TEST(RowDeflaterTest, BandsCostLittleMore) {
+  const struct {
+    const char* name;
+    Rows rows;
+  } cases[] = {
+      {"one colour", MakeRows(800, 600, 3, [](size_t, size_t) { return uint8_t{0xFF}; })},
+      {"stripes repeated in bands",
+       MakeRows(797, 600, 3, [](size_t x, size_t y) { return static_cast<uint8_t>((x / 5 + y / 9) % 7 * 30); })},
+  };
+  constexpr size_t kBands = 8;
+  constexpr size_t kMostPerBand = 400;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const ListedRows source(each.rows, true);
+    EXPECT_LE(DeflateRows(source, kBands).size(), DeflateRows(source, 1).size() + kBands * kMostPerBand);
+  }
+}
+
+TEST(RowDeflaterTest, BandCountFollowsThePicturesSizeAndTheCores) {
+  const struct {
+    const char* name;
+    size_t rows;
+    size_t rowBytes;
+    unsigned cores;
+    size_t bands;
+  } cases[] = {
+      {"no rows", 0, 301, 8, 1},
+      {"a small control", 50, 301, 8, 1},
+      {"a main window on one core", 504, 2401, 1, 1},
+      {"cores unknown", 504, 2401, 0, 1},
+      {"a main window", 504, 2401, 8, 3},
+      {"a page's picture", 600, 2401, 8, 4},
+      {"a large picture, a band per core", 4000, 3201, 8, 8},
+      {"wide rows, fewer than the cores", 3, 400001, 8, 3},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(DeflateBandCount(each.rows, each.rowBytes, each.cores), each.bands);
   }
 }
 
