@@ -26,6 +26,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/FramePages.h"
 #include "hlengine/Node.h"
+#include "hlengine/Query.h"
 #include "hlengine/ScrollbarThumb.h"
 #include "hlengine/StyleResolver.h"
 #include "hlengine/StyleSheet.h"
@@ -1046,8 +1047,24 @@ std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder
 
 }  // namespace
 
+namespace {
+
+// The elements of the tree, root among them: a walk that only counts costs far less than the links' map
+// rehashing again and again as a long table's elements come in.
+size_t ElementsIn(const Element& root) {
+  size_t count = 1;
+  for (const Element* element = hlengine::NextInDocumentOrder(root, root); element;
+       element = hlengine::NextInDocumentOrder(root, *element)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context) {
   Mirror mirror;
+  mirror.toMirror.reserve(ElementsIn(*document.Root()));
   // Everything under the root comes from our tree, and is styled with it: the first font is asked for (and waited
   // for while the system's font configuration is still being read) only once the tree is built and its rules found.
   mirror.document = litehtml::document::create_empty(&container, &context);
