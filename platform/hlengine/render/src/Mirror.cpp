@@ -305,15 +305,18 @@ class MirrorBuilder {
         }
       }
     }
-    const hlengine::StyleResolver& resolver = document_.Resolver(dom);
-    const bool byAxis = Scrolls(resolver.Cascade(dom, "overflow-x")) || Scrolls(resolver.Cascade(dom, "overflow-y"));
-    scrolls = byAxis || Scrolls(resolver.Cascade(dom, "overflow"));
+    // Asked together: the element's keys and inline style are read once for all four.
+    static constexpr std::string_view kAsked[] = {"overflow-x", "overflow-y", "overflow", "visibility"};
+    std::optional<std::string> values[std::size(kAsked)];
+    document_.Resolver(dom).Cascade(dom, kAsked, values);
+    const auto& [overflowX, overflowY, overflow, visibility] = values;
+    const bool byAxis = Scrolls(overflowX) || Scrolls(overflowY);
+    scrolls = byAxis || Scrolls(overflow);
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
     if (byAxis) {
       style += ";overflow:hidden";
     }
     // The engine's "collapse" frees the element's place, as display none does.
-    const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
     if ((visibility && crt::AsciiToLower(*visibility) == "collapse") ||
         (IsPopupElement(dom) && !(dom.State() & hlengine::kStatePopup))) {
       style += ";display:none";
