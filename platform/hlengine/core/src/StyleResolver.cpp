@@ -159,6 +159,14 @@ std::optional<std::string> StyleResolver::Cascade(const Element& element, std::s
   return CascadeOver(styled, Find(property), property);
 }
 
+void StyleResolver::Cascade(const Element& element, std::span<const std::string_view> properties,
+                            std::span<std::optional<std::string>> values) const {
+  StyledElement styled(element);
+  for (size_t index = 0; index < properties.size() && index < values.size(); ++index) {
+    values[index] = CascadeOver(styled, Find(properties[index]), properties[index]);
+  }
+}
+
 ComputedStyle StyleResolver::Compute(const Element& element) const {
   StyledElement styled(element);
   ComputedStyle style;

@@ -2,7 +2,9 @@
 // id, a class or a tag compete with each other and with those that name none of them by importance,
 // specificity and order alone.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,24 @@ TEST(CascadeTest, RuntimeAndInlineStylesBetweenImportantAndOtherRules) {
   x.SetRuntimeStyle("display", "");
   EXPECT_EQ(x.Computed().display, Display::kTable);
   EXPECT_EQ(x.Computed().behaviors, (std::vector<std::string>{"b1"}));
+}
+
+// Properties asked together win as each does asked alone: important rules, runtime style, inline style, rules.
+TEST(CascadeTest, PropertiesAskedTogetherWinAsEachAlone) {
+  auto page = LoadPage(
+      "<html><head><style>#x { overflow-x: auto; visibility: hidden } .a { overflow: hidden !important }"
+      "</style></head><body><span id=x class=a style='overflow-y: scroll; overflow: visible'></span></body></html>");
+  Element& x = *ById(*page, "x");
+  x.SetRuntimeStyle("visibility", "collapse");
+  constexpr std::string_view kAsked[] = {"overflow-x", "overflow-y", "overflow", "visibility", "display"};
+  std::optional<std::string> together[std::size(kAsked)];
+  const StyleResolver& resolver = page->Resolver(x);
+  resolver.Cascade(x, kAsked, together);
+  const std::optional<std::string> expected[] = {"auto", "scroll", "hidden", "collapse", std::nullopt};
+  for (size_t index = 0; index < std::size(kAsked); ++index) {
+    EXPECT_EQ(together[index], expected[index]) << kAsked[index];
+    EXPECT_EQ(together[index], resolver.Cascade(x, kAsked[index])) << kAsked[index];
+  }
 }
 
 // A change of the element's state, id or classes restyles it as the new keys and states say.

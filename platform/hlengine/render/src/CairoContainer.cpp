@@ -12,6 +12,7 @@
 #include "DrawnElements.h"
 #include "LayerPainter.h"
 #include "PictureContext.h"
+#include "WordWidths.h"
 #include "crt/CaseFold.h"
 #include "crt/Utf.h"
 #include "hlengine/ResourceLoader.h"
@@ -110,7 +111,7 @@ struct CairoContainer::Font {
   PangoFontDescription* description = nullptr;
   unsigned decoration = 0;
   litehtml::font_metrics metrics;
-  std::unordered_map<std::string, int> widths;
+  WordWidths widths;
 
   ~Font() { pango_font_description_free(description); }
 };
@@ -230,16 +231,12 @@ int CairoContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr
   if (!font) {
     return 0;
   }
-  if (const auto known = font->widths.find(text); known != font->widths.end()) {
-    return known->second;
+  if (const std::optional<int> known = font->widths.Find(text)) {
+    return *known;
   }
-  // Labels, units and spaces come again and again, the cells of a long table mostly once: what the cache
-  // keeps is bounded, and it starts again when full.
-  constexpr size_t kWordsKept = 4096;
-  if (font->widths.size() >= kWordsKept) {
-    font->widths.clear();
-  }
-  return font->widths.emplace(text, PangoToPixels(MeasureWidth(*font, text))).first->second;
+  const int width = PangoToPixels(MeasureWidth(*font, text));
+  font->widths.Keep(text, width);
+  return width;
 }
 
 // Plain text of a font without decorations is shaped directly; the rest goes through a layout, as drawn.

@@ -26,6 +26,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/FramePages.h"
 #include "hlengine/Node.h"
+#include "hlengine/Query.h"
 #include "hlengine/ScrollbarThumb.h"
 #include "hlengine/StyleResolver.h"
 #include "hlengine/StyleSheet.h"
@@ -304,15 +305,18 @@ class MirrorBuilder {
         }
       }
     }
-    const hlengine::StyleResolver& resolver = document_.Resolver(dom);
-    const bool byAxis = Scrolls(resolver.Cascade(dom, "overflow-x")) || Scrolls(resolver.Cascade(dom, "overflow-y"));
-    scrolls = byAxis || Scrolls(resolver.Cascade(dom, "overflow"));
+    // Asked together: the element's keys and inline style are read once for all four.
+    static constexpr std::string_view kAsked[] = {"overflow-x", "overflow-y", "overflow", "visibility"};
+    std::optional<std::string> values[std::size(kAsked)];
+    document_.Resolver(dom).Cascade(dom, kAsked, values);
+    const auto& [overflowX, overflowY, overflow, visibility] = values;
+    const bool byAxis = Scrolls(overflowX) || Scrolls(overflowY);
+    scrolls = byAxis || Scrolls(overflow);
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
     if (byAxis) {
       style += ";overflow:hidden";
     }
     // The engine's "collapse" frees the element's place, as display none does.
-    const std::optional<std::string> visibility = resolver.Cascade(dom, "visibility");
     if ((visibility && crt::AsciiToLower(*visibility) == "collapse") ||
         (IsPopupElement(dom) && !(dom.State() & hlengine::kStatePopup))) {
       style += ";display:none";
@@ -1046,8 +1050,24 @@ std::vector<litehtml::element::ptr> SpliceChildren(Mirror& mirror, MirrorBuilder
 
 }  // namespace
 
+namespace {
+
+// The elements of the tree, root among them: a walk that only counts costs far less than the links' map
+// rehashing again and again as a long table's elements come in.
+size_t ElementsIn(const Element& root) {
+  size_t count = 1;
+  for (const Element* element = hlengine::NextInDocumentOrder(root, root); element;
+       element = hlengine::NextInDocumentOrder(root, *element)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 Mirror BuildMirror(hlengine::Document& document, CairoContainer& container, litehtml::context& context) {
   Mirror mirror;
+  mirror.toMirror.reserve(ElementsIn(*document.Root()));
   // Everything under the root comes from our tree, and is styled with it: the first font is asked for (and waited
   // for while the system's font configuration is still being read) only once the tree is built and its rules found.
   mirror.document = litehtml::document::create_empty(&container, &context);

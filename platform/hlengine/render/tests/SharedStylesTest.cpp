@@ -22,6 +22,21 @@ TEST_F(SharedStylesTest, ElementsStyledAlikeHoldOneStyle) {
   EXPECT_STREQ(Find("#c")->get_style_property("padding-left", false, nullptr), "4px");
 }
 
+// Cells styled alike hold one background between them, each with the colour its rules give it.
+TEST_F(SharedStylesTest, CellsStyledAlikeHoldOneBackground) {
+  Load(
+      "<html><head><style>td { background-color: #f7f9fb } td.hot { background-color: #b71c1c }</style></head>"
+      "<body><table><tr><td id='a'>a</td><td id='b'>b</td></tr><tr><td id='c' class='hot'>c</td></tr></table>"
+      "</body></html>");
+  const litehtml::background* first = Find("#a")->get_background(true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->m_color.blue, 0xfb);
+  EXPECT_EQ(Find("#b")->get_background(true), first);
+  const litehtml::background* hot = Find("#c")->get_background(true);
+  ASSERT_NE(hot, nullptr);
+  EXPECT_EQ(hot->m_color.red, 0xb7);
+}
+
 // A style added to one of the elements that share one is theirs alone.
 TEST_F(SharedStylesTest, AStyleAddedToOneElementLeavesTheOthersAsTheyWere) {
   Load("<html><head><style>p { margin-left: 3px }</style></head><body><p id='a'>a</p><p id='b'>b</p></body></html>");

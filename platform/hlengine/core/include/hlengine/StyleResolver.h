@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,10 @@ class StyleResolver {
   // The value that wins for the property: important rules, then the element's runtime style, its
   // "style" attribute, then the other rules by specificity and order.
   std::optional<std::string> Cascade(const Element& element, std::string_view property) const;
+  // The values of several properties, in their order: the element's keys and "style" attribute are read once
+  // for all of them rather than once per property.
+  void Cascade(const Element& element, std::span<const std::string_view> properties,
+               std::span<std::optional<std::string>> values) const;
   ComputedStyle Compute(const Element& element) const;
   // The behaviour names alone, as Compute gives them: unlike the rest, they inherit nothing, so no ancestor's
   // style is worked out for them.
