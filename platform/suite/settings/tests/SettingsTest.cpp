@@ -93,9 +93,11 @@ TEST_F(SettingsTest, ErrorsAndTheirOutputs) {
   EXPECT_EQ(GetProperty(u"zemrocfg://zemro5/Common/Word", small.data(), 5 - 1, &needed), ERROR_INSUFFICIENT_BUFFER);
 }
 
+// The other process is the engine writing its store. The child of the fork has none of this process's threads, so
+// it neither uses the settings' own store, whose flushing thread stayed behind, nor runs its exit handlers.
 TEST_F(SettingsTest, AValueWrittenByAnotherProcessIsRead) {
   ASSERT_EQ(SetProperty(u"zemrocfg://zemro5/Common/DebugLogging", 0), ERROR_SUCCESS);
-  EXPECT_EXIT(std::exit(SetProperty(u"zemrocfg://zemro5/Common/DebugLogging", 1) == ERROR_SUCCESS ? 0 : 1),
+  EXPECT_EXIT(std::_Exit(EngineStore().Set("zemro5/Common", "DebugLogging", "1") == ERROR_SUCCESS ? 0 : 1),
               ::testing::ExitedWithCode(0), "");
   int32_t value = 0;
   EXPECT_EQ(GetProperty(u"zemrocfg://zemro5/Common/DebugLogging", &value), ERROR_SUCCESS);
