@@ -733,6 +733,27 @@ TEST_F(DesktopRunTest, MyAccountsWebWindowShowsTheLoadingFaceWhileItsPageIsAwait
       << "the web window's box shows the loading face";
 }
 
+// Tools, "Secure VPN", its "Choose" and a location in the list that opens, clicked as a user clicks them: the
+// behaviour puts the locations' items straight into the popup, and a click on one connects there.
+TEST_F(DesktopRunTest, ALocationClickedInTheVpnPagesListIsTheOneItConnectsTo) {
+  const std::string frankfurt = "(#popup > li:nth-child(3))";
+  const auto tools = Locate("", {"tools_item"});
+  const auto menu = Locate("driver:press:tools_item\n", {"menu_tunnelix"});
+  const auto page = Locate("load_page:page_tunnelix\n", {"dropdown"});
+  const auto list = Locate("load_page:page_tunnelix\nclick_button:#dropdown\n", {frankfurt});
+  ASSERT_EQ(tools.size(), 1u);
+  ASSERT_EQ(menu.size(), 1u);
+  ASSERT_EQ(page.size(), 1u);
+  ASSERT_EQ(list.size(), 1u);
+  ManagedProgram run(*this, "vpn-location");
+  ASSERT_NE(run.mainWindow, XCB_NONE);
+  run.Click(tools.at("tools_item"));
+  run.Click(menu.at("menu_tunnelix"));
+  run.Click(page.at("dropdown"));
+  run.Click(list.at(frankfurt));
+  EXPECT_TRUE(run.WaitForJournal("ConnectTunnelix(2)")) << "the VPN connects to the location clicked, Frankfurt";
+}
+
 // The controls that did nothing under a real pointer: the home page's "More", the caption's "Upgrade" and "Share",
 // My Zemro's "Open your account" and the Scan page's three special-scan "Settings" each show what the driver's
 // click shows: the page as the headless run drew it, or a window of its own.
