@@ -25,6 +25,7 @@ const char16_t* SystemErrorText(DWORD code) {
       {1460, u"This operation returned because the timeout period expired."},
       {1722, u"The RPC server is unavailable."},
       {1726, u"The remote procedure call failed."},
+      {11010, u"Request timed out."},
       {12002, u"The operation timed out"},
       {12007, u"The server name or address could not be resolved"},
       {12029, u"A connection with the server could not be established"},

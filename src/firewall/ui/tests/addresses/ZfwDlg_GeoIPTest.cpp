@@ -164,6 +164,14 @@ TEST_F(ZfwDlg_GeoIPTest, ARefusedAddressShowsItsMessageAndEndsTheDialog) {
   EXPECT_EQ(dialog.shown[1].rfind(u"The place of the address could not be found.\n", 0), 0u) << "then the error's text";
 }
 
+// A traceroute whose hops never answered, as where nothing may send the probes, says so after the message.
+TEST_F(ZfwDlg_GeoIPTest, ATracerouteThatTimedOutSaysWhy) {
+  RecordingGeoIp& dialog = Open(u"8.8.8.8", 1);
+  Post(WM_ZFW_GEOIP_TRACEROUTE_FAILED, 11010);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0], u"The route to the address could not be traced: Request timed out.");
+}
+
 // The whole dialog as the program runs it: its summary worker on a thread of its own against the answers the
 // machine's prefix was made with.
 class RunningGeoIp : public ZfwDlg_GeoIP {
