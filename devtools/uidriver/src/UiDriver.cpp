@@ -273,10 +273,11 @@ void PressControlAnd(BYTE key) {
 }
 
 // Only the ready messages: anything else waits for the program's own pump, and the driver's tick is not run
-// again from inside itself.
+// again from inside itself. Sends from other threads wait too: one that opens a modal dialog would run the
+// driver's tick in the dialog's loop while the command before it is still being settled.
 void HandleBrowserReadyMessages() {
   MSG message;
-  while (PeekMessageW(&message, nullptr, WM_ZM_BROWSER_READY, WM_ZM_BROWSER_READY, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, WM_ZM_BROWSER_READY, WM_ZM_BROWSER_READY, PM_REMOVE | PM_QS_POSTMESSAGE)) {
     DispatchMessageW(&message);
   }
 }

@@ -139,12 +139,12 @@ bool TakeQueued(ThreadQueue& queue, const MessageFilter& filter, bool remove, MS
 
 // Looks in the order of the home platform: sends (served in place), posted messages, input, the quit
 // request, paint, timers and the hover watch. Waits for something new when asked to.
-bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait) {
+bool Retrieve(MSG& out, const MessageFilter& filter, bool remove, bool wait, bool serveSends = true) {
   std::unique_lock lock(GetState().lock);
   auto queue = CurrentQueue();
   bool idleHookRan = false;
   while (true) {
-    if (queue->HasSends()) {
+    if (serveSends && queue->HasSends()) {
       lock.unlock();
       ServeInboundSends(*queue);
       lock.lock();
@@ -496,8 +496,12 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Retrieve(*message, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false) ? TRUE
-                                                                                                                : FALSE;
+  constexpr UINT kKinds = 0xFFFF0000;
+  const bool serveSends = (removeFlags & kKinds) == 0 || (removeFlags & PM_QS_SENDMESSAGE) != 0;
+  return Retrieve(*message, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, false,
+                  serveSends)
+             ? TRUE
+             : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* message) {

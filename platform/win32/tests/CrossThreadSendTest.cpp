@@ -122,6 +122,29 @@ TEST(CrossThreadSend, NotifyMessageDoesNotWaitForTheReceiver) {
   CloseHandle(mayHandle);
 }
 
+// A peek for posted messages alone leaves a send from another thread waiting; a plain peek serves it.
+TEST(CrossThreadSend, APeekForPostedMessagesLeavesSendsWaiting) {
+  std::atomic<int> served{0};
+  HWND ui = CreateTestWindow([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != kAskUi) {
+      return std::nullopt;
+    }
+    ++served;
+    return 0;
+  });
+  TestThread sender([ui] { return SendNotifyMessageW(ui, kAskUi, 0, 0) ? 0u : 1u; });
+  EXPECT_EQ(sender.Join(), 0u);
+  ASSERT_TRUE(PostMessageW(ui, kAskWorker, 0, 0));
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, kAskWorker, kAskWorker, PM_REMOVE | PM_QS_POSTMESSAGE));
+  EXPECT_EQ(message.message, kAskWorker);
+  EXPECT_EQ(served, 0) << "the send waits";
+  EXPECT_FALSE(
+      PeekMessageW(&message, nullptr, kAskWorker, kAskWorker, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE));
+  EXPECT_EQ(served, 1) << "naming the sent messages serves them";
+  DestroyWindow(ui);
+}
+
 TEST(CrossThreadSend, SendToAThreadThatEndsCompletesWithZero) {
   HANDLE windowReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HWND window = nullptr;

@@ -165,6 +165,11 @@ inline constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY | QS_RAWINPUT;
 inline constexpr UINT QS_ALLEVENTS = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
 inline constexpr UINT QS_ALLINPUT = QS_ALLEVENTS | QS_SENDMESSAGE;
 
+// PeekMessageW options naming the kinds of messages to look at; a peek that names kinds without the sent messages
+// leaves the sends waiting for the thread unserved.
+inline constexpr UINT PM_QS_POSTMESSAGE = (QS_POSTMESSAGE | QS_HOTKEY | QS_TIMER) << 16;
+inline constexpr UINT PM_QS_SENDMESSAGE = QS_SENDMESSAGE << 16;
+
 // SendMessageTimeoutW options.
 inline constexpr UINT SMTO_NORMAL = 0x0000;
 inline constexpr UINT SMTO_BLOCK = 0x0001;
