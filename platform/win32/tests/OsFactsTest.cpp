@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWord.h"
 #include "machine/Prefix.h"
 #include "machine/TemporaryPrefix.h"
 #include "registry/Registry.h"
@@ -23,8 +24,9 @@ class OsFactsTest : public testing::Test {
 
 // What a second process of the prefix is told.
 std::string ChildFacts(const std::filesystem::path& prefix) {
-  // The child lies in the build folder, whose path may hold spaces as a user's folders do.
-  const std::string command = "ZM_PREFIX='" + prefix.string() + "' '" + ZM_OS_FACTS_CHILD + "'";
+  // The child lies in the build folder, whose path may hold spaces and apostrophes as a user's folders do.
+  const std::string command =
+      "ZM_PREFIX=" + testing_support::ShellWord(prefix.string()) + " " + testing_support::ShellWord(ZM_OS_FACTS_CHILD);
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::array<char, 256> line{};
   return pipe && std::fgets(line.data(), line.size(), pipe.get()) ? std::string(line.data()) : "<no answer>";

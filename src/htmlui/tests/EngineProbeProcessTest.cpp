@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWord.h"
 #include "machine/TemporaryPrefix.h"
 
 namespace {
@@ -18,8 +19,9 @@ struct ProbeRun {
 
 ProbeRun RunProbe(const std::filesystem::path& prefix) {
   const std::filesystem::path outputFile = prefix / "probe-output.txt";
-  const std::string command =
-      std::string("'") + ZM_HTMLUI_PROBE_PROGRAM + "' '" + prefix.string() + "' > '" + outputFile.string() + "' 2>&1";
+  const std::string command = testing_support::ShellWord(ZM_HTMLUI_PROBE_PROGRAM) + " " +
+                              testing_support::ShellWord(prefix.string()) + " > " +
+                              testing_support::ShellWord(outputFile.string()) + " 2>&1";
   const int status = std::system(command.c_str());
   ProbeRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

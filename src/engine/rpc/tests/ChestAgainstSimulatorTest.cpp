@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWord.h"
 #include "SimulatorProcess.h"
 #include "chest/service/ChestLocalOperations.h"
 #include "chest/store/ChestStore.h"
@@ -44,7 +45,8 @@ std::string CountFrom(const machine::TemporaryPrefix& prefix, const std::u16stri
   EXPECT_EQ(machine::MapWindowsPath(folder + u"\\chest-client", host), 0);
   std::filesystem::create_directories(host.parent_path());
   std::filesystem::copy_file(ZM_CHEST_CLIENT, host, std::filesystem::copy_options::overwrite_existing);
-  const std::string command = "'" + host.string() + "' '" + prefix.Root().string() + "'";
+  const std::string command =
+      testing_support::ShellWord(host.string()) + " " + testing_support::ShellWord(prefix.Root().string());
   std::unique_ptr<FILE, int (*)(FILE*)> output(popen(command.c_str(), "r"), pclose);
   std::string text;
   for (int c = std::fgetc(output.get()); c != EOF && c != '\n'; c = std::fgetc(output.get())) {
