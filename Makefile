@@ -44,7 +44,7 @@ test: build
 ifeq ($(GUI),1)
 # No driver: the user drives it. The prefix is made fresh, as the driven run's is, beside it in the build.
 run: build
-	@. $(BUILD)/run-parts.sh && prefix="$(CURDIR)/$(BUILD)/run-prefix-gui" && rm -rf "$$prefix" && \
+	@run_parts="$(BUILD)/run-parts.sh" && . devtools/load-run-parts.sh && prefix="$(CURDIR)/$(BUILD)/run-prefix-gui" && rm -rf "$$prefix" && \
 	  devtools/mkprefix "$$prefix" --engine-library "$$engine_library" --html-engine "$$html_engine" \
 	    --modules-from "$$packed_prefix" --keep-journal --component zis_cmp_swhealth \
 	    --software-health devtools/run-software-health.info --offer-tool "$$offer_tool" \

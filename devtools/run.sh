@@ -25,7 +25,8 @@ build=${1:-build}
 script=${2:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The build's own list of the program's parts (program, engine library, HTML engine module, packed prefix).
-source "$build/run-parts.sh"
+run_parts="$build/run-parts.sh"
+source "$root/devtools/load-run-parts.sh"
 
 prefix="$(cd "$build" && pwd)/run-prefix"
 rm -rf "$prefix"

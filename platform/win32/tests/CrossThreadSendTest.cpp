@@ -122,7 +122,7 @@ TEST(CrossThreadSend, NotifyMessageDoesNotWaitForTheReceiver) {
   CloseHandle(mayHandle);
 }
 
-// A peek for posted messages alone leaves a send from another thread waiting; a plain peek serves it.
+// A peek for posted messages alone leaves a send from another thread waiting; one that names sends too serves it.
 TEST(CrossThreadSend, APeekForPostedMessagesLeavesSendsWaiting) {
   std::atomic<int> served{0};
   HWND ui = CreateTestWindow([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
