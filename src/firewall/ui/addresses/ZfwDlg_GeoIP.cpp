@@ -97,6 +97,7 @@ BOOL ZfwDlg_GeoIP::OnInitDialog() {
 
 LRESULT ZfwDlg_GeoIP::OnDocumentComplete(UINT uid) {
   const LRESULT result = ZmHtm_Dialog::OnDocumentComplete(uid);
+  TurnOnModesTab();
   for (Map* map : {&traceroute_, &summary_}) {
     if (map->done) {
       ShowMap(*map);
@@ -159,6 +160,15 @@ void ZfwDlg_GeoIP::Start(Map& map) {
       std::make_shared<GeoIpWork>(address_, m_hWnd, context_.Util(), Labels(), GetModuleFolderPath(kMapTemplate));
   if (!StartWorker(map.work, map.run)) {
     map.work.reset();
+  }
+}
+
+// The page shows the section whose tab is on. Which tab is on at first is the page's own choice by its first
+// parameter at home, made by its script; the engine here runs none, so the dialog turns it on.
+void ZfwDlg_GeoIP::TurnOnModesTab() {
+  element tab = GetElementW(InitPageParam1().c_str());
+  if (tab.is_valid()) {
+    tab.set_value(json::value(true));
   }
 }
 
@@ -261,5 +271,8 @@ std::u16string ZfwDlg_GeoIP::ErrorText(DWORD code) {
 
 HWND ZfwDlg_GeoIP::MapWindow(const char16_t* id) const {
   const element control = GetElementW(id);
-  return control.is_valid() ? control.get_element_hwnd(false) : nullptr;
+  const HWND window = control.is_valid() ? control.get_element_hwnd(false) : nullptr;
+  // An element without a control window of its own (no map player) answers with the page's window, which
+  // moving out of sight would hide the dialog while it still runs.
+  return window != GetHwnd() && window != m_hWnd ? window : nullptr;
 }

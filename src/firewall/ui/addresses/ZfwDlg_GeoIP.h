@@ -47,6 +47,7 @@ class ZfwDlg_GeoIP : public ZmHtm_Dialog {
   };
 
   void Start(Map& map);
+  void TurnOnModesTab();
   void ShowMap(Map& map);
   void SwitchTo(Map& shown, Map& hidden);
   void OnFinished(Map& map);
@@ -56,7 +57,7 @@ class ZfwDlg_GeoIP : public ZmHtm_Dialog {
   void OnTracerouteProgress(WPARAM hops);
   void UpdatePleaseWait();
   std::u16string ErrorText(DWORD code);
-  // The control window of the element, or null.
+  // The control window of the element, or null when it has none of its own.
   HWND MapWindow(const char16_t* id) const;
 
   ZmAppContext& context_;

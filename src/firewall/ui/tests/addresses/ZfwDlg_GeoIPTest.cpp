@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "PackedModules.h"
 #include "app/base/testing/ContextApp.h"
 #include "hlengine/DomElement.h"
+#include "hlrender/Geometry.h"
 #include "htmlui/commands/ZmHtm_Command.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/EnginePrefix.h"
@@ -79,6 +81,12 @@ class ZfwDlg_GeoIPTest : public ::testing::Test {
     const char16_t* value = dialog_->GetElementW(id).get_attribute(name);
     return value == nullptr ? u"(none)" : value;
   }
+  bool SectionShown(const std::u16string& id) const {
+    HTMLayoutUpdateWindow(dialog_->GetHwnd());
+    RECT place{};
+    HTMLayoutGetElementLocation(dialog_->GetElementW(id.c_str()), &place, ROOT_RELATIVE | BORDER_BOX);
+    return place.bottom > place.top;
+  }
   void Post(UINT message, WPARAM value) { SendMessageW(dialog_->GetSafeHwnd(), message, value, 0); }
 
   htmlui::testing::EnginePrefix prefix_{ZM_HTMLUI_TEST_ENGINE};
@@ -97,6 +105,11 @@ TEST_F(ZfwDlg_GeoIPTest, TheModeChoosesThePagesSectionAndTheFirstWorker) {
     EXPECT_EQ(dialog.ContextId(), u"  8.8.8.8\t") << "as passed";
     EXPECT_EQ(dialog.InitPageParam1(), row.section);
     EXPECT_EQ(dialog.InitPageParam2(), u"");
+    for (const char16_t* tab : {u"summary", u"traceroute", u"whois"}) {
+      const bool on = std::u16string_view(tab) == row.section;
+      EXPECT_EQ(dialog.GetElementW(tab).get_state(STATE_CHECKED), on) << row.mode;
+      EXPECT_EQ(SectionShown(std::u16string(tab) + u"_section"), on) << row.mode;
+    }
     ASSERT_EQ(dialog.runs.size(), row.run == nullptr ? 0u : 1u) << row.mode;
     if (row.run != nullptr) {
       EXPECT_EQ(dialog.runs[0], row.run);
@@ -122,6 +135,8 @@ TEST_F(ZfwDlg_GeoIPTest, TheTraceroutesProgressShowsAsAShareOfItsMostHops) {
 
 TEST_F(ZfwDlg_GeoIPTest, SwitchingSectionsStartsEachWorkerOnce) {
   RecordingGeoIp& dialog = Open(u"8.8.8.8", 0);
+  RECT placed{};
+  dialog.GetWindowRect(&placed);
   ASSERT_EQ(dialog.runs.size(), 1u);
   Post(WM_ZFW_GEOIP_SUMMARY_DONE, 0);
   EXPECT_EQ(Text(u"please_wait_summary"), u"(none)");
@@ -135,6 +150,11 @@ TEST_F(ZfwDlg_GeoIPTest, SwitchingSectionsStartsEachWorkerOnce) {
   ZmHtm_Command command(u"traceroute");
   dialog.HandleHtmlCommand(command);
   EXPECT_EQ(dialog.runs.size(), 2u);
+  RECT now{};
+  dialog.GetWindowRect(&now);
+  EXPECT_EQ(std::make_tuple(now.left, now.top, now.right, now.bottom),
+            std::make_tuple(placed.left, placed.top, placed.right, placed.bottom))
+      << "the maps have no windows of their own here: the dialog stays where it is";
 }
 
 TEST_F(ZfwDlg_GeoIPTest, AnInvalidAddressShowsItsMessage) {
