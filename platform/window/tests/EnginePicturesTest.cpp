@@ -163,11 +163,12 @@ TEST(EnginePopups, APopupIsALayerOverThePageOnlyWhileShown) {
   ASSERT_EQ(HTMLayoutGetElementLocation(menu, &shown, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
   EXPECT_EQ(shown.left, 0);
   EXPECT_EQ(shown.top, 20);
-  // Placed above the anchor's right end, it is measured first.
+  // Placed above the anchor's right end, it is measured first; with no room above the anchor at the window's
+  // top, it comes down into the window.
   HTMLayoutShowPopup(menu, window.Find(u"#anchor"), 9);
   ASSERT_EQ(HTMLayoutGetElementLocation(menu, &shown, ROOT_RELATIVE | BORDER_BOX), HLDOM_OK);
   EXPECT_EQ(shown.left, 40);
-  EXPECT_EQ(shown.bottom, 0);
+  EXPECT_EQ(shown.top, 0);
 }
 
 }  // namespace

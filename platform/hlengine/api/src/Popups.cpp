@@ -10,6 +10,7 @@
 #include "hlengine/ElementState.h"
 #include "hlengine/ExtraCallbacks.h"
 #include "hlengine/GeometryProvider.h"
+#include "win32/Window.h"
 
 namespace hlengine {
 namespace {
@@ -50,6 +51,7 @@ POINT Popups::PlaceAtAnchor(Element& popup, Element& anchor, UINT placement) {
 void Popups::Show(Element& popup, Element* anchor, POINT at) {
   DispatchScope scope;
   Open(popup, anchor, at);
+  Place(popup, at);
   RaiseBehaviorEvent(popup, POPUP_READY, anchor ? anchor : &popup, 0);
 }
 
@@ -58,10 +60,21 @@ void Popups::ShowAtAnchor(Element& popup, Element& anchor, UINT placement) {
   DispatchScope scope;
   const RECT box = BoxOf(anchor);
   Open(popup, &anchor, POINT{box.left, box.bottom});
-  const POINT at = PlaceAtAnchor(popup, anchor, placement);
+  Place(popup, PlaceAtAnchor(popup, anchor, placement));
+  RaiseBehaviorEvent(popup, POPUP_READY, &anchor, 0);
+}
+
+// At home a popup is a window of its own, which the engine keeps on the screen. Here it is drawn in its page's
+// window, which would cut off what passes its edges: it moves back in by what it overflows, as far as it fits.
+void Popups::Place(Element& popup, POINT at) {
+  RECT client{};
+  if (host_.Window() && GetClientRect(host_.Window(), &client) && client.right > client.left) {
+    const RECT own = BoxOf(popup);
+    at.x = std::max(client.left, std::min(at.x, client.right - (own.right - own.left)));
+    at.y = std::max(client.top, std::min(at.y, client.bottom - (own.bottom - own.top)));
+  }
   popup.SetRuntimeStyle("left", Pixels(at.x));
   popup.SetRuntimeStyle("top", Pixels(at.y));
-  RaiseBehaviorEvent(popup, POPUP_READY, &anchor, 0);
 }
 
 void Popups::Open(Element& popup, Element* anchor, POINT at) {

@@ -40,6 +40,8 @@ class Popups {
   };
   // Puts the popup in the popup state at a point, without a word to anybody yet.
   void Open(Element& popup, Element* anchor, POINT at);
+  // Moves the open popup to the point, kept within the window.
+  void Place(Element& popup, POINT at);
   bool MayClose() const;
   void Close(const Shown& shown);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ class PopupTest : public ::testing::Test {
   }
   ~PopupTest() override { SetBeforeMenuCloseCallback(nullptr); }
   HELEMENT Find(const char16_t* selector) { return window_.Find(selector); }
+  static std::string StyleOf(HELEMENT he, const char* name) {
+    LPCWSTR value = nullptr;
+    HTMLayoutGetStyleAttribute(he, name, &value);
+    return value ? crt::Utf16ToUtf8(value) : "";
+  }
   RECT Box(HELEMENT he) { return Geometry().BorderBox(*reinterpret_cast<Element*>(he)).value(); }
 
   EngineWindow window_;
@@ -62,6 +68,20 @@ TEST_F(PopupTest, ShownAtAnchorAndDismissedByEscape) {
   EXPECT_FALSE(StateOf(Find(u"#menu")) & STATE_POPUP);
   EXPECT_FALSE(StateOf(Find(u"#anchor")) & STATE_OWNS_POPUP);
   EXPECT_THAT(events_, ElementsAre(POPUP_REQUEST, POPUP_READY, POPUP_DISMISSED));
+}
+
+TEST_F(PopupTest, APopupThatWouldPassTheWindowsEdgesIsMovedBackIn) {
+  RECT client{};
+  GetClientRect(window_.Hwnd(), &client);
+  for (const POINT at : {POINT{10, 10}, POINT{client.right - 5, client.bottom - 5}}) {
+    HTMLayoutShowPopupAt(Find(u"#menu"), at, FALSE);
+    const RECT box = Box(Find(u"#menu"));
+    const LONG width = box.right - box.left;
+    const LONG height = box.bottom - box.top;
+    EXPECT_EQ(StyleOf(Find(u"#menu"), "left"), std::to_string(std::min(at.x, client.right - width)) + "px");
+    EXPECT_EQ(StyleOf(Find(u"#menu"), "top"), std::to_string(std::min(at.y, client.bottom - height)) + "px");
+    HTMLayoutHidePopup(Find(u"#menu"));
+  }
 }
 
 TEST_F(PopupTest, PressOutsideDismissesUnlessTheHostKeepsIt) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kSecurity[] =
     "<style>body { margin: 0; } .shield_box { display: block; width: 100px; height: 40px; }</style>"
-    "<div id='security' popup_id='detail' style='behavior: ZmBehav_PageSecurity; width: 400px'>"
+    "<div id='security' popup_id='detail' style='behavior: ZmBehav_PageSecurity; width: 400px; margin: 200px'>"
     "<div class='shield_box' id='box_web' provider='WebShield' labels='web_label'>"
     "<span class='activity'></span><div class='name' IDS='8624'></div><div class='reflection'></div></div>"
     "<div class='shield_box' id='box_exchange' provider='ExchangeShield' STATUS='kept'>"
