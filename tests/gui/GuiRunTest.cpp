@@ -1012,8 +1012,11 @@ TEST_F(DesktopRunTest, TabShowsWhichControlHasTheFocusOnTheMainWindowASettingsWi
 // The window manager's iconic state of a window (WM_STATE's first word).
 constexpr uint32_t kIconicState = 3;
 
-// The caption the page draws moves the window when dragged, through the window manager, and its minimise button
-// makes the window iconic.
+// How long a window that should stay is watched for a move.
+constexpr std::chrono::seconds kStaysFor{1};
+
+// The caption the page draws moves the window when dragged, through the window manager, and a click on it moves
+// nothing; its minimise button makes the window iconic.
 TEST_F(DesktopRunTest, DraggingTheCaptionMovesTheMainWindowAndItsMinimiseButtonMakesItIconic) {
   const auto places = Locate("", {"_title", "minimize"});
   ASSERT_EQ(places.size(), 2u);
@@ -1022,6 +1025,19 @@ TEST_F(DesktopRunTest, DraggingTheCaptionMovesTheMainWindowAndItsMinimiseButtonM
   const Region before = run.desktop.Bounds(run.mainWindow);
   constexpr std::pair<int, int> kBy{90, 70};
   const std::pair<int, int> from{before.x + places.at("_title").first, before.y + places.at("_title").second};
+
+  // The pointer goes on moving after the click, as a move given to the window manager late takes up only the
+  // motions after it.
+  run.Click(places.at("_title"));
+  const auto watchUntil = std::chrono::steady_clock::now() + kStaysFor;
+  bool clickMoved = false;
+  for (int step = 0; !clickMoved && std::chrono::steady_clock::now() < watchUntil; ++step) {
+    run.desktop.MoveTo(from.first + kBy.first - step % 2, from.second + kBy.second);
+    const Region now = run.desktop.Bounds(run.mainWindow);
+    clickMoved = now.x != before.x || now.y != before.y;
+  }
+  EXPECT_FALSE(clickMoved) << "a click on the caption left the window following the pointer";
+  run.desktop.MoveTo(from.first, from.second);
   const bool moved = run.desktop.DragUntil(
       from, {from.first + kBy.first, from.second + kBy.second},
       [&] {

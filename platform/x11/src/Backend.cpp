@@ -364,6 +364,14 @@ void Backend::MoveWithPointer(HWND window, POINT screenPoint) {
     pointer_.FollowWithWindow(window, screenPoint);
     return;
   }
+  pointer_.HandOverOnDrag(window, screenPoint, [this](HWND moved, POINT from) { AskWindowManagerToMove(moved, from); });
+}
+
+void Backend::AskWindowManagerToMove(HWND window, POINT screenPoint) {
+  const xcb_window_t id = XWindowOf(window);
+  if (id == XCB_NONE) {
+    return;
+  }
   constexpr uint32_t kMove = 8;
   constexpr uint32_t kMainButton = 1;
   constexpr uint32_t kFromAnApplication = 1;

@@ -67,8 +67,9 @@ class Backend {
   };
   void HandlePointer(const PointerAt& at, uint16_t state, uint32_t time, uint8_t button, bool pressed);
   // A window's move the user started on its caption: the window manager's when it moves windows for their
-  // programs (_NET_WM_MOVERESIZE), else the pointer's own.
+  // programs (_NET_WM_MOVERESIZE) once the pointer is dragged, else the pointer's own.
   void MoveWithPointer(HWND window, POINT screenPoint);
+  void AskWindowManagerToMove(HWND window, POINT screenPoint);
   bool WindowManagerMoves() const;
   void HandleLeave(const xcb_leave_notify_event_t& event);
   void HandleKey(const xcb_key_press_event_t& event, bool pressed);

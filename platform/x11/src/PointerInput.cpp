@@ -1,6 +1,7 @@
 #include "PointerInput.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <xcb/xproto.h>
 
@@ -75,7 +76,15 @@ void NoteCursor(const PointerEvent& event) {
 void PointerInput::Move(const PointerEvent& event) {
   NoteCursor(event);
   if (move_.window != nullptr) {
-    MoveWindowWithPointer(event.screen);
+    if (!move_.handOver) {
+      MoveWindowWithPointer(event.screen);
+    } else if (!(event.state & XCB_BUTTON_MASK_1)) {
+      move_ = {};
+    } else if (Dragged(event.screen)) {
+      const WindowMove handed = std::exchange(move_, {});
+      // From the press's point, as the move began there: the window catches up with the pointer.
+      handed.handOver(handed.window, handed.from);
+    }
     return;
   }
   POINT point;
@@ -145,7 +154,18 @@ void PointerInput::FollowWithWindow(HWND window, POINT screenPoint) {
   if (!nonClientPress_ || !GetWindowRect(window, &rect)) {
     return;
   }
-  move_ = {window, screenPoint, POINT{rect.left, rect.top}};
+  move_ = {window, screenPoint, POINT{rect.left, rect.top}, nullptr};
+}
+
+void PointerInput::HandOverOnDrag(HWND window, POINT screenPoint, HandOver handOver) {
+  if (nonClientPress_) {
+    move_ = {window, screenPoint, POINT{}, std::move(handOver)};
+  }
+}
+
+bool PointerInput::Dragged(POINT screen) const {
+  return std::abs(screen.x - move_.from.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+         std::abs(screen.y - move_.from.y) > GetSystemMetrics(SM_CYDRAG) / 2;
 }
 
 void PointerInput::MoveWindowWithPointer(POINT screen) const {

@@ -8,6 +8,7 @@
 // window system does not take follows the pointer here until the button is released. UI thread only.
 
 #include <cstdint>
+#include <functional>
 
 #include "crt/WinTypes.h"
 
@@ -32,11 +33,18 @@ class PointerInput {
   void Button(const PointerEvent& event, uint8_t button, bool pressed);
   // The window follows the pointer from `screenPoint` on until the main button is released.
   void FollowWithWindow(HWND window, POINT screenPoint);
+  // Once the pointer is dragged from `screenPoint` with the main button still held, `handOver` gives the move
+  // to the window system, as begun at `screenPoint`. A release before that moves nothing, as a click on a
+  // caption at home: a move handed over after the release would follow the pointer until the next click.
+  using HandOver = std::function<void(HWND window, POINT screenPoint)>;
+  void HandOverOnDrag(HWND window, POINT screenPoint, HandOver handOver);
 
  private:
   // A main button's press outside the client area: queued as the non-client press; true when it was one.
   bool PressOutsideClientArea(const PointerEvent& event, HWND target);
   void MoveWindowWithPointer(POINT screen) const;
+  // Whether the pointer went farther than a drag's least distance from where the move began.
+  bool Dragged(POINT screen) const;
   bool IsDoubleClick(const PointerEvent& event, uint8_t button) const;
   void Wheel(const PointerEvent& event, uint8_t button);
 
@@ -50,6 +58,8 @@ class PointerInput {
     HWND window = nullptr;
     POINT from{};
     POINT origin{};
+    // Set while the window system is still to be given the move.
+    HandOver handOver;
   };
   WindowMove move_;
 };

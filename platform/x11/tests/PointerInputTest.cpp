@@ -169,6 +169,44 @@ TEST_F(PointerInputTest, APressInTheClientAreaIsAClickThatMovesNothing) {
   EXPECT_EQ(Place().left, 200);
 }
 
+// A window manager is given the move only once the pointer is dragged with the button held: a click on the
+// caption, its release seen before or after the press reached the window, moves nothing.
+TEST_F(PointerInputTest, TheWindowManagerIsGivenACaptionsMoveOnlyWhenThePointerIsDragged) {
+  std::vector<POINT> handedOver;
+  win32::SetWindowMover([&](HWND window, POINT screen) {
+    pointer_.HandOverOnDrag(window, screen, [&](HWND, POINT at) { handedOver.push_back(at); });
+  });
+  Open(kCaptionClass, {200, 100});
+  const struct {
+    const char* name;
+    bool releaseFirst;
+    POINT to;
+    size_t handed;
+  } cases[] = {{"released before the press was dispatched", true, {50, 5}, 0},
+               {"released without a drag", false, {51, 6}, 0},
+               {"dragged", false, {60, 5}, 1}};
+  for (const auto& each : cases) {
+    handedOver.clear();
+    pointer_ = PointerInput();
+    pointer_.Button(At({50, 5}), 1, true);
+    if (each.releaseFirst) {
+      pointer_.Button(At({50, 5}, XCB_BUTTON_MASK_1), 1, false);
+    }
+    win32::testing::DispatchPending();
+    pointer_.Move(At(each.to, XCB_BUTTON_MASK_1));
+    if (!each.releaseFirst && each.handed == 0) {
+      pointer_.Button(At(each.to, XCB_BUTTON_MASK_1), 1, false);
+      pointer_.Move(At({90, 70}));
+    }
+    ASSERT_EQ(handedOver.size(), each.handed) << each.name;
+    if (each.handed > 0) {
+      EXPECT_EQ(handedOver[0].x, Place().left + 50) << "as begun where the press was";
+    }
+  }
+  win32::SetWindowMover(nullptr);
+  EXPECT_EQ(Place().left, 200) << "the window moves only by the window manager's hand";
+}
+
 // A window manager that took the move over keeps the release: the next click is a click.
 TEST_F(PointerInputTest, AClickAfterAMoveTheWindowManagerTookIsAClick) {
   win32::SetWindowMover([](HWND, POINT) {});
