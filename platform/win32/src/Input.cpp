@@ -75,10 +75,11 @@ bool IsModifier(int key) {
 // count, the scan code, the previous state and the transition.
 MSG KeyMessage(const KEYBDINPUT& key, bool altDown, bool wasDown) {
   const bool up = key.dwFlags & KEYEVENTF_KEYUP;
-  const bool system = altDown || key.wVk == VK_MENU || key.wVk == VK_F10;
+  const bool system = altDown || GenericKey(key.wVk) == VK_MENU || key.wVk == VK_F10;
   MSG message{};
   message.message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
-  message.wParam = key.wVk;
+  // Shift, Ctrl and Alt come as their generic keys whichever side was pressed, as the system reports them.
+  message.wParam = static_cast<WPARAM>(GenericKey(key.wVk));
   DWORD bits = 1 | (static_cast<DWORD>(key.wScan & 0xFF) << 16);
   bits |= (key.dwFlags & KEYEVENTF_EXTENDEDKEY) ? (1U << 24) : 0;
   bits |= (altDown && !up) ? (1U << 29) : 0;

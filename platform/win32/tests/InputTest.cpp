@@ -73,6 +73,21 @@ TEST_F(InputTest, ShiftSentBySendInputIsSeenByGetKeyStateInsideTheFocusWindowsHa
   SendInput(1, &up, sizeof up);
 }
 
+// A keyboard that tells the sides apart (the desktop's) sends the sided keys; the messages carry the generic ones.
+TEST_F(InputTest, SidedModifierKeysArriveAsTheirGenericKeys) {
+  const INPUT keys[] = {Key(VK_LSHIFT), Key(VK_LSHIFT, true), Key(VK_RCONTROL), Key(VK_RCONTROL, true), Key(VK_LMENU)};
+  ASSERT_EQ(SendInput(5, keys, sizeof(INPUT)), 5U);
+  win32test::PumpPending();
+  ASSERT_EQ(seen_.size(), 5U);
+  EXPECT_EQ(seen_[0].key, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(seen_[1].key, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(seen_[2].key, static_cast<WPARAM>(VK_CONTROL));
+  EXPECT_EQ(seen_[4].key, static_cast<WPARAM>(VK_MENU));
+  EXPECT_EQ(seen_[4].message, WM_SYSKEYDOWN) << "Alt's own press is a system key";
+  const INPUT up = Key(VK_LMENU, true);
+  SendInput(1, &up, sizeof up);
+}
+
 TEST_F(InputTest, AltMakesSystemKeysAndKeybdEventIsOneInput) {
   keybd_event(VK_MENU, 0, 0, 0);
   keybd_event('F', 0, 0, 0);
