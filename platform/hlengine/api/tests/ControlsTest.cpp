@@ -188,6 +188,34 @@ TEST_F(ControlsTest, TextSelectionIsReplacedByTyping) {
   EXPECT_EQ(ControlValue(edit).get_string(), u"z");
 }
 
+// As in a Windows edit: Ctrl+A takes the whole text, Shift with an arrow, Home or End extends the selection from
+// where it was anchored, either way.
+TEST_F(ControlsTest, CtrlAAndShiftWithTheArrowsSelectWhatTypingReplaces) {
+  HELEMENT edit = Find(u"#edit");
+  Focus(edit);
+  const struct {
+    const char* keys;
+    std::vector<std::pair<UINT, UINT>> presses;
+    const char16_t* after;
+  } cases[] = {
+      {"Ctrl+A", {{'A', CONTROL_KEY_PRESSED}}, u"z"},
+      {"Shift+Left twice", {{VK_END, 0}, {VK_LEFT, SHIFT_KEY_PRESSED}, {VK_LEFT, SHIFT_KEY_PRESSED}}, u"az"},
+      {"Shift+Home, then Shift+Right",
+       {{VK_END, 0}, {VK_HOME, SHIFT_KEY_PRESSED}, {VK_RIGHT, SHIFT_KEY_PRESSED}},
+       u"az"},
+      {"Shift+End from the start", {{VK_HOME, 0}, {VK_RIGHT, 0}, {VK_END, SHIFT_KEY_PRESSED}}, u"az"},
+  };
+  for (const auto& each : cases) {
+    const json::value value(std::u16string_view(u"abc"));
+    HTMLayoutControlSetValue(edit, &value.raw());
+    for (const auto& [key, states] : each.presses) {
+      KeyPress(window_.Hwnd(), key, states);
+    }
+    TypeText(window_.Hwnd(), u"z");
+    EXPECT_EQ(ControlValue(edit).get_string(), each.after) << each.keys;
+  }
+}
+
 TEST_F(ControlsTest, NumericFieldTakesDigitsAndAnswersNumbers) {
   HELEMENT number = Find(u"#num");
   Focus(number);

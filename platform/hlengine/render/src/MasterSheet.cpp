@@ -78,6 +78,9 @@ input[type="number"], widget[type="number"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 60px; white-space: nowrap;
   overflow: hidden;
 }
+hlmirror-selection { background-color: #3875d7; color: white; }
+hlmirror-caret { display: inline-block; width: 1px; height: 14px; margin-right: -1px; background-color: black;
+  position: relative; top: 3px; }
 hlmirror-spin {
   display: inline-block; float: right; width: 9px; margin-left: 4px; font-size: 6px; line-height: 7px; color: #404040;
 }

@@ -386,6 +386,31 @@ class MirrorBuilder {
     }
   }
 
+  // A text field's value, a password's masked; while the field has the focus, its selection is marked and,
+  // without one, its caret drawn.
+  void AddEditedText(Element& dom, bool masked, const litehtml::element::ptr& target) {
+    std::u16string value = crt::Utf8ToUtf16(AttributeOf(dom, "value"));
+    if (masked) {
+      value.assign(value.size(), u'\u2022');
+    }
+    if ((dom.State() & hlengine::kStateFocus) == 0) {
+      if (!value.empty()) {
+        AddText(crt::Utf16ToUtf8(value), target);
+      }
+      return;
+    }
+    const hlengine::ElementExtras& extras = dom.Extras();
+    const size_t start = std::min<size_t>(extras.selectionStart, value.size());
+    const size_t end = std::min<size_t>(std::max<size_t>(extras.selectionEnd, start), value.size());
+    AddText(crt::Utf16ToUtf8(value.substr(0, start)), target);
+    if (start < end) {
+      AddPart("hlmirror-selection", "", crt::Utf16ToUtf8(value.substr(start, end - start)), target);
+    } else {
+      AddPart("hlmirror-caret", "", "", target);
+    }
+    AddText(crt::Utf16ToUtf8(value.substr(end)), target);
+  }
+
   // The mark of a check box, shown only while it is checked.
   static constexpr const char* kTick = "\u2714";
 
@@ -432,13 +457,7 @@ class MirrorBuilder {
     } else if (tag == "input" && type == "checkbox") {
       AddText(kTick, target);
     } else if (tag == "input" && type != "radio" && type != "hidden") {
-      std::string value = AttributeOf(dom, "value");
-      if (type == "password") {
-        value = crt::Utf16ToUtf8(std::u16string(crt::Utf8ToUtf16(value).size(), u'\u2022'));
-      }
-      if (!value.empty()) {
-        AddText(value, target);
-      }
+      AddEditedText(dom, type == "password", target);
     } else if (tag == "select" || (tag == "widget" && type == "select-dropdown")) {
       // A drop-down the engine assembled shows the chosen text in its caption already.
       const Element* option = HasCaption(dom) ? nullptr : ChosenOption(dom);

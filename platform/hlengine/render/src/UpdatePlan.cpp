@@ -90,7 +90,8 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       }
       break;
     case DomChange::Kind::kState:
-      if (face && face != &element) {
+      // A text field draws its caret in its face while it has the focus.
+      if (face && (face != &element || (change.changedStates & hlengine::kStateFocus) != 0)) {
         rebuild(*face);
       }
       if (ReadsAnyState(mirror, change.changedStates)) {
@@ -98,7 +99,10 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       }
       break;
     case DomChange::Kind::kUpdate:
-      if (change.remeasure) {
+      // A control asks to be drawn again when what its face shows moved (a text field's caret or selection).
+      if (face == &element) {
+        rebuild(element);
+      } else if (change.remeasure) {
         PlanRestyle(element, true);
       } else if (redrawn_.insert(&element).second) {
         redraws_.push_back(&element);

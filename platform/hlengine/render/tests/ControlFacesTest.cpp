@@ -68,6 +68,39 @@ TEST(TextOverflow, TextThatDoesNotFitEndsInAnEllipsis) {
   }
 }
 
+// A text field with the focus draws its caret after the text, or its selection on the selection's blue; without
+// the focus it draws neither.
+TEST(ControlFaces, AFocusedTextFieldDrawsItsCaretOrItsSelection) {
+  constexpr uint32_t kSelectionBlue = 0x3875d7;
+  RenderTestPage page(Page("<input id='e' value='abc' style='width:120px'>"));
+  hlengine::Element& field = page.Find(u"#e");
+  const RECT border = page.View().Boxes(field)->border;
+  const RECT inside{border.left + 2, border.top + 2, border.right - 2, border.bottom - 2};
+  const auto blue = [&](cairo_surface_t* surface) {
+    int found = 0;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+      for (int x = inside.left; x < inside.right; ++x) {
+        found += PixelAt(surface, x, y) == kSelectionBlue ? 1 : 0;
+      }
+    }
+    return found;
+  };
+  Surface unfocused = RenderDocument(page.document, 400, 40);
+  const int textEnd = LastInkedColumn(unfocused.get(), inside);
+  field.ChangeState(hlengine::kStateFocus, 0, true);
+  field.Extras().selectionStart = field.Extras().selectionEnd = 3;
+  field.RequestUpdate(false);
+  Surface caret = RenderDocument(page.document, 400, 40);
+  EXPECT_GT(LastInkedColumn(caret.get(), inside), textEnd) << "the caret stands after the text";
+  EXPECT_EQ(blue(caret.get()), 0);
+  field.Extras().selectionStart = 0;
+  field.RequestUpdate(false);
+  Surface selected = RenderDocument(page.document, 400, 40);
+  EXPECT_GT(blue(selected.get()), 50) << "the selected text stands on the selection's blue";
+  EXPECT_EQ(LastInkedColumn(selected.get(), inside), textEnd) << "no caret beside a selection";
+  EXPECT_EQ(blue(unfocused.get()), 0);
+}
+
 // A check box widget holds its label: it is as wide as its box and its text, the box at the left, blue when
 // checked.
 TEST(ControlFaces, ACheckBoxStandsBesideItsLabel) {

@@ -9,7 +9,8 @@
 #include "win32/VirtualKeys.h"
 
 // Text fields (edit, password, number, textarea): typed characters replace the selection, Backspace and
-// Delete remove, the arrows, Home and End move the caret.
+// Delete remove, the arrows, Home and End move the caret, with Shift they extend the selection, and Ctrl+A
+// selects the whole text. The field is drawn again with its caret and selection after each change.
 namespace hlengine {
 namespace {
 
@@ -28,11 +29,13 @@ std::u16string TextOf(Element& self) {
   return KeepsTextInValue(self) ? controls::AttributeText(self, "value") : self.InnerText();
 }
 
-void Select(Element& self, uint32_t start, uint32_t end) {
+void Select(Element& self, uint32_t start, uint32_t end, bool caretAtStart = false) {
   const auto length = static_cast<uint32_t>(TextOf(self).size());
   ElementExtras& extras = self.Extras();
   extras.selectionStart = std::min(start, length);
   extras.selectionEnd = std::min(std::max(end, extras.selectionStart), length);
+  extras.caretAtStart = caretAtStart && extras.selectionStart < extras.selectionEnd;
+  self.RequestUpdate(false);
 }
 
 void StoreText(Element& self, std::u16string_view text) {
@@ -94,14 +97,17 @@ void Erase(Element& self, bool backwards) {
   Changed(self);
 }
 
-bool MoveCaret(Element& self, UINT key) {
+bool MoveCaret(Element& self, UINT key, bool extend) {
   const ElementExtras& extras = self.Extras();
   const auto length = static_cast<uint32_t>(TextOf(self).size());
+  const uint32_t at = extras.caretAtStart ? extras.selectionStart : extras.selectionEnd;
+  const uint32_t anchor = extras.caretAtStart ? extras.selectionEnd : extras.selectionStart;
   uint32_t caret = extras.selectionEnd;
   if (key == static_cast<UINT>(VK_LEFT)) {
-    caret = extras.selectionStart > 0 ? extras.selectionStart - 1 : 0;
+    const uint32_t from = extend ? at : extras.selectionStart;
+    caret = from > 0 ? from - 1 : 0;
   } else if (key == static_cast<UINT>(VK_RIGHT)) {
-    caret = std::min(caret + 1, length);
+    caret = std::min((extend ? at : caret) + 1, length);
   } else if (key == static_cast<UINT>(VK_HOME)) {
     caret = 0;
   } else if (key == static_cast<UINT>(VK_END)) {
@@ -109,8 +115,17 @@ bool MoveCaret(Element& self, UINT key) {
   } else {
     return false;
   }
-  Select(self, caret, caret);
+  if (extend) {
+    Select(self, std::min(anchor, caret), std::max(anchor, caret), caret < anchor);
+  } else {
+    Select(self, caret, caret);
+  }
   return true;
+}
+
+bool IsSelectAll(const KEY_PARAMS& key) {
+  return key.key_code == static_cast<UINT>('A') && (key.alt_state & CONTROL_KEY_PRESSED) &&
+         !(key.alt_state & ALT_KEY_PRESSED);
 }
 
 BOOL OnKey(Element& self, const KEY_PARAMS& key) {
@@ -136,7 +151,11 @@ BOOL OnKey(Element& self, const KEY_PARAMS& key) {
     }
     return TRUE;
   }
-  return MoveCaret(self, key.key_code) ? TRUE : FALSE;
+  if (IsSelectAll(key)) {
+    Select(self, 0, static_cast<uint32_t>(TextOf(self).size()));
+    return TRUE;
+  }
+  return MoveCaret(self, key.key_code, (key.alt_state & SHIFT_KEY_PRESSED) != 0) ? TRUE : FALSE;
 }
 
 void GetValue(Element& self, VALUE& value) {

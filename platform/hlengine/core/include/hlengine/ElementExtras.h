@@ -34,9 +34,11 @@ struct ElementExtras {
   // Texts handed out by pointer through the published functions live here until the next such call.
   std::u16string wideScratch;
   std::string narrowScratch;
-  // The selection of a text control, in UTF-16 units.
+  // The selection of a text control, in UTF-16 units; the caret is at its end, or at its start when Shift
+  // extended it backwards.
   uint32_t selectionStart = 0;
   uint32_t selectionEnd = 0;
+  bool caretAtStart = false;
   // Set on a document's root only.
   Document* document = nullptr;
 };
