@@ -102,9 +102,10 @@ void UpdatePlan::Plan(const DomChange& change, Element& element, const Mirror& m
       // A control asks to be drawn again when what its face shows moved (a text field's caret or selection).
       if (face == &element) {
         rebuild(element);
-      } else if (change.remeasure) {
+      }
+      if (change.remeasure) {
         PlanRestyle(element, true);
-      } else if (redrawn_.insert(&element).second) {
+      } else if (face != &element && redrawn_.insert(&element).second) {
         redraws_.push_back(&element);
       }
       break;

@@ -6,11 +6,12 @@
 #include "Dispatch.h"
 #include "crt/Utf.h"
 #include "hlengine/Element.h"
+#include "hlengine/ElementState.h"
 #include "win32/VirtualKeys.h"
 
 // Text fields (edit, password, number, textarea): typed characters replace the selection, Backspace and
 // Delete remove, the arrows, Home and End move the caret, with Shift they extend the selection, and Ctrl+A
-// selects the whole text. The field is drawn again with its caret and selection after each change.
+// selects the whole text. A field with the focus is drawn again with its caret and selection after each change.
 namespace hlengine {
 namespace {
 
@@ -35,7 +36,10 @@ void Select(Element& self, uint32_t start, uint32_t end, bool caretAtStart = fal
   extras.selectionStart = std::min(start, length);
   extras.selectionEnd = std::min(std::max(end, extras.selectionStart), length);
   extras.caretAtStart = caretAtStart && extras.selectionStart < extras.selectionEnd;
-  self.RequestUpdate(false);
+  // Only a field with the focus draws its caret and selection.
+  if ((self.State() & kStateFocus) != 0) {
+    self.RequestUpdate(false);
+  }
 }
 
 void StoreText(Element& self, std::u16string_view text) {
