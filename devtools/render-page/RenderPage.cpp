@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileLoader.h"
+#include "LargePageHeap.h"
 #include "PageIncludes.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
@@ -115,6 +116,7 @@ class DrawnPage {
 }  // namespace
 
 int main(int argc, char** argv) {
+  renderpage::UseLargePagesForTheHeap();
   hlrender::StartFontLoading();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
