@@ -120,6 +120,7 @@ const std::map<std::string, Command>& Commands() {
          s.PushNotification(result, a.Rest());
        }},
       {"discovery-end", [](RpcServices& s, Arguments& a) { s.PushDiscoveryEnd(a.Number()); }},
+      {"discoveries-end", [](RpcServices& s, Arguments& a) { s.EndDiscoveries(a.Number()); }},
       {"wait-pending",
        [](RpcServices& s, Arguments& a) {
          const std::string procedure = a.Word();

@@ -195,7 +195,9 @@ void RpcScript::AnswerWait(const CallPtr& call) {
   {
     std::lock_guard lock(mutex_);
     auto& queued = deliveries_[name];
-    if (!queued.empty()) {
+    if (const auto standing = standing_.find(name); standing != standing_.end()) {
+      delivery = standing->second;
+    } else if (!queued.empty()) {
       delivery = queued.front();
       queued.pop_front();
     } else {
@@ -248,6 +250,18 @@ void RpcScript::Deliver(const std::string& procedure, const Delivery& delivery) 
     waiting.pop_front();
   }
   CompleteWait(call, delivery);
+}
+
+void RpcScript::DeliverAlways(const std::string& procedure, const Delivery& delivery) {
+  std::deque<CallPtr> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    standing_[procedure] = delivery;
+    waiting.swap(pending_[procedure]);
+  }
+  for (const CallPtr& call : waiting) {
+    CompleteWait(call, delivery);
+  }
 }
 
 void RpcScript::WaitUntilPending(const std::string& procedure, size_t count) {

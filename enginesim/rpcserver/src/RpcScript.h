@@ -50,6 +50,8 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
     std::string text;
   };
   void Deliver(const std::string& procedure, const Delivery& delivery);
+  // Every pending call of `procedure` and every later one gets `delivery`.
+  void DeliverAlways(const std::string& procedure, const Delivery& delivery);
   void WaitUntilPending(const std::string& procedure, size_t count);
 
   // Model changes reach the status and notification subscriptions that are open.
@@ -93,6 +95,7 @@ class RpcScript : public std::enable_shared_from_this<RpcScript> {
   std::multimap<std::string, CallPtr> held_;
   std::map<std::string, std::deque<Delivery>> deliveries_;
   std::map<std::string, std::deque<CallPtr>> pending_;
+  std::map<std::string, Delivery> standing_;
 
   std::vector<std::string> journal_;
   std::ofstream journalFile_;

@@ -85,6 +85,7 @@ void RpcServices::PushNotification(LONG result, const std::string& text) {
   script_->Deliver("WaitNotification", {result, 0, text});
 }
 void RpcServices::PushDiscoveryEnd(LONG result) { script_->Deliver("DiscoverProducts", {result, 0, {}}); }
+void RpcServices::EndDiscoveries(LONG result) { script_->DeliverAlways("DiscoverProducts", {result, 0, {}}); }
 void RpcServices::WaitUntilPending(const std::string& procedure, size_t count) {
   script_->WaitUntilPending(procedure, count);
 }

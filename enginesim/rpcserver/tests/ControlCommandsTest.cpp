@@ -67,6 +67,33 @@ TEST_F(ControlCommandsTest, ProductsAreFoundByTheNextDiscovery) {
   EXPECT_EQ(RpcAsyncCompleteCall(&async, &reply), RPC_S_OK);
 }
 
+TEST_F(ControlCommandsTest, AfterDiscoveriesEndTheWaitingDiscoveryAndEveryLaterOneEnd) {
+  struct Discovery {
+    rpcrt::testing::TestEvent completed;
+    RPC_ASYNC_STATE async{};
+  };
+  const auto start = [this](Discovery& discovery) {
+    RpcAsyncInitializeHandle(&discovery.async, sizeof discovery.async);
+    discovery.async.NotificationType = RpcNotificationTypeEvent;
+    discovery.async.u.hEvent = discovery.completed.Handle();
+    EXPECT_EQ(invokeGuarded([&] { DiscoverProducts(&discovery.async, binding_, 60000, ""); }), 0);
+  };
+  Discovery waiting;
+  start(waiting);
+  EXPECT_EQ(commands_.Run("wait-pending DiscoverProducts 1"), "ok");
+  EXPECT_EQ(commands_.Run("discoveries-end 0"), "ok");
+  Discovery later[2];
+  for (Discovery& discovery : later) {
+    start(discovery);
+  }
+  for (Discovery* discovery : {&waiting, &later[0], &later[1]}) {
+    ASSERT_TRUE(discovery->completed.Wait());
+    LONG reply = -1;
+    EXPECT_EQ(RpcAsyncCompleteCall(&discovery->async, &reply), RPC_S_OK);
+    EXPECT_EQ(reply, 0);
+  }
+}
+
 TEST_F(ControlCommandsTest, BadLinesAreAnsweredWithTheReason) {
   EXPECT_EQ(commands_.Run("launch"), "error: unknown command launch");
   EXPECT_EQ(commands_.Run("state"), "error: missing argument");

@@ -9,6 +9,7 @@
 //   change-product <id> [<name>=<value>...]   change-state <n>   (published to the open subscriptions)
 //   return-next <procedure> <status>   fault-next <procedure> <status>   drop-next <procedure>
 //   push-status <result> [<status>]    push-notification <result> [<text>]   discovery-end <result>
+//   discoveries-end <result>           (every discovery, pending or to come, ends at once)
 //   wait-pending <procedure> <count>   wait-journal <line>
 //   journal-count <count> <start>      (an error unless exactly <count> journal lines begin with <start>)
 

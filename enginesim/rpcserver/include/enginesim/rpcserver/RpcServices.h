@@ -75,6 +75,8 @@ class RpcServices {
   void PushStatus(LONG result, LONG status = 0);
   void PushNotification(LONG result, const std::string& text = {});
   void PushDiscoveryEnd(LONG result);
+  // Every DiscoverProducts call, pending or to come, ends at once with `result`.
+  void EndDiscoveries(LONG result);
   // Blocks until `count` calls of the asynchronous `procedure` are pending.
   void WaitUntilPending(const std::string& procedure, size_t count);
 
