@@ -1091,6 +1091,7 @@ std::unique_ptr<UiDriver> StartUiDriverIfAsked(DrivenProgram program) {
     std::_Exit(kUnreadableScriptStatus);
   }
   const char* pictureFolder = std::getenv("ZM_DRIVER_OUT");
+  shell::SetShellExecuteLaunches(false);  // the script's steps start programs only where it says so
   return std::make_unique<UiDriver>(std::move(program), ReadDriverScript(script),
                                     pictureFolder != nullptr && *pictureFolder != '\0' ? pictureFolder : "out",
                                     std::cout);

@@ -25,6 +25,7 @@
 #include "notify/core/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
+#include "shell/Shell.h"
 #include "win32/Recorders.h"
 #include "win32/UserReport.h"
 #include "win32/WindowStyles.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   htmlui::SetFatalMessageObserver(&TellAboutThePrefix);
   // Static, as at home: the application ends the process itself, so these live until then.
   static shell::MachineObjects machine;
+  // What the suite opens through the shell runs, as at home: the prefix's programs start (the headless driver has
+  // them recorded instead until its script asks otherwise).
+  shell::SetShellExecuteLaunches(true);
   Zm5_App* application = MakeApplication();
   if (application == nullptr) {
     return kApplicationNotMade;
