@@ -57,7 +57,7 @@ run: build
 	    --chest-entries devtools/run-chest.json --chest-auxiliary "$$chest_auxiliary" \
 	    --admin-folder 'C:\Program Files\Common Files\PrintTools' --software-health devtools/run-software-health.info \
 	    --software-health-scenario devtools/gui-software-health-scenario.txt --offer-tool "$$offer_tool" \
-	    --safe-browser "$$safe_browser" --pinned-program "$$pinned_program" \
+	    --safe-browser "$$safe_browser" --pinned-program "$$pinned_program" --product-updater "$$product_updater" \
 	    --engine-state 'ScanTaskTimeline=$(GUI_SCAN)' --engine-state 'DefinitionsUpdateTimeline=$(GUI_DEFINITIONS)' \
 	    --engine-state 'ProgramUpdateTimeline=$(GUI_PROGRAM)' && \
 	  installed=$$(devtools/install-program.sh "$$program" "$$prefix") && \
