@@ -13,6 +13,20 @@ namespace {
 
 constexpr WORD Key(int virtualKey) { return static_cast<WORD>(virtualKey); }
 
+// The home platform's keys of the punctuation signs, named as there.
+constexpr WORD kOem1 = 0xBA;
+constexpr WORD kOemPlus = 0xBB;
+constexpr WORD kOemComma = 0xBC;
+constexpr WORD kOemMinus = 0xBD;
+constexpr WORD kOemPeriod = 0xBE;
+constexpr WORD kOem2 = 0xBF;
+constexpr WORD kOem3 = 0xC0;
+constexpr WORD kOem4 = 0xDB;
+constexpr WORD kOem5 = 0xDC;
+constexpr WORD kOem6 = 0xDD;
+constexpr WORD kOem7 = 0xDE;
+constexpr WORD kOem102 = 0xE2;
+
 constexpr std::pair<xkb_keysym_t, WORD> kNamedKeys[] = {
     {XKB_KEY_BackSpace, Key(VK_BACK)},
     {XKB_KEY_Tab, Key(VK_TAB)},
@@ -72,12 +86,25 @@ constexpr std::pair<xkb_keysym_t, WORD> kNamedKeys[] = {
     {XKB_KEY_KP_7, Key(VK_NUMPAD0 + 7)},
     {XKB_KEY_KP_8, Key(VK_NUMPAD0 + 8)},
     {XKB_KEY_KP_9, Key(VK_NUMPAD9)},
-    {XKB_KEY_minus, 0xBD},
-    {XKB_KEY_equal, 0xBB},
-    {XKB_KEY_comma, 0xBC},
-    {XKB_KEY_period, 0xBE},
-    {XKB_KEY_slash, 0xBF},
-    {XKB_KEY_semicolon, 0xBA},
+    {XKB_KEY_minus, kOemMinus},
+    {XKB_KEY_equal, kOemPlus},
+    {XKB_KEY_comma, kOemComma},
+    {XKB_KEY_period, kOemPeriod},
+    {XKB_KEY_slash, kOem2},
+    {XKB_KEY_semicolon, kOem1},
+    {XKB_KEY_grave, kOem3},
+    {XKB_KEY_bracketleft, kOem4},
+    {XKB_KEY_backslash, kOem5},
+    {XKB_KEY_bracketright, kOem6},
+    {XKB_KEY_apostrophe, kOem7},
+    {XKB_KEY_less, kOem102},
+};
+
+// The punctuation keys by X keycode, for layouts whose first level there is no ASCII sign (a letter such as ü, or
+// a dead key such as ^): the key of the standard keyboard at that place.
+constexpr std::pair<xkb_keycode_t, WORD> kPunctuationPlaces[] = {
+    {20, kOemMinus}, {21, kOemPlus}, {34, kOem4},     {35, kOem6},      {47, kOem1}, {48, kOem7},
+    {49, kOem3},     {51, kOem5},    {59, kOemComma}, {60, kOemPeriod}, {61, kOem2}, {94, kOem102},
 };
 
 // The letter and digit rows by X keycode (the standard keyboard's evdev codes plus 8), for layouts whose first
@@ -92,6 +119,11 @@ WORD ByPlace(xkb_keycode_t keycode) {
   for (const Row& row : kRows) {
     if (keycode >= row.first && keycode - row.first < row.keys.size()) {
       return static_cast<WORD>(row.keys[keycode - row.first]);
+    }
+  }
+  for (const auto& [place, virtualKey] : kPunctuationPlaces) {
+    if (place == keycode) {
+      return virtualKey;
     }
   }
   return 0;

@@ -39,6 +39,7 @@ constexpr COLORREF kBlue = 0xFF0000;
 constexpr xcb_keycode_t kKeyA = 38;
 constexpr xcb_keycode_t kKeyShift = 50;
 constexpr xcb_keycode_t kKeyEscape = 9;
+constexpr xcb_keycode_t kKeyBackslash = 51;
 // Only a bound on a wait for the server that never came: the tests assert on what arrived, never on time.
 constexpr UINT kGiveUpAfterMs = 10000;
 
@@ -307,6 +308,8 @@ TEST_F(BackendTest, KeysTypedOnTheServerArriveAsKeyMessagesAndTheLayoutsText) {
   FakeKey(kKeyA, true);
   FakeKey(kKeyA, false);
   FakeKey(kKeyShift, false);
+  FakeKey(kKeyBackslash, true);  // a path's separator: a punctuation key has its text too
+  FakeKey(kKeyBackslash, false);
   xcb_flush(observer_);
   std::vector<WPARAM> typed;
   ASSERT_TRUE(PumpUntil([&] {
@@ -316,9 +319,9 @@ TEST_F(BackendTest, KeysTypedOnTheServerArriveAsKeyMessagesAndTheLayoutsText) {
         typed.push_back(each.wParam);
       }
     }
-    return typed.size() >= 2;
+    return typed.size() >= 3;
   }));
-  EXPECT_EQ(typed, (std::vector<WPARAM>{'a', 'A'}));
+  EXPECT_EQ(typed, (std::vector<WPARAM>{'a', 'A', '\\'}));
   bool keyDownA = false;
   for (const Seen& each : seen_) {
     keyDownA = keyDownA || (each.message == WM_KEYDOWN && each.wParam == 'A');

@@ -33,7 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{XKB_KEY_Delete, 119, VK_DELETE}, KeyCase{XKB_KEY_KP_3, 89, VK_NUMPAD0 + 3},
                     KeyCase{XKB_KEY_Cyrillic_ef, 38, 'A'}, KeyCase{XKB_KEY_Cyrillic_ya, 52, 'Z'},
                     KeyCase{XKB_KEY_Greek_alpha, 38, 'A'}, KeyCase{XKB_KEY_Cyrillic_ze, 33, 'P'},
-                    KeyCase{XKB_KEY_hebrew_shin, 38, 'A'}, KeyCase{XKB_KEY_NoSymbol, 200, 0}));
+                    KeyCase{XKB_KEY_hebrew_shin, 38, 'A'}, KeyCase{XKB_KEY_NoSymbol, 200, 0},
+                    // The punctuation keys: by their sign, and by their place where the layout types a letter
+                    // or a dead key there (German ü, ^ and ´).
+                    KeyCase{XKB_KEY_backslash, 51, 0xDC}, KeyCase{XKB_KEY_bracketleft, 34, 0xDB},
+                    KeyCase{XKB_KEY_bracketright, 35, 0xDD}, KeyCase{XKB_KEY_grave, 49, 0xC0},
+                    KeyCase{XKB_KEY_apostrophe, 48, 0xDE}, KeyCase{XKB_KEY_less, 94, 0xE2},
+                    KeyCase{XKB_KEY_udiaeresis, 34, 0xDB}, KeyCase{XKB_KEY_dead_circumflex, 49, 0xC0},
+                    KeyCase{XKB_KEY_dead_acute, 21, 0xBB}));
 
 }  // namespace
 }  // namespace x11
