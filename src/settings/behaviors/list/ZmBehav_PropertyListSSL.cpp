@@ -106,11 +106,15 @@ DWORD ZmBehav_PropertyListSSL::ListToText(HELEMENT list, std::u16string& text, V
 DWORD ZmBehav_PropertyListSSL::TextToList(HELEMENT list, std::u16string_view text) {
   RemoveDataRows(GetTable(list));
   const Values entries = SplitEntries(text);
-  if (entries.empty()) {
-    element marker = element(list).root().find_first(u"#mail_accounts");
-    if (marker.is_valid()) {
+  // The page starts marked empty, for the engine that has no accounts to give; a read that finds some unmarks it.
+  if (element marker = element(list).root().find_first(u"#mail_accounts"); marker.is_valid()) {
+    if (entries.empty()) {
       marker.set_attribute("empty", u"");
+    } else {
+      marker.remove_attribute("empty");
     }
+  }
+  if (entries.empty()) {
     return 0;
   }
   Values values;

@@ -65,11 +65,13 @@ TEST(MailAccountList, MalformedEntriesAreSkippedButLongAndNonAsciiNamesKept) {
   EXPECT_EQ(page.DataRows(), (Rows{{longName, u"p", u"110", u"s"}, {u"\u00e9", u"imap", u"993", u"tls"}}));
 }
 
-TEST(MailAccountList, AnEmptyTextMarksTheAccountsElementEmpty) {
+TEST(MailAccountList, AnEmptyTextMarksTheAccountsElementEmptyAndAccountsUnmarkIt) {
   MailPage page("mail_accounts.htm");
   page.SetValue(u"");
   EXPECT_NE(page.Find(u"mail_accounts").get_attribute("empty"), nullptr);
   EXPECT_TRUE(page.DataRows().empty());
+  page.SetValue(u"n:n(p)-s(995)");
+  EXPECT_EQ(page.Find(u"mail_accounts").get_attribute("empty"), nullptr) << "the page says no account was seen";
 }
 
 TEST(MailAccountList, AnEmptyFirstRowLeavesItsSeparator) {
