@@ -1,7 +1,6 @@
 #include "BehaviorAttacher.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "BuiltinControls.h"
 #include "Handles.h"
@@ -174,6 +173,15 @@ void BehaviorAttacher::AskForPlacement() const {
   }
 }
 
+// A change may move the controls' elements (content above them, or one shown that was hidden when its control was
+// made), and the page is pictured without the window's painting, which places them. The paint's own update asks
+// nothing, or each paint would ask for the next.
+void BehaviorAttacher::FollowLayout() const {
+  if (!controls_.empty() && !painting_) {
+    AskForPlacement();
+  }
+}
+
 void BehaviorAttacher::DestroyControl(Element& element, HWND control) {
   if (control) {
     NMHL_DESTROY_CONTROL record;
@@ -275,6 +283,7 @@ void BehaviorAttacher::OnAttributeChanged(Element& element, Name /*name*/) {
 void BehaviorAttacher::OnUpdateRequested(Element& element, bool /*remeasure*/) {
   if (!suspended_ && InDocument(element)) {
     UpdateBehaviors(element);
+    FollowLayout();
   }
 }
 
@@ -287,6 +296,7 @@ void BehaviorAttacher::OnChildrenChanged(Element& parent) {
     DetachLeavers();
   }
   AttachWithin(parent);
+  FollowLayout();
 }
 
 void BehaviorAttacher::OnSubtreeLeaving(Element& top) {
@@ -295,20 +305,26 @@ void BehaviorAttacher::OnSubtreeLeaving(Element& top) {
 
 void BehaviorAttacher::OnDocumentLoaded(Element& /*root*/) { DetachLeavers(); }
 
+void BehaviorAttacher::Paint(Element& root) {
+  painting_ = true;
+  root.RequestUpdate(false);
+  PlaceControls();
+  painting_ = false;
+}
+
 void BehaviorAttacher::PlaceControls() {
   for (const auto& [element, control] : controls_) {
-    const std::optional<RECT> box = control.window ? Geometry().BorderBox(*element) : std::nullopt;
     RECT current{};
-    if (!box || !GetWindowRect(control.window, &current)) {
+    if (!control.window || !GetWindowRect(control.window, &current)) {
       continue;
     }
     POINT topLeft{current.left, current.top};
     MapWindowPoints(nullptr, GetParent(control.window), &topLeft, 1);
     const RECT placed{topLeft.x, topLeft.y, topLeft.x + current.right - current.left,
                       topLeft.y + current.bottom - current.top};
-    if (placed.left != box->left || placed.top != box->top || placed.right != box->right ||
-        placed.bottom != box->bottom) {
-      SetWindowPos(control.window, nullptr, box->left, box->top, box->right - box->left, box->bottom - box->top,
+    const RECT box = Geometry().BorderBox(*element).value_or(RECT{placed.left, placed.top, placed.left, placed.top});
+    if (placed.left != box.left || placed.top != box.top || placed.right != box.right || placed.bottom != box.bottom) {
+      SetWindowPos(control.window, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }

@@ -48,8 +48,11 @@ class BehaviorAttacher final : public DomObserver {
   void OnSubtreeLeaving(Element& top) override;
   void OnDocumentLoaded(Element& root) override;
   // Gives every control window its element's border box, as laid out now; a window whose element is not shown
-  // keeps its place.
+  // keeps its place at no size, so that it stands over nothing (hidden, a web window would stop picturing its
+  // page) until the element shows again.
   void PlaceControls();
+  // The window's paint: the page's update, then the controls placed at their elements' boxes.
+  void Paint(Element& root);
   void OnDocumentDestroyed(Document& document) override;
 
  private:
@@ -65,6 +68,7 @@ class BehaviorAttacher final : public DomObserver {
   // A control made is placed at its element's box by the window's next paint, which this asks for.
   void CreateControl(Element& element);
   void AskForPlacement() const;
+  void FollowLayout() const;
   void DestroyControl(Element& element, HWND control);
   bool InDocument(const Element& element) const;
   void Track(Element& element);
@@ -72,6 +76,7 @@ class BehaviorAttacher final : public DomObserver {
 
   AttachmentHost& host_;
   bool suspended_ = false;
+  bool painting_ = false;
   bool observing_ = true;
   // While elements are being detached, which ones are leaving: what their detach handlers change on them
   // attaches nothing anew.

@@ -114,9 +114,10 @@ void Repaint(EngineHost& host, HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
   if (hlengine::Element* root = host.Doc().Root()) {
-    root->RequestUpdate(false);
+    host.Attacher().Paint(*root);
+  } else {
+    host.Attacher().PlaceControls();
   }
-  host.Attacher().PlaceControls();
   EndPaint(hwnd, &paint);
 }
 

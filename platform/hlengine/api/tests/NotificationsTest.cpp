@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "crt/Utf.h"
 #include "hlengine/Document.h"
+#include "hlengine/ElementApi.h"
 #include "hlengine/EventApi.h"
 #include "hlengine/GeometryProvider.h"
 #include "hlengine/LoadedResources.h"
@@ -370,6 +371,46 @@ TEST(NotificationsTest, AControlOfAPageLoadedIntoAShownWindowIsPlacedOnceTheMess
   EXPECT_EQ(placed.right, box.right - box.left);
   EXPECT_EQ(placed.bottom, box.bottom - box.top);
   EXPECT_GT(placed.bottom, 1) << "the control left its first size";
+  DestroyWindow(child);
+}
+
+// As the smart scan's slider: its element is hidden when its control is made, shown by a later change, and hidden
+// again; the control follows once the window's messages have run.
+TEST(NotificationsTest, AControlFollowsItsElementShownLaterAndHiddenAgain) {
+  EngineWindow window;
+  ShowWindow(window.Hwnd(), SW_SHOW);
+  const HWND child =
+      CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
+  window.OnNotification([&](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
+    }
+    return 0;
+  });
+  window.Load(
+      "<html><head><style>#view { display: none } #view[shown] { display: block }</style></head><body>"
+      "<p>above</p><div id='view'><widget type='ZmHtm_Child' id='w'/></div></body></html>");
+  win32::testing::DispatchPending();
+  const HELEMENT view = window.Find(u"#view");
+  HTMLayoutSetAttributeByName(view, "shown", u"");
+  HTMLayoutUpdateElement(view, TRUE);
+  win32::testing::DispatchPending();
+  RECT placed{};
+  GetClientRect(child, &placed);
+  const RECT box = *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w")));
+  EXPECT_EQ(placed.right, box.right - box.left);
+  EXPECT_EQ(placed.bottom, box.bottom - box.top);
+  EXPECT_GT(placed.bottom, 1) << "the control left its first size";
+  HTMLayoutSetAttributeByName(view, "shown", nullptr);
+  HTMLayoutUpdateElement(view, TRUE);
+  win32::testing::DispatchPending();
+  GetClientRect(child, &placed);
+  EXPECT_EQ(placed.right * placed.bottom, 0) << "a control does not stand over what replaced its element";
+  HTMLayoutSetAttributeByName(view, "shown", u"");
+  HTMLayoutUpdateElement(view, TRUE);
+  win32::testing::DispatchPending();
+  GetClientRect(child, &placed);
+  EXPECT_EQ(placed.bottom, box.bottom - box.top);
   DestroyWindow(child);
 }
 
