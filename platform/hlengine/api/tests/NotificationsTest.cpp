@@ -347,6 +347,29 @@ TEST(NotificationsTest, AControlWindowTakesItsElementsBorderBoxAtEachPaint) {
   DestroyWindow(child);
 }
 
+// A shown child window of a pixel that the window's host gives as the control of the next element asking for one.
+HWND ShownControlOf(EngineWindow& window) {
+  const HWND child =
+      CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
+  window.OnNotification([child](NMHDR& header) -> LRESULT {
+    if (header.code == HLN_CREATE_CONTROL) {
+      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
+    }
+    return 0;
+  });
+  return child;
+}
+
+// The control has the size of the border box of the element "#w", no longer its first pixel.
+void ExpectSizedAsElementW(HWND control, EngineWindow& window) {
+  RECT placed{};
+  GetClientRect(control, &placed);
+  const RECT box = *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w")));
+  EXPECT_EQ(placed.right, box.right - box.left);
+  EXPECT_EQ(placed.bottom, box.bottom - box.top);
+  EXPECT_GT(placed.bottom, 1) << "the control left its first size";
+}
+
 // As the main window changes its page: the window is shown and painted, and the next page, which brings a
 // control, is pictured without any paint of the window; the control still leaves its first size for its element's
 // box once the window's messages have run.
@@ -355,22 +378,10 @@ TEST(NotificationsTest, AControlOfAPageLoadedIntoAShownWindowIsPlacedOnceTheMess
   ShowWindow(window.Hwnd(), SW_SHOW);
   window.Load("<html><body><p>first page</p></body></html>");
   win32::testing::DispatchPending();
-  const HWND child =
-      CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
-  window.OnNotification([&](NMHDR& header) -> LRESULT {
-    if (header.code == HLN_CREATE_CONTROL) {
-      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
-    }
-    return 0;
-  });
+  const HWND child = ShownControlOf(window);
   window.Load("<html><body><p>above</p><widget type='ZmHtm_Child' id='w'/></body></html>");
   win32::testing::DispatchPending();
-  RECT placed{};
-  GetClientRect(child, &placed);
-  const RECT box = *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w")));
-  EXPECT_EQ(placed.right, box.right - box.left);
-  EXPECT_EQ(placed.bottom, box.bottom - box.top);
-  EXPECT_GT(placed.bottom, 1) << "the control left its first size";
+  ExpectSizedAsElementW(child, window);
   DestroyWindow(child);
 }
 
@@ -379,14 +390,7 @@ TEST(NotificationsTest, AControlOfAPageLoadedIntoAShownWindowIsPlacedOnceTheMess
 TEST(NotificationsTest, AControlFollowsItsElementShownLaterAndHiddenAgain) {
   EngineWindow window;
   ShowWindow(window.Hwnd(), SW_SHOW);
-  const HWND child =
-      CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window.Hwnd(), nullptr, nullptr, nullptr);
-  window.OnNotification([&](NMHDR& header) -> LRESULT {
-    if (header.code == HLN_CREATE_CONTROL) {
-      reinterpret_cast<NMHL_CREATE_CONTROL&>(header).outControlHwnd = child;
-    }
-    return 0;
-  });
+  const HWND child = ShownControlOf(window);
   window.Load(
       "<html><head><style>#view { display: none } #view[shown] { display: block }</style></head><body>"
       "<p>above</p><div id='view'><widget type='ZmHtm_Child' id='w'/></div></body></html>");
@@ -395,22 +399,17 @@ TEST(NotificationsTest, AControlFollowsItsElementShownLaterAndHiddenAgain) {
   HTMLayoutSetAttributeByName(view, "shown", u"");
   HTMLayoutUpdateElement(view, TRUE);
   win32::testing::DispatchPending();
-  RECT placed{};
-  GetClientRect(child, &placed);
-  const RECT box = *hlengine::Geometry().BorderBox(*hlengine::ToElement(window.Find(u"#w")));
-  EXPECT_EQ(placed.right, box.right - box.left);
-  EXPECT_EQ(placed.bottom, box.bottom - box.top);
-  EXPECT_GT(placed.bottom, 1) << "the control left its first size";
+  ExpectSizedAsElementW(child, window);
   HTMLayoutSetAttributeByName(view, "shown", nullptr);
   HTMLayoutUpdateElement(view, TRUE);
   win32::testing::DispatchPending();
-  GetClientRect(child, &placed);
-  EXPECT_EQ(placed.right * placed.bottom, 0) << "a control does not stand over what replaced its element";
+  RECT hidden{};
+  GetClientRect(child, &hidden);
+  EXPECT_EQ(hidden.right * hidden.bottom, 0) << "a control does not stand over what replaced its element";
   HTMLayoutSetAttributeByName(view, "shown", u"");
   HTMLayoutUpdateElement(view, TRUE);
   win32::testing::DispatchPending();
-  GetClientRect(child, &placed);
-  EXPECT_EQ(placed.bottom, box.bottom - box.top);
+  ExpectSizedAsElementW(child, window);
   DestroyWindow(child);
 }
 
