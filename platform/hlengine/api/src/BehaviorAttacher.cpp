@@ -164,20 +164,31 @@ void BehaviorAttacher::CreateControl(Element& element) {
   AskForPlacement();
 }
 
+UINT BehaviorAttacher::PlacementMessage() {
+  static const UINT message = RegisterWindowMessageW(u"hlengine control placement");
+  return message;
+}
+
 // The page is pictured without the window's painting, so a page loaded into a window already shown asks for no
 // paint of its own: without this the new control would keep the size it was made with (a pixel, say) until
-// something else repainted the window.
-void BehaviorAttacher::AskForPlacement() const {
-  if (const HWND window = host_.Window()) {
-    InvalidateRect(window, nullptr, FALSE);
+// something else repainted the window. Placing needs no picture drawn again, and the changes of one batch of
+// messages are placed once, after them.
+void BehaviorAttacher::AskForPlacement() {
+  const HWND window = host_.Window();
+  if (window && !placementAsked_) {
+    placementAsked_ = PostMessageW(window, PlacementMessage(), 0, 0) != FALSE;
   }
 }
 
-// A change may move the controls' elements (content above them, or one shown that was hidden when its control was
-// made), and the page is pictured without the window's painting, which places them. The paint's own update asks
-// nothing, or each paint would ask for the next.
-void BehaviorAttacher::FollowLayout() const {
-  if (!controls_.empty() && !painting_) {
+void BehaviorAttacher::PlaceAsked() {
+  placementAsked_ = false;
+  PlaceControls();
+}
+
+// A change may move the controls' elements: content above them, or one shown that was hidden when its control was
+// made.
+void BehaviorAttacher::FollowLayout() {
+  if (!controls_.empty()) {
     AskForPlacement();
   }
 }
@@ -304,13 +315,6 @@ void BehaviorAttacher::OnSubtreeLeaving(Element& top) {
 }
 
 void BehaviorAttacher::OnDocumentLoaded(Element& /*root*/) { DetachLeavers(); }
-
-void BehaviorAttacher::Paint(Element& root) {
-  painting_ = true;
-  root.RequestUpdate(false);
-  PlaceControls();
-  painting_ = false;
-}
 
 void BehaviorAttacher::PlaceControls() {
   for (const auto& [element, control] : controls_) {

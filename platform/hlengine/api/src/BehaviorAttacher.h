@@ -51,8 +51,9 @@ class BehaviorAttacher final : public DomObserver {
   // keeps its place at no size, so that it stands over nothing (hidden, a web window would stop picturing its
   // page) until the element shows again.
   void PlaceControls();
-  // The window's paint: the page's update, then the controls placed at their elements' boxes.
-  void Paint(Element& root);
+  // The message the engine window takes to place its controls as asked; PlaceAsked places them.
+  static UINT PlacementMessage();
+  void PlaceAsked();
   void OnDocumentDestroyed(Document& document) override;
 
  private:
@@ -67,8 +68,8 @@ class BehaviorAttacher final : public DomObserver {
   void DetachWhere(const std::function<bool(const Element&)>& leaving);
   // A control made is placed at its element's box by the window's next paint, which this asks for.
   void CreateControl(Element& element);
-  void AskForPlacement() const;
-  void FollowLayout() const;
+  void AskForPlacement();
+  void FollowLayout();
   void DestroyControl(Element& element, HWND control);
   bool InDocument(const Element& element) const;
   void Track(Element& element);
@@ -76,7 +77,7 @@ class BehaviorAttacher final : public DomObserver {
 
   AttachmentHost& host_;
   bool suspended_ = false;
-  bool painting_ = false;
+  bool placementAsked_ = false;
   bool observing_ = true;
   // While elements are being detached, which ones are leaving: what their detach handlers change on them
   // attaches nothing anew.

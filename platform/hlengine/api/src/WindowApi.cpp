@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "BehaviorAttacher.h"
 #include "Dispatch.h"
 #include "DrawRequests.h"
 #include "EngineHost.h"
@@ -114,16 +115,19 @@ void Repaint(EngineHost& host, HWND hwnd) {
   PAINTSTRUCT paint;
   BeginPaint(hwnd, &paint);
   if (hlengine::Element* root = host.Doc().Root()) {
-    host.Attacher().Paint(*root);
-  } else {
-    host.Attacher().PlaceControls();
+    root->RequestUpdate(false);
   }
+  host.Attacher().PlaceControls();
   EndPaint(hwnd, &paint);
 }
 
 bool Dispatch(EngineHost& host, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == EngineHost::PostedEventMessage()) {
     host.DeliverPosted(lParam);
+    return true;
+  }
+  if (msg == hlengine::BehaviorAttacher::PlacementMessage()) {
+    host.Attacher().PlaceAsked();
     return true;
   }
   if (msg == hlengine::DrawRequestMessage()) {
