@@ -41,11 +41,11 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessageW(header_, WM_SETFONT, wParam, lParam);
       Measure();
       return 0;
-    case WM_WINDOWPOSCHANGED:
+    case WM_SIZE:
       PlaceHeader();
       Measure();
       UpdateScrollBars();
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return 0;
     case LVM_GETHEADER:
       return reinterpret_cast<LRESULT>(header_);
     case LVM_SETIMAGELIST: {

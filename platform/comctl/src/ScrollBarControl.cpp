@@ -8,10 +8,27 @@ namespace comctl {
 
 ScrollBarControl::ScrollBarControl(HWND window, const CREATESTRUCTW&) : window_(window) {}
 
+void ScrollBarControl::TakeAlignedThickness(const CREATESTRUCTW& create) {
+  if (!(create.style & (SBS_TOPALIGN | SBS_BOTTOMALIGN))) {
+    return;
+  }
+  const bool farEdge = (create.style & SBS_BOTTOMALIGN) != 0;
+  if (create.style & SBS_VERT) {
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    MoveWindow(window_, farEdge ? create.x + create.cx - width : create.x, create.y, width, create.cy, FALSE);
+  } else {
+    const int height = GetSystemMetrics(SM_CYHSCROLL);
+    MoveWindow(window_, create.x, farEdge ? create.y + create.cy - height : create.y, create.cx, height, FALSE);
+  }
+}
+
 void ScrollBarControl::Register() { RegisterControlClass(WC_SCROLLBARW, ControlProcedure<ScrollBarControl>); }
 
 LRESULT ScrollBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CREATE:
+      TakeAlignedThickness(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
+      return 0;
     case SBM_SETSCROLLINFO:
       return SetInfo(*reinterpret_cast<const SCROLLINFO*>(lParam), wParam != 0);
     case SBM_GETSCROLLINFO:
@@ -147,20 +164,9 @@ void ScrollBarControl::OnKeyDown(WPARAM key) {
 
 void ScrollBarControl::Paint() {
   const PaintScope painting(window_);
-  HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const auto geometry = Geometry();
-  const auto span = [&](int start, int end) {
-    return Vertical() ? RECT{client.left, start, client.right, end} : RECT{start, client.top, end, client.bottom};
-  };
-  const RECT parts[] = {span(0, geometry.ArrowLength()),
-                        span(geometry.ThumbStart(), geometry.ThumbStart() + geometry.ThumbLength()),
-                        span(geometry.TrackEnd(), geometry.TrackEnd() + geometry.ArrowLength())};
-  for (const RECT& part : parts) {
-    FillRect(dc, &part, GetSysColorBrush(COLOR_BTNSHADOW));
-  }
+  PaintScrollBar(painting.Dc(), client, state_, Vertical());
 }
 
 }  // namespace comctl

@@ -17,6 +17,8 @@ class ScrollBarControl {
   static void Register();
 
  private:
+  // SBS_TOPALIGN and SBS_BOTTOMALIGN (SBS_LEFTALIGN, SBS_RIGHTALIGN for a vertical bar).
+  void TakeAlignedThickness(const CREATESTRUCTW& create);
   bool Vertical() const;
   ScrollBarGeometry Geometry() const;
   int AlongAxis(LPARAM point) const;

@@ -6,6 +6,7 @@
 // hit-testing both use it.
 
 #include "ScrollState.h"
+#include "gdi/GdiTypes.h"
 
 namespace comctl {
 
@@ -36,5 +37,8 @@ class ScrollBarGeometry {
   int thumbLength_ = 0;
   int thumbStart_ = 0;
 };
+
+// Draws a bar filling `area` plainly: the face, with the arrows and the thumb as blocks.
+void PaintScrollBar(HDC dc, const RECT& area, const ScrollState& state, bool vertical);
 
 }  // namespace comctl

@@ -89,11 +89,15 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return lParam && GetItem(*reinterpret_cast<TVITEMW*>(lParam));
     case TVM_SETITEMW:
       return lParam && SetItem(*reinterpret_cast<const TVITEMW*>(lParam));
-    case WM_WINDOWPOSCHANGED:
+    case WM_SIZE:
       ScrollTo(top_);
-      return DefWindowProcW(window_, message, wParam, lParam);
+      return 0;
     case WM_VSCROLL:
       OnScroll(wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // Three rows a notch, the home system's setting.
+      ScrollTo(top_ - static_cast<SHORT>(HIWORD(wParam)) / 120 * 3);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -655,6 +659,19 @@ void TreeViewControl::OnKeyDown(WPARAM key) {
   }
 }
 
+// A minus in the button of an expanded item, a plus in a collapsed one's.
+void TreeViewControl::PaintButtonSign(HDC dc, const RECT& button, bool expanded) {
+  const int middleX = (button.left + button.right) / 2;
+  const int middleY = (button.top + button.bottom) / 2;
+  const HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+  const RECT across{button.left + 2, middleY, button.right - 2, middleY + 1};
+  FillRect(dc, &across, ink);
+  if (!expanded) {
+    const RECT down{middleX, button.top + 2, middleX + 1, button.bottom - 2};
+    FillRect(dc, &down, ink);
+  }
+}
+
 void TreeViewControl::Paint() {
   const PaintScope painting(window_);
   HDC dc = painting.Dc();
@@ -673,6 +690,7 @@ void TreeViewControl::Paint() {
     if (parts.buttonStart < parts.indentEnd) {
       const RECT button{parts.buttonStart + 4, top + 4, parts.indentEnd - 4, top + itemHeight_ - 4};
       FrameRect(dc, &button, GetSysColorBrush(COLOR_BTNSHADOW));
+      PaintButtonSign(dc, button, (node.state & TVIS_EXPANDED) != 0);
     }
     if (StateImageOf(node.state) != 0 && imageLists_[TVSIL_STATE]) {
       ImageList_Draw(static_cast<HIMAGELIST>(imageLists_[TVSIL_STATE]), static_cast<int>(StateImageOf(node.state)), dc,

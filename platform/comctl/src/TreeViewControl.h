@@ -80,6 +80,7 @@ class TreeViewControl {
   // Input and painting.
   void OnButtonDown(UINT message, POINT point);
   void OnKeyDown(WPARAM key);
+  static void PaintButtonSign(HDC dc, const RECT& button, bool expanded);
   void Paint();
 
   HWND window_;

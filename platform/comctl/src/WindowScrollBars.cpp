@@ -1,13 +1,15 @@
-// The scroll functions: a window's own bars live in a process-wide table (windows have no frame to keep
-// them in), the control's bar answers through its SBM_ messages.
+// The scroll functions: the state of a window's own bars lives in a process-wide table (the window system
+// keeps no state of this layer), the control's bar answers through its SBM_ messages.
 
 #include <array>
 #include <map>
 #include <mutex>
 
 #include "ScrollState.h"
+#include "WindowBarFrame.h"
 #include "crt/LastError.h"
 #include "win32/Win32.h"
+#include "win32/WindowBars.h"
 
 namespace comctl {
 namespace {
@@ -48,7 +50,37 @@ void RedrawIf(HWND window, BOOL redraw) {
   }
 }
 
+// Shows the bar while it has something to scroll and hides it when it has nothing, unless asked to keep it
+// (disabled at home); a change of either kind changes the window's frame.
+void ShowAsNeeded(HWND window, int bar, bool scrolls, bool keepShown) {
+  const DWORD flag = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const bool shown = (style & flag) != 0;
+  if (shown == scrolls || (shown && keepShown)) {
+    return;
+  }
+  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(scrolls ? style | flag : style & ~flag));
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The bars are drawn and worked here, for the default procedure of every window.
+[[maybe_unused]] const bool g_barHandlersRegistered = [] {
+  win32::SetWindowBarHandlers({.paint = &PaintWindowBars, .press = &TrackWindowBarPress});
+  return true;
+}();
+
 }  // namespace
+
+ScrollState WindowBarState(HWND window, int bar) {
+  ScrollState copy;
+  Bars().With(window, bar, [&](const ScrollState& state) { copy = state; });
+  return copy;
+}
+
+void SetWindowBarTrackPosition(HWND window, int bar, int position) {
+  Bars().With(window, bar, [&](ScrollState& state) { state.SetTrackPosition(position); });
+}
+
 }  // namespace comctl
 
 int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
@@ -59,7 +91,14 @@ int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
     return static_cast<int>(SendMessageW(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   }
   int position = 0;
-  comctl::Bars().With(window, bar, [&](comctl::ScrollState& state) { position = state.Apply(*info); });
+  bool scrolls = false;
+  const bool known = comctl::Bars().With(window, bar, [&](comctl::ScrollState& state) {
+    position = state.Apply(*info);
+    scrolls = state.Limit() > state.Minimum();
+  });
+  if (known) {
+    comctl::ShowAsNeeded(window, bar, scrolls, (info->fMask & SIF_DISABLENOSCROLL) != 0);
+  }
   comctl::RedrawIf(window, redraw);
   return position;
 }

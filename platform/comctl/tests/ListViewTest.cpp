@@ -178,26 +178,28 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAtCreationAfterMovesAndForANewFont
   EXPECT_EQ(host_.drawn, (std::vector<UINT>{0, 1, 2, 3, 4}));
 }
 
+// Both bars show and take their strips of the list: a page of 9 rows, 300 − 17 pixels of the 500 wide columns.
 TEST_F(ListViewTest, ScrollingStopsAtTheLimitOfTheBars) {
   MakeList(0, 30, {300, 200});
+  ASSERT_EQ(GetSystemMetrics(SM_CYHSCROLL), 17);
   SCROLLINFO info{.fMask = SIF_ALL};
   ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &info));
   EXPECT_EQ(info.nMax, 29);
-  EXPECT_EQ(info.nPage, 10U);
-  EXPECT_EQ(ScrollLimitOf(info), 20);
+  EXPECT_EQ(info.nPage, 9U);
+  EXPECT_EQ(ScrollLimitOf(info), 21);
 
   SendMessageW(list_, LVM_SCROLL, 0, 5 * kRow);
   EXPECT_EQ(Top(), 5);
   EXPECT_EQ(GetScrollPos(list_, SB_VERT), 5);
   SendMessageW(list_, LVM_SCROLL, 0, 100 * kRow);
-  EXPECT_EQ(Top(), 20);
+  EXPECT_EQ(Top(), 21);
 
   struct Step {
     WPARAM request;
     int top;
   };
-  for (const Step& step : {Step{SB_TOP, 0}, Step{SB_LINEDOWN, 1}, Step{SB_PAGEDOWN, 11}, Step{SB_BOTTOM, 20},
-                           Step{SB_LINEUP, 19}, Step{SB_PAGEUP, 9}, Step{MAKEWPARAM(SB_THUMBTRACK, 12), 12}}) {
+  for (const Step& step : {Step{SB_TOP, 0}, Step{SB_LINEDOWN, 1}, Step{SB_PAGEDOWN, 10}, Step{SB_BOTTOM, 21},
+                           Step{SB_LINEUP, 20}, Step{SB_PAGEUP, 11}, Step{MAKEWPARAM(SB_THUMBTRACK, 12), 12}}) {
     SendMessageW(list_, WM_VSCROLL, step.request, 0);
     EXPECT_EQ(Top(), step.top) << step.request;
   }
@@ -205,9 +207,9 @@ TEST_F(ListViewTest, ScrollingStopsAtTheLimitOfTheBars) {
   SendMessageW(list_, LVM_SCROLL, 1000, 0);
   RECT row{.left = LVIR_BOUNDS};
   ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&row)));
-  EXPECT_EQ(row.left, -200);
+  EXPECT_EQ(row.left, -217);
   EXPECT_EQ(row.top, kHeaderHeight);
-  EXPECT_EQ(GetScrollPos(list_, SB_HORZ), 200);
+  EXPECT_EQ(GetScrollPos(list_, SB_HORZ), 217);
 }
 
 TEST_F(ListViewTest, HitTestsAndRectanglesShareOneGeometry) {

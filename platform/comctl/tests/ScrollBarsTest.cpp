@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestHost.h"
+#include "gdi/Gdi.h"
 
 namespace {
 
@@ -65,6 +66,131 @@ TEST(WindowScrollBars, RefuseABadWindowOrBar) {
   EXPECT_FALSE(GetScrollInfo(host.Parent(), SB_BOTH, &info));
   EXPECT_FALSE(GetScrollInfo(reinterpret_cast<HWND>(0x7FFE), SB_VERT, &info));
   EXPECT_FALSE(GetScrollInfo(host.Parent(), SB_VERT, nullptr));
+}
+
+// The host's window is 400 × 300 at the screen's origin; a window's bar is as thick as the system says.
+class WindowFrameBarsTest : public ::testing::Test {
+ protected:
+  HWND Window() const { return host_.Parent(); }
+  bool Shows(DWORD bar) const { return (GetWindowLongW(Window(), GWL_STYLE) & bar) != 0; }
+  LONG ClientWidth() const {
+    RECT client{};
+    GetClientRect(Window(), &client);
+    return client.right;
+  }
+  // A press on the window's bar at a window point, with the messages that follow it posted first: the press
+  // follows them until the release.
+  std::vector<UINT> PressBar(LRESULT hit, POINT at, const std::vector<POINT>& movesThenRelease) {
+    host_.reports.clear();
+    for (size_t i = 0; i < movesThenRelease.size(); ++i) {
+      const POINT point = movesThenRelease[i];
+      PostMessageW(Window(), i + 1 < movesThenRelease.size() ? WM_MOUSEMOVE : WM_LBUTTONUP, 0,
+                   MAKELPARAM(point.x, point.y));
+    }
+    SendMessageW(Window(), WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(at.x, at.y));
+    return host_.Codes();
+  }
+
+  ControlTestHost host_;
+};
+
+TEST_F(WindowFrameBarsTest, ABarShowsInTheFrameWhileItsPageLeavesSomethingToScroll) {
+  struct Step {
+    const char* what;
+    SCROLLINFO info;
+    bool shown;
+  };
+  const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+  for (const Step& step : {
+           Step{"a page shorter than the range", {.fMask = SIF_RANGE | SIF_PAGE, .nMax = 99, .nPage = 10}, true},
+           Step{"kept while asked to", {.fMask = SIF_PAGE | SIF_DISABLENOSCROLL, .nPage = 100}, true},
+           Step{"a page of the whole range", {.fMask = SIF_PAGE, .nPage = 100}, false},
+           Step{"a range without a page", {.fMask = SIF_RANGE | SIF_PAGE, .nMax = 5, .nPage = 0}, true},
+           Step{"an empty range", {.fMask = SIF_RANGE, .nMax = 0}, false},
+       }) {
+    SCOPED_TRACE(step.what);
+    SetScrollInfo(Window(), SB_VERT, &step.info, FALSE);
+    EXPECT_EQ(Shows(WS_VSCROLL), step.shown);
+    EXPECT_EQ(ClientWidth(), step.shown ? 400 - thickness : 400);
+  }
+  EXPECT_FALSE(Shows(WS_HSCROLL));
+}
+
+TEST_F(WindowFrameBarsTest, TheFrameAnswersWhatAPointHits) {
+  SetScrollRange(Window(), SB_VERT, 0, 99, FALSE);
+  SetScrollRange(Window(), SB_HORZ, 0, 999, FALSE);
+  struct Point {
+    int x, y;
+    LRESULT hit;
+  };
+  for (const Point& point :
+       {Point{398, 10, HTVSCROLL}, Point{10, 298, HTHSCROLL}, Point{398, 298, HTNOWHERE}, Point{10, 10, HTCLIENT}}) {
+    SCOPED_TRACE(testing::Message() << point.x << "," << point.y);
+    EXPECT_EQ(SendMessageW(Window(), WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)), point.hit);
+  }
+}
+
+// The vertical bar alone is 300 high: arrows of 17, a track of 266, range 0..99 with a page of 10 gives a
+// thumb of 26 and a limit of 90; 240 pixels are free for it.
+TEST_F(WindowFrameBarsTest, APressOnTheBarReportsToTheWindowItself) {
+  const SCROLLINFO info{.fMask = SIF_RANGE | SIF_PAGE, .nMax = 99, .nPage = 10};
+  SetScrollInfo(Window(), SB_VERT, &info, FALSE);
+  ASSERT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+  struct Click {
+    int y;
+    UINT code;
+  };
+  for (const Click& click : {Click{5, SB_LINEUP}, Click{200, SB_PAGEDOWN}, Click{295, SB_LINEDOWN}}) {
+    SCOPED_TRACE(click.y);
+    EXPECT_EQ(PressBar(HTVSCROLL, {390, click.y}, {{390, click.y}}), (std::vector<UINT>{click.code, SB_ENDSCROLL}));
+  }
+  // 3 into the thumb, dragged to start at 137: 120 of the 240 free pixels.
+  EXPECT_EQ(PressBar(HTVSCROLL, {390, 20}, {{390, 140}, {390, 140}}),
+            (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_EQ(host_.reports[0].position, 45);
+  EXPECT_EQ(host_.reports[1].position, 45);
+  EXPECT_EQ(host_.reports[0].message, WM_VSCROLL);
+  SCROLLINFO track{.fMask = SIF_TRACKPOS};
+  ASSERT_TRUE(GetScrollInfo(Window(), SB_VERT, &track));
+  EXPECT_EQ(track.nTrackPos, 45);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WindowFrameBarsTest, TheBarIsDrawnInTheFrameWhereTheClientCannotDraw) {
+  const SCROLLINFO info{.fMask = SIF_RANGE | SIF_PAGE, .nMax = 99, .nPage = 10};
+  SetScrollInfo(Window(), SB_VERT, &info, FALSE);
+  HDC client = GetDC(Window());
+  const RECT everything{0, 0, 400, 300};
+  FillRect(client, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(Window(), client);
+  SendMessageW(Window(), WM_NCPAINT, 1, 0);
+  HDC frame = GetWindowDC(Window());
+  EXPECT_EQ(GetPixel(frame, 391, 9), GetSysColor(COLOR_GRAYTEXT));    // the arrow's glyph
+  EXPECT_EQ(GetPixel(frame, 391, 30), GetSysColor(COLOR_SCROLLBAR));  // the thumb
+  EXPECT_EQ(GetPixel(frame, 391, 150), GetSysColor(COLOR_BTNFACE));   // the track
+  EXPECT_EQ(GetPixel(frame, 370, 150), RGB(255, 255, 255));           // the client
+  ReleaseDC(Window(), frame);
+}
+
+TEST(ScrollBarControl, AnAlignedBarTakesTheSystemThicknessAtItsEdge) {
+  struct Case {
+    DWORD style;
+    RECT given, made;
+  };
+  ControlTestHost host;
+  for (const Case& c : {Case{SBS_HORZ | SBS_TOPALIGN, {10, 20, 110, 21}, {10, 20, 110, 37}},
+                        Case{SBS_HORZ | SBS_BOTTOMALIGN, {10, 20, 110, 70}, {10, 53, 110, 70}},
+                        Case{SBS_VERT | SBS_LEFTALIGN, {10, 20, 60, 120}, {10, 20, 27, 120}},
+                        Case{SBS_VERT | SBS_RIGHTALIGN, {10, 20, 60, 120}, {43, 20, 60, 120}},
+                        Case{SBS_HORZ, {10, 20, 110, 21}, {10, 20, 110, 21}}}) {
+    SCOPED_TRACE(c.style);
+    RECT made{};
+    GetWindowRect(host.MakeControl(WC_SCROLLBARW, c.style, c.given), &made);
+    EXPECT_EQ(made.left, c.made.left);
+    EXPECT_EQ(made.top, c.made.top);
+    EXPECT_EQ(made.right, c.made.right);
+    EXPECT_EQ(made.bottom, c.made.bottom);
+  }
 }
 
 // A vertical bar 16 wide and 200 high: arrows of 16, a track of 168, range 0..99 with a page of 10 gives a

@@ -234,4 +234,19 @@ TEST_F(TreeViewTest, TheVerticalBarHasARangeOnlyWhenRowsExceedTheClient) {
   EXPECT_EQ(GetScrollPos(tree_, SB_VERT), 18);
 }
 
+TEST_F(TreeViewTest, TheWheelScrollsThreeRowsANotchWithinTheRows) {
+  for (LPARAM data = 0; data < 30; ++data) {
+    Add(TVI_ROOT, u"item", data);
+  }
+  const auto turn = [&](SHORT notches) {
+    SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches * 120)), 0);
+    return DataOf(Next(nullptr, TVGN_FIRSTVISIBLE));
+  };
+  EXPECT_EQ(turn(-1), 3);
+  EXPECT_EQ(turn(-2), 9);
+  EXPECT_EQ(turn(-10), 18);
+  EXPECT_EQ(turn(1), 15);
+  EXPECT_EQ(turn(10), 0);
+}
+
 }  // namespace

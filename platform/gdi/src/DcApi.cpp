@@ -11,6 +11,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/PaintRequests.h"
 #include "win32/Window.h"
+#include "win32/WindowBars.h"
 
 using gdi::DeviceContext;
 using gdi::FindDc;
@@ -28,16 +29,23 @@ RECT Intersection(const RECT& a, const RECT& b) {
   return result;
 }
 
-HDC WindowDc(HWND window, const RECT* paintArea) {
+// A context on the window's picture that draws inside `area` (the client area, or the whole window for its
+// frame) and, when given, the area to paint.
+HDC WindowDc(HWND window, const RECT& area, const RECT* paintArea) {
   std::shared_ptr<gdi::WindowSurface> surface = gdi::SurfaceForWindow(window);
   if (!surface) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  const RECT client{0, 0, surface->Width(), surface->Height()};
   auto dc = std::make_shared<DeviceContext>(DeviceContext::Type::Window, window);
-  dc->SetWindowSurface(std::move(surface), paintArea ? Intersection(*paintArea, client) : client);
+  dc->SetWindowSurface(std::move(surface), paintArea ? Intersection(*paintArea, area) : area);
   return PublishDc(std::move(dc));
+}
+
+RECT ClientAreaOf(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return client;
 }
 
 // Runs a setter on the context's state and answers the previous value, or `failure` for a wrong handle.
@@ -97,7 +105,16 @@ HDC GetDC(HWND window) {
   if (window == nullptr || window == GetDesktopWindow()) {
     return PublishDc(std::make_shared<DeviceContext>(DeviceContext::Type::Screen, nullptr));
   }
-  return WindowDc(window, nullptr);
+  return WindowDc(window, ClientAreaOf(window), nullptr);
+}
+
+HDC GetWindowDC(HWND window) {
+  RECT outer{};
+  if (!GetWindowRect(window, &outer)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return WindowDc(window, RECT{0, 0, outer.right - outer.left, outer.bottom - outer.top}, nullptr);
 }
 
 int ReleaseDC(HWND, HDC handle) {
@@ -131,7 +148,11 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   }
   *paint = PAINTSTRUCT{};
   paint->rcPaint = request.update;
-  paint->hdc = WindowDc(window, &request.update);
+  // The window's own scroll bars are drawn with each paint, as the frame is at home.
+  if (win32::HasWindowBars(window)) {
+    SendMessageW(window, WM_NCPAINT, 1, 0);
+  }
+  paint->hdc = WindowDc(window, ClientAreaOf(window), &request.update);
   if (request.erase) {
     const LRESULT erased = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0);
     paint->fErase = erased ? FALSE : TRUE;

@@ -44,12 +44,12 @@ cairo_surface_t* WindowSurface::MadeSurface() {
 }
 
 std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window) {
-  RECT client;
-  if (!GetClientRect(window, &client)) {
+  RECT outer;
+  if (!GetWindowRect(window, &outer)) {
     return nullptr;
   }
-  const int width = std::max<int>(client.right, 1);
-  const int height = std::max<int>(client.bottom, 1);
+  const int width = std::max<int>(outer.right - outer.left, 1);
+  const int height = std::max<int>(outer.bottom - outer.top, 1);
   crt::MutexLock guard(g_lock);
   DropClosedWindowsLocked();
   std::shared_ptr<WindowSurface>& surface = g_surfaces[window];

@@ -1,7 +1,8 @@
 #pragma once
 
-// The retained picture of each window that paints, the size of its client area. A window keeps what it
-// painted until it paints again; what it never painted stays transparent.
+// The retained picture of each window that paints, the size of the window: its client area at the origin, its
+// own scroll bars right of and below it. A window keeps what it painted until it paints again; what it never
+// painted stays transparent.
 
 #include <memory>
 
@@ -38,7 +39,7 @@ class WindowSurface {
   cairo_surface_t* surface_ ZM_GUARDED_BY(lock_);
 };
 
-// The window's surface at its current client size (made or resized, keeping the old picture), or null for a
+// The window's surface at its current size (made or resized, keeping the old picture), or null for a
 // window that is gone.
 std::shared_ptr<WindowSurface> SurfaceForWindow(HWND window);
 // The surface a window painted, null when it never painted.

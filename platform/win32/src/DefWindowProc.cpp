@@ -5,6 +5,7 @@
 #include "win32/MessageQueue.h"
 #include "win32/PaintRequests.h"
 #include "win32/Window.h"
+#include "win32/WindowBars.h"
 #include "win32/WindowMoves.h"
 
 using namespace win32::detail;
@@ -53,6 +54,17 @@ LRESULT GetIcon(HWND window, WPARAM size) {
   return record ? reinterpret_cast<LRESULT>(size == ICON_BIG ? record->bigIcon : record->smallIcon) : 0;
 }
 
+POINT ScreenPointOf(LPARAM point) {
+  return POINT{static_cast<SHORT>(LOWORD(point)), static_cast<SHORT>(HIWORD(point))};
+}
+
+POINT WindowPointOf(HWND window, LPARAM screenPoint) {
+  POINT point = ScreenPointOf(screenPoint);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return POINT{point.x - rect.left, point.y - rect.top};
+}
+
 // The size and move notifications that follow a position change, as the home default procedure sends.
 void NotifyPositionChanged(HWND window, const WINDOWPOS& position) {
   RECT rect{};
@@ -60,7 +72,9 @@ void NotifyPositionChanged(HWND window, const WINDOWPOS& position) {
   if (!(position.flags & SWP_NOMOVE)) {
     SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(position.x), static_cast<WORD>(position.y)));
   }
-  if (!(position.flags & SWP_NOSIZE)) {
+  // A changed frame (a scroll bar shown or hidden) may change the client's size as a new size does.
+  const bool frameResizedClient = (position.flags & SWP_FRAMECHANGED) && !(position.flags & SWP_NOCLIENTSIZE);
+  if (!(position.flags & SWP_NOSIZE) || frameResizedClient) {
     WPARAM kind = IsZoomed(window) ? SIZE_MAXIMIZED : (IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED);
     SendMessageW(window, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(rect.right), static_cast<WORD>(rect.bottom)));
   }
@@ -72,7 +86,7 @@ void RunSystemCommand(HWND window, WPARAM command, LPARAM point) {
       SendMessageW(window, WM_CLOSE, 0, 0);
       break;
     case SC_MOVE:
-      win32::MoveWindowByPointer(window, POINT{static_cast<SHORT>(LOWORD(point)), static_cast<SHORT>(HIWORD(point))});
+      win32::MoveWindowByPointer(window, ScreenPointOf(point));
       break;
     case SC_MINIMIZE:
       ShowWindow(window, SW_MINIMIZE);
@@ -133,13 +147,21 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_NCHITTEST:
-      return HTCLIENT;
+      return win32::HitTestWindowBars(window, WindowPointOf(window, lParam));
+    case WM_NCPAINT:
+      if (auto paint = win32::GetWindowBarHandlers().paint) {
+        paint(window);
+      }
+      return 0;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
     case WM_NCLBUTTONDOWN:
       // A press on the caption moves the window, as the home system's caption does.
       if (wParam == static_cast<WPARAM>(HTCAPTION)) {
         SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | static_cast<WPARAM>(HTCAPTION), lParam);
+      } else if (auto press = win32::GetWindowBarHandlers().press;
+                 press && (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))) {
+        press(window, static_cast<LRESULT>(wParam), ScreenPointOf(lParam));
       }
       return 0;
     case WM_SYSCOMMAND:

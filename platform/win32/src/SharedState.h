@@ -42,6 +42,9 @@ struct WindowRecord {
   std::shared_ptr<WindowClass> windowClass;
   WNDPROC procedure = nullptr;
   DWORD style = 0;
+  // The scroll bars (WS_VSCROLL, WS_HSCROLL) the frame has: those of the style when the window was made or its
+  // frame last changed (SWP_FRAMECHANGED), as at home a style alone does not change the frame.
+  DWORD frameBars = 0;
   DWORD exStyle = 0;
   LONG_PTR userData = 0;
   LONG_PTR id = 0;

@@ -70,6 +70,9 @@ bool ApplyPosition(const WINDOWPOS& position) {
   if (!(position.flags & SWP_NOZORDER)) {
     ApplyZOrder(*record, position.hwndInsertAfter);
   }
+  if (position.flags & SWP_FRAMECHANGED) {
+    record->frameBars = record->style & (WS_VSCROLL | WS_HSCROLL);
+  }
   if (position.flags & SWP_SHOWWINDOW) {
     record->style |= WS_VISIBLE;
   }
@@ -77,7 +80,7 @@ bool ApplyPosition(const WINDOWPOS& position) {
     record->style &= ~WS_VISIBLE;
   }
   bool resized = Width(before) != Width(record->rect) || Height(before) != Height(record->rect);
-  return (resized || (position.flags & SWP_SHOWWINDOW)) && !(position.flags & SWP_NOREDRAW) &&
+  return (resized || (position.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED))) && !(position.flags & SWP_NOREDRAW) &&
          (record->style & WS_VISIBLE);
 }
 
@@ -124,12 +127,19 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-  std::lock_guard guard(GetState().lock);
-  auto record = FindWindowOrFail(window);
-  if (!record || !rect) {
-    return FALSE;
+  RECT outer{};
+  DWORD frameBars = 0;
+  {
+    std::lock_guard guard(GetState().lock);
+    auto record = FindWindowOrFail(window);
+    if (!record || !rect) {
+      return FALSE;
+    }
+    outer = record->rect;
+    frameBars = record->frameBars;
   }
-  *rect = RECT{0, 0, Width(record->rect), Height(record->rect)};
+  const SIZE bars = WindowBarThickness(frameBars);
+  *rect = RECT{0, 0, std::max<LONG>(Width(outer) - bars.cx, 0), std::max<LONG>(Height(outer) - bars.cy, 0)};
   return TRUE;
 }
 
@@ -189,7 +199,19 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
   }
+  RECT clientBefore{};
+  if (flags & SWP_FRAMECHANGED) {
+    GetClientRect(window, &clientBefore);
+    // The window may change its frame's styles here (take its scroll bars away) before its client is measured.
+    RECT proposed{};
+    GetWindowRect(window, &proposed);
+    SendMessageW(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
+  }
   bool repaint = ApplyPosition(position);
+  if (RECT clientAfter{}; (flags & SWP_FRAMECHANGED) && GetClientRect(window, &clientAfter) &&
+                          clientAfter.right == clientBefore.right && clientAfter.bottom == clientBefore.bottom) {
+    position.flags |= SWP_NOCLIENTSIZE;
+  }
   if (position.flags & SWP_SHOWWINDOW) {
     NoteShellWindowShown(window);
   }

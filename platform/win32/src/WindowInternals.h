@@ -26,6 +26,9 @@ std::vector<HWND> DescendantsOf(HWND window) ZM_REQUIRES(GetState().lock);
 
 int CopyText(const std::u16string& text, LPWSTR buffer, int capacity);
 
+// How far a window's shown bars take its client area in from the right (cx) and the bottom (cy).
+SIZE WindowBarThickness(DWORD style);
+
 // Dialog windows' default procedure (the dialog class's own).
 LRESULT DefDialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

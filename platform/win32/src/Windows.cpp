@@ -52,6 +52,7 @@ std::shared_ptr<WindowRecord> MakeRecord(const std::shared_ptr<WindowClass>& win
   record->windowClass = windowClass;
   record->procedure = windowClass->info.lpfnWndProc;
   record->style = style & ~WS_VISIBLE;
+  record->frameBars = style & (WS_VSCROLL | WS_HSCROLL);
   record->exStyle = exStyle;
   record->instance = instance;
   record->text = windowName ? windowName : u"";

@@ -143,7 +143,9 @@ bool PointerInput::PressOutsideClientArea(const PointerEvent& event, HWND target
   if (hit == HTCLIENT || hit == HTTRANSPARENT || hit == HTNOWHERE) {
     return false;
   }
-  nonClientPress_ = true;
+  // A press on a window's scroll bar is followed by the window itself, which takes the capture: its release
+  // is the window's. The window system takes the release of any other.
+  nonClientPress_ = hit != HTVSCROLL && hit != HTHSCROLL;
   lastButton_ = 0;
   win32::QueueInputMessage(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), PointParam(event.screen));
   return true;

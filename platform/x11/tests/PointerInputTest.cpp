@@ -169,6 +169,19 @@ TEST_F(PointerInputTest, APressInTheClientAreaIsAClickThatMovesNothing) {
   EXPECT_EQ(Place().left, 200);
 }
 
+// The window follows a press on its own scroll bar until the release (it takes the capture), so the release
+// is the window's, where a caption's belongs to the window manager.
+TEST_F(PointerInputTest, APressOnAWindowsScrollBarLeavesItsReleaseToTheWindow) {
+  window_ = CreateWindowExW(0, kPlainClass, u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 200, 100, 100, 80, nullptr,
+                            nullptr, nullptr, nullptr);
+  pointer_.Button(At({95, 40}), 1, true);
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, window_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+  EXPECT_EQ(message.wParam, static_cast<WPARAM>(HTVSCROLL));
+  pointer_.Button(At({95, 40}, XCB_BUTTON_MASK_1), 1, false);
+  EXPECT_EQ(Delivered(), (std::vector<UINT>{WM_LBUTTONUP}));
+}
+
 // A window manager is given the move only once the pointer is dragged with the button held: a click on the
 // caption, its release seen before or after the press reached the window, moves nothing.
 TEST_F(PointerInputTest, TheWindowManagerIsGivenACaptionsMoveOnlyWhenThePointerIsDragged) {

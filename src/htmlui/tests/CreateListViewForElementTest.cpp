@@ -43,16 +43,18 @@ class ListViewStyleTest : public ListViewTest, public ::testing::WithParamInterf
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, ListViewStyleTest,
-    ::testing::Values(
-        StyleCase{"None", "", kBaseStyle, 0},
-        StyleCase{"WindowStyles", "BORDER VSCROLL DISABLED", kBaseStyle | WS_BORDER | WS_VSCROLL | WS_DISABLED, 0},
-        StyleCase{"ListViewStyles", "SINGLESEL SHOWSELALWAYS NOSORTHEADER",
-                  kBaseStyle | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, 0},
-        StyleCase{"ZeroConstantsAddNothing", "ICON ALIGNTOP OVERLAPPED LEFT", kBaseStyle, 0},
-        // LVS_EX_GRIDLINES and WS_EX_DLGMODALFRAME are the same bit.
-        StyleCase{"GridLinesAlsoGiveTheModalFrame", "GRIDLINES", kBaseStyle, LVS_EX_GRIDLINES | WS_EX_DLGMODALFRAME},
-        StyleCase{"BothExtendedTablesFeedOneValue", "CLIENTEDGE FULLROWSELECT CHECKBOXES", kBaseStyle,
-                  WS_EX_CLIENTEDGE | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES}),
+    ::testing::Values(StyleCase{"None", "", kBaseStyle, 0},
+                      // Not the bars (VSCROLL, HSCROLL): the list shows and hides them as its rows need.
+                      StyleCase{"WindowStyles", "BORDER THICKFRAME DISABLED",
+                                kBaseStyle | WS_BORDER | WS_THICKFRAME | WS_DISABLED, 0},
+                      StyleCase{"ListViewStyles", "SINGLESEL SHOWSELALWAYS NOSORTHEADER",
+                                kBaseStyle | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, 0},
+                      StyleCase{"ZeroConstantsAddNothing", "ICON ALIGNTOP OVERLAPPED LEFT", kBaseStyle, 0},
+                      // LVS_EX_GRIDLINES and WS_EX_DLGMODALFRAME are the same bit.
+                      StyleCase{"GridLinesAlsoGiveTheModalFrame", "GRIDLINES", kBaseStyle,
+                                LVS_EX_GRIDLINES | WS_EX_DLGMODALFRAME},
+                      StyleCase{"BothExtendedTablesFeedOneValue", "CLIENTEDGE FULLROWSELECT CHECKBOXES", kBaseStyle,
+                                WS_EX_CLIENTEDGE | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
 TEST_P(ListViewStyleTest, AttributesNameTheStyles) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Scroll bars: the class "ScrollBar" answering the SBM_ messages, and the bars of a window (SB_HORZ, SB_VERT)
-// whose state the functions below keep. Windows have no frame here, so a window's own bars hold state only;
-// a scroll bar control takes the mouse and keys and reports them to its parent as WM_HSCROLL/WM_VSCROLL.
+// whose state the functions below keep. As at home a window's own bar shows (its WS_VSCROLL or WS_HSCROLL
+// style set, its frame changed) while its page leaves something to scroll, and hides again when nothing is
+// left; it is drawn in the window's frame and reports a press to the window itself. A scroll bar control
+// takes the mouse and keys and reports them to its parent. Both report as WM_HSCROLL/WM_VSCROLL.
 
 #include "crt/WinTypes.h"
 
@@ -31,7 +33,11 @@ inline constexpr WORD SB_ENDSCROLL = 8;
 
 inline constexpr DWORD SBS_HORZ = 0x0000;
 inline constexpr DWORD SBS_VERT = 0x0001;
+// A bar made with an alignment takes the system's thickness, along that edge of the rectangle it was given.
 inline constexpr DWORD SBS_TOPALIGN = 0x0002;
+inline constexpr DWORD SBS_LEFTALIGN = 0x0002;
+inline constexpr DWORD SBS_BOTTOMALIGN = 0x0004;
+inline constexpr DWORD SBS_RIGHTALIGN = 0x0004;
 
 inline constexpr UINT SIF_RANGE = 0x0001;
 inline constexpr UINT SIF_PAGE = 0x0002;

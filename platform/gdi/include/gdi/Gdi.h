@@ -13,6 +13,8 @@
 
 // Contexts and their state. A null window gives the screen context, which only measures.
 HDC GetDC(HWND window);
+// A context on the whole window: its client area and its own scroll bars.
+HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 HDC CreateCompatibleDC(HDC dc);

@@ -5,6 +5,7 @@
 
 #include "crt/WinTypes.h"
 
+inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_HIGHLIGHT = 13;
