@@ -41,6 +41,7 @@
 #include "htmlui/elements/FindFirstMatchingDeep.h"
 #include "htmlui/windows/ZmHtm_Base.h"
 #include "mfc/CWinThread.h"
+#include "mfc/DesktopFileDialogs.h"
 #include "modules/Modules.h"
 #include "notify/core/CSystemTray.h"
 #include "notify/core/TrayWindowMessages.h"
@@ -1092,6 +1093,7 @@ std::unique_ptr<UiDriver> StartUiDriverIfAsked(DrivenProgram program) {
   }
   const char* pictureFolder = std::getenv("ZM_DRIVER_OUT");
   shell::SetShellExecuteLaunches(false);  // the script's steps start programs only where it says so
+  mfc::ShowFileDialogsOnDesktop(false);   // and answer the file dialogs
   return std::make_unique<UiDriver>(std::move(program), ReadDriverScript(script),
                                     pictureFolder != nullptr && *pictureFolder != '\0' ? pictureFolder : "out",
                                     std::cout);

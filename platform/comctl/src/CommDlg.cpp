@@ -11,6 +11,7 @@ namespace {
 std::mutex g_mutex;
 std::deque<comctl::FileDialogChoice> g_choices;
 std::vector<comctl::FileDialogRequest> g_requests;
+comctl::FileDialogChooser g_chooser = nullptr;
 thread_local DWORD t_lastError = 0;
 
 std::u16string TextOf(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
@@ -43,14 +44,19 @@ comctl::FileDialogRequest Describe(const OPENFILENAMEW& request, bool save) {
 }
 
 std::optional<comctl::FileDialogChoice> Record(comctl::FileDialogRequest request) {
-  std::lock_guard lock(g_mutex);
-  g_requests.push_back(std::move(request));
-  if (g_choices.empty()) {
-    return std::nullopt;
+  comctl::FileDialogChooser chooser = nullptr;
+  {
+    std::lock_guard lock(g_mutex);
+    g_requests.push_back(request);
+    if (!g_choices.empty()) {
+      comctl::FileDialogChoice choice = std::move(g_choices.front());
+      g_choices.pop_front();
+      return choice;
+    }
+    chooser = g_chooser;
   }
-  comctl::FileDialogChoice choice = std::move(g_choices.front());
-  g_choices.pop_front();
-  return choice;
+  // Outside the lock: the user may take their time, and the dialog may itself be scripted.
+  return chooser != nullptr ? chooser(request) : std::nullopt;
 }
 
 size_t NameStart(const std::u16string& path) {
@@ -168,6 +174,11 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* request) { return RunFileDialogSafely(reque
 DWORD CommDlgExtendedError() { return t_lastError; }
 
 namespace comctl {
+
+void SetFileDialogChooser(FileDialogChooser chooser) {
+  std::lock_guard lock(g_mutex);
+  g_chooser = chooser;
+}
 
 void ScriptFileDialogChoice(FileDialogChoice choice) {
   std::lock_guard lock(g_mutex);

@@ -51,6 +51,12 @@ void StaticControl::Paint() {
   HDC dc = painting.Dc();
   RECT client;
   GetClientRect(window_, &client);
+  // A parent that gives a brush has the old text wiped with it; without one the text draws over its parent.
+  const auto background = reinterpret_cast<HBRUSH>(SendMessageW(
+      GetParent(window_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window_)));
+  if (background != nullptr) {
+    FillRect(dc, &client, background);
+  }
   const DWORD type = Style() & SS_TYPEMASK;
   if (type == SS_OWNERDRAW) {
     DRAWITEMSTRUCT draw{.CtlType = ODT_STATIC,

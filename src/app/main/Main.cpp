@@ -22,6 +22,7 @@
 #include "htmlui/EngineProbe.h"
 #include "machine/Prefix.h"
 #include "mfc/CWinApp.h"
+#include "mfc/DesktopFileDialogs.h"
 #include "notify/core/CSystemTray.h"
 #include "shell/CommandLine.h"
 #include "shell/MachineObjects.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   // What the suite opens through the shell runs, as at home: the prefix's programs start (the headless driver has
   // them recorded instead until its script asks otherwise).
   shell::SetShellExecuteLaunches(true);
+  // And the open and save dialogs ask the user (the driver answers them from its script instead).
+  mfc::ShowFileDialogsOnDesktop(true);
   Zm5_App* application = MakeApplication();
   if (application == nullptr) {
     return kApplicationNotMade;

@@ -5,6 +5,7 @@
 // The answer is written into the request as the home dialog writes it (the path, or for several files of a
 // multiple selection the folder and the names, each terminated, with one more terminator at the end).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ struct FileDialogChoice {
   std::vector<std::u16string> paths;
   DWORD filterIndex = 0;
 };
+
+// Asked on the calling thread when no scripted choice waits: the dialog a user answers on a desktop. Without
+// one (the default) such a dialog is cancelled.
+using FileDialogChooser = std::optional<FileDialogChoice> (*)(const FileDialogRequest& request);
+void SetFileDialogChooser(FileDialogChooser chooser);
 
 void ScriptFileDialogChoice(FileDialogChoice choice);
 std::vector<FileDialogRequest> RecordedFileDialogs();
