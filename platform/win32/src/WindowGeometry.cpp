@@ -103,12 +103,36 @@ POINT ScreenOrigin(const WindowRecord& record) {
   return origin;
 }
 
+namespace {
+
+// As at home, the windows a top-level window owns stay above it in its band: raised, it takes them along, in their
+// order, and theirs after them.
+void LiftOwnedAbove(HWND owner) ZM_REQUIRES(GetState().lock) {
+  auto& topLevel = GetState().topLevel;
+  std::vector<HWND> owned;
+  for (HWND other : topLevel) {
+    auto record = FindWindowRecord(other);
+    if (record && record->owner == owner && IsTopmost(other) == IsTopmost(owner)) {
+      owned.push_back(other);
+    }
+  }
+  // The highest first, each placed right above the owner and so below those placed before it.
+  for (HWND each : owned) {
+    std::erase(topLevel, each);
+    topLevel.insert(std::find(topLevel.begin(), topLevel.end(), owner), each);
+    LiftOwnedAbove(each);
+  }
+}
+
+}  // namespace
+
 void PlaceTopLevelOnTop(HWND window, bool topmost) {
   auto& topLevel = GetState().topLevel;
   std::erase(topLevel, window);
   auto firstOrdinary = std::find_if(topLevel.begin(), topLevel.end(),
                                     [](HWND other) ZM_REQUIRES(GetState().lock) { return !IsTopmost(other); });
   topLevel.insert(topmost ? topLevel.begin() : firstOrdinary, window);
+  LiftOwnedAbove(window);
 }
 
 }  // namespace win32::detail

@@ -177,6 +177,20 @@ TEST(ZOrder, TopmostWindowsStayAheadUntilMadeOrdinary) {
   }
 }
 
+// A dialog's owner raised (activated after a modal dialog it owned, say) keeps the dialog above it.
+TEST(ZOrder, ARaisedWindowTakesTheWindowsItOwnsAlongAboveIt) {
+  HWND owner = CreateTestWindow(Ignore);
+  HWND dialog = CreateTestWindow(Ignore, owner, WS_POPUP);
+  HWND dialogsOwn = CreateTestWindow(Ignore, dialog, WS_POPUP);
+  HWND other = CreateTestWindow(Ignore);
+  EXPECT_EQ(TopLevelOrder({owner, dialog, dialogsOwn, other}), (std::vector<HWND>{other, dialogsOwn, dialog, owner}));
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(TopLevelOrder({owner, dialog, dialogsOwn, other}), (std::vector<HWND>{dialogsOwn, dialog, owner, other}));
+  for (HWND window : {dialogsOwn, dialog, owner, other}) {
+    DestroyWindow(window);
+  }
+}
+
 TEST(ZOrder, AWindowGoesDirectlyBelowTheOneItIsInsertedAfterAndJoinsItsBand) {
   HWND first = CreateTestWindow(Ignore);
   HWND second = CreateTestWindow(Ignore);
