@@ -111,7 +111,8 @@ const std::u16string& ChosenPaths::BuildText() {
 void ChosenPaths::Parse(std::u16string& text, bool allowFiles, std::u16string* rejected) {
   entries_.clear();
   const Wow64RedirectionOff redirectionOff;
-  if (text.find(u'"') == std::u16string::npos) {
+  // An empty text chooses nothing: quoted, it would show as "" in the dialog's field.
+  if (!text.empty() && text.find(u'"') == std::u16string::npos) {
     text = u'"' + text + u'"';
   }
   size_t position = 0;

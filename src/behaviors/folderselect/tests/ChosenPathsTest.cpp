@@ -141,6 +141,9 @@ TEST_F(ChosenPathsParse, ATextWithoutQuotesIsOnePathAndGainsQuotes) {
   EXPECT_EQ(parsed.entries, (Entries{u"C:\\Data\\Music"}));
   EXPECT_EQ(parsed.text, u"\"C:\\Data\\Music\"");
   EXPECT_EQ(Parse(u"C:\\Data;C:\\Users", false).rejected, u"C:\\Data;C:\\Users;") << "one path, not two";
+  const Parsed nothing = Parse(u"", false);
+  EXPECT_EQ(nothing.entries, Entries{});
+  EXPECT_EQ(nothing.text, u"") << "nothing chosen stays an empty text";
 }
 
 TEST_F(ChosenPathsParse, SpansAreTrimmedAndTextBetweenQuotesIsSkipped) {
