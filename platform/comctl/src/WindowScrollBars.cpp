@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "ScrollState.h"
 #include "WindowBarFrame.h"
@@ -25,18 +26,30 @@ class WindowBars {
     }
     std::lock_guard guard(lock_);
     ForgetDestroyedWindows();
-    use(bars_[window][static_cast<size_t>(bar)]);
+    use(bars_[window].states[static_cast<size_t>(bar)]);
     return true;
   }
 
+  // Runs `use` on whether this layer last showed the bar (unset before it first decided), under the lock.
+  template <typename Use>
+  void WithShown(HWND window, int bar, Use use) {
+    std::lock_guard guard(lock_);
+    use(bars_[window].shown[static_cast<size_t>(bar)]);
+  }
+
  private:
+  struct WindowEntry {
+    std::array<ScrollState, 2> states;
+    std::array<std::optional<bool>, 2> shown;
+  };
+
   // Window handles are never reused, so a dead entry only costs memory until the next call.
   void ForgetDestroyedWindows() {
     std::erase_if(bars_, [](const auto& entry) { return !IsWindow(entry.first); });
   }
 
   std::mutex lock_;
-  std::map<HWND, std::array<ScrollState, 2>> bars_;
+  std::map<HWND, WindowEntry> bars_;
 };
 
 WindowBars& Bars() {
@@ -52,14 +65,23 @@ void RedrawIf(HWND window, BOOL redraw) {
 
 // Shows the bar while it has something to scroll and hides it when it has nothing, unless asked to keep it
 // (disabled at home); a change of either kind changes the window's frame.
+// The change is judged against what this layer last made of the bar, not the style: a window that takes its bars
+// away while its frame is measured (a skinned list) would otherwise have its frame changed, and be painted, at
+// every row it gains.
 void ShowAsNeeded(HWND window, int bar, bool scrolls, bool keepShown) {
   const DWORD flag = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
   const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  const bool shown = (style & flag) != 0;
-  if (shown == scrolls || (shown && keepShown)) {
+  bool shown = false;
+  bool wanted = false;
+  Bars().WithShown(window, bar, [&](std::optional<bool>& last) {
+    shown = last.value_or((style & flag) != 0);
+    wanted = scrolls || (shown && keepShown);
+    last = wanted;
+  });
+  if (wanted == shown) {
     return;
   }
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(scrolls ? style | flag : style & ~flag));
+  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(wanted ? style | flag : style & ~flag));
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

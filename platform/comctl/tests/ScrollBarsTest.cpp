@@ -172,6 +172,38 @@ TEST_F(WindowFrameBarsTest, TheBarIsDrawnInTheFrameWhereTheClientCannotDraw) {
   ReleaseDC(Window(), frame);
 }
 
+// As a skinned list does: it takes its bars away whenever its frame is measured, and draws bars of its own.
+int g_framesMeasured = 0;
+LRESULT TakesItsBarsAway(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCALCSIZE) {
+    ++g_framesMeasured;
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) & ~static_cast<LONG>(WS_VSCROLL));
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(WindowScrollBars, AWindowThatTakesItsBarAwayIsNotGivenItAgainAtEveryChangeOfTheRange) {
+  WNDCLASSEXW windowClass;
+  windowClass.lpfnWndProc = &TakesItsBarsAway;
+  windowClass.lpszClassName = u"ZmScrollBarsTestSkinned";
+  RegisterClassExW(&windowClass);
+  HWND window =
+      CreateWindowExW(0, u"ZmScrollBarsTestSkinned", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  g_framesMeasured = 0;
+  for (int rows = 20; rows < 25; ++rows) {
+    const SCROLLINFO info{.fMask = SIF_RANGE | SIF_PAGE, .nMax = rows, .nPage = 5};
+    SetScrollInfo(window, SB_VERT, &info, FALSE);
+  }
+  EXPECT_EQ(g_framesMeasured, 1) << "once, when the bar was first needed";
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 200) << "the window keeps its whole width";
+  const SCROLLINFO everything{.fMask = SIF_PAGE, .nPage = 100};
+  SetScrollInfo(window, SB_VERT, &everything, FALSE);
+  EXPECT_EQ(g_framesMeasured, 2) << "and once when it was no longer needed";
+  DestroyWindow(window);
+}
+
 TEST(ScrollBarControl, AnAlignedBarTakesTheSystemThicknessAtItsEdge) {
   struct Case {
     DWORD style;
