@@ -111,6 +111,13 @@ void PaintByDefault(HWND window) {
   win32::TakePaintRequest(window, ignored);
 }
 
+// A child that does not turn with the wheel hands it to its parent, so a turn over a list's header or a page's
+// control still scrolls what holds it.
+LRESULT WheelToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND parent = (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+  return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -167,6 +174,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSCOMMAND:
       RunSystemCommand(window, wParam, lParam);
       return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return WheelToParent(window, message, wParam, lParam);
     default:
       return 0;
   }

@@ -107,9 +107,6 @@ BOOL DragFromTo(HWND topLevel, POINT from, POINT to) {
 BOOL WheelAt(HWND topLevel, POINT point, int delta) {
   POINT inTarget = point;
   HWND target = WindowAtPoint(topLevel, inTarget);
-  if (HWND focus = GetFocus(); focus != nullptr && (focus == topLevel || IsChild(topLevel, focus))) {
-    target = focus;
-  }
   if (!target) {
     return FALSE;
   }

@@ -102,15 +102,21 @@ TEST_F(InputHelpersTest, ADragStaysWithThePressedWindow) {
   EXPECT_EQ(seen_.back().point.y, 100);
 }
 
-TEST_F(InputHelpersTest, TheWheelGoesToTheFocusWithAScreenPoint) {
+// The child under the pointer turns though its parent has the focus; left to the default, the turn goes on to the
+// parent with the same screen point.
+TEST_F(InputHelpersTest, TheWheelGoesToTheWindowUnderThePointerThenToItsParent) {
   SetFocus(top_);
   ASSERT_TRUE(WheelAt(top_, POINT{110, 60}, -120));
   Pump();
-  ASSERT_EQ(seen_.size(), 1U);
-  EXPECT_EQ(seen_[0].window, top_);
-  EXPECT_EQ(static_cast<SHORT>(HIWORD(seen_[0].wParam)), -120);
-  EXPECT_EQ(seen_[0].point.x, 150);
-  EXPECT_EQ(seen_[0].point.y, 90);
+  ASSERT_EQ(seen_.size(), 2U);
+  EXPECT_EQ(seen_[0].window, child_);
+  EXPECT_EQ(seen_[1].window, top_);
+  for (const Seen& seen : seen_) {
+    EXPECT_EQ(seen.message, static_cast<UINT>(WM_MOUSEWHEEL));
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(seen.wParam)), -120);
+    EXPECT_EQ(seen.point.x, 150);
+    EXPECT_EQ(seen.point.y, 90);
+  }
 }
 
 TEST_F(InputHelpersTest, KeysGoThroughSendInputToTheFocus) {

@@ -181,15 +181,12 @@ bool PointerInput::IsDoubleClick(const PointerEvent& event, uint8_t button) cons
          std::abs(event.point.y - lastPoint_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
-// The wheel goes to the focus window when it lies in this top-level window, as window::WheelAt does.
+// The wheel turns the window under the pointer, as window::WheelAt does.
 void PointerInput::Wheel(const PointerEvent& event, uint8_t button) {
   const bool horizontal = button >= 6;
   const int delta = (button == 4 || button == 7) ? kWheelStep : -kWheelStep;
   POINT point;
   HWND target = TargetOf(event, point);
-  if (HWND focus = GetFocus(); focus && (focus == event.topLevel || IsChild(event.topLevel, focus))) {
-    target = focus;
-  }
   if (!target) {
     return;
   }

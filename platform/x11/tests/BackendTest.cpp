@@ -47,6 +47,7 @@ struct Seen {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  HWND window;
 };
 std::vector<Seen>* g_seen = nullptr;
 HICON g_icon = nullptr;
@@ -54,7 +55,7 @@ HICON g_icon = nullptr;
 // Left half red, right half blue, and every message it gets recorded.
 LRESULT TestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (g_seen && message != WM_PAINT) {
-    g_seen->push_back({message, wParam, lParam});
+    g_seen->push_back({message, wParam, lParam, window});
   }
   if (message == WM_GETICON) {
     return reinterpret_cast<LRESULT>(g_icon);
@@ -205,6 +206,14 @@ class BackendTest : public x11test::XServerTest {
     xcb_flush(observer_);
   }
 
+  // The server's wheel is buttons 4 (away from the user) and 5.
+  void FakeWheelDown(int x, int y) {
+    FakeMove(x, y);
+    xcb_test_fake_input(observer_, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(observer_, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(observer_);
+  }
+
   void FakeKey(xcb_keycode_t key, bool pressed) {
     xcb_test_fake_input(observer_, pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
@@ -280,6 +289,27 @@ TEST_F(BackendTest, AClickThroughTheServerReachesTheWindowAtItsPoint) {
   EXPECT_EQ(cursor.x, 130);
   EXPECT_EQ(cursor.y, 145);
   static_cast<void>(window);
+}
+
+// A list turns under the pointer though another control of its window has the focus, and what it leaves goes on
+// to the window that holds it.
+TEST_F(BackendTest, TheWheelTurnsTheWindowUnderThePointerNotTheFocus) {
+  HWND window = Open(u"Wheel", WS_POPUP, 0, RECT{100, 100, 300, 200});
+  HWND list =
+      CreateWindowExW(0, kClassName, u"", WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, window, nullptr, nullptr, nullptr);
+  SetFocus(window);
+  Settle();
+  FakeWheelDown(250, 150);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_MOUSEWHEEL); }));
+  std::vector<HWND> turned;
+  for (const Seen& each : seen_) {
+    if (each.message == WM_MOUSEWHEEL) {
+      turned.push_back(each.window);
+      EXPECT_EQ(static_cast<SHORT>(HIWORD(each.wParam)), -120);
+      EXPECT_EQ(GET_X_LPARAM(each.lParam), 250) << "the point is on the screen";
+    }
+  }
+  EXPECT_EQ(turned, (std::vector<HWND>{list, window}));
 }
 
 TEST_F(BackendTest, ThePointerLeavingForTheDesktopEndsTheWindowsLeaveTracking) {

@@ -16,7 +16,8 @@ BOOL DoubleClickAt(HWND topLevel, POINT point);
 // The window pressed at `from` keeps the mouse until the release at `to`, as a captured window would:
 // it gets the move and the release in its own client coordinates wherever they fall.
 BOOL DragFromTo(HWND topLevel, POINT from, POINT to);
-// WM_MOUSEWHEEL goes to the focus window (else the window at the point), with the point on the screen.
+// WM_MOUSEWHEEL goes to the window at the point, whether or not it has the focus, as the home system's default
+// ("scroll inactive windows") has it; the point is on the screen.
 BOOL WheelAt(HWND topLevel, POINT point, int delta);
 
 // Keys through SendInput, to the focus window: a press is down then up.
