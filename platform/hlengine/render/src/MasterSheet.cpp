@@ -66,6 +66,11 @@ input, input[type="text"], input[type="password"], textarea, widget[type="edit"]
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 3px; min-width: 120px; min-height: 1.2em;
   white-space: nowrap; overflow: hidden;
 }
+/* A field clips its text, so its baseline would be its bottom edge and the field would stand above the label
+   beside it; a browser sets it on its text's line. */
+input[type="text"], input[type="password"], input[type="number"], widget[type="edit"], widget[type="number"] {
+  vertical-align: middle;
+}
 select, widget[type="select-dropdown"], widget[type="select"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 4px; min-width: 80px; white-space: nowrap;
 }
