@@ -10,10 +10,17 @@ namespace {
 
 using htmlayout::dom::element;
 
+// An item the window has made unavailable (force_hidden) is not on show, so the mark goes to the next item of the
+// page: the tools' entry of the clean-up page when the clean-up service's own item is hidden.
 element FindPageItem(const element& menu, std::u16string_view pageName) {
   const std::u16string command = hlengine::QuoteSelectorValue(u"load_page:" + std::u16string(pageName));
   const std::u16string selector = u".item[zm_command=" + command + u"],li.item[cmd=" + command + u"]";
-  return menu.find_first(selector.c_str());
+  for (const element& item : menu.find_all(selector.c_str())) {
+    if (!item.find_nearest_parent(u"[force_hidden]").is_valid()) {
+      return item;
+    }
+  }
+  return element();
 }
 
 // A sub-menu entry's parent item is named by the "parentMenuItem" of the ".content" it sits in.

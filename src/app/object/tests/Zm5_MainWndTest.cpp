@@ -247,7 +247,11 @@ TEST_F(Zm5_MainWndTest, LoadingAnotherPageMovesTheCurrentMarkToItsTaskItem) {
   const htmlayout::dom::element tasks = window.Find(u"tasks");
   ASSERT_TRUE(tasks.is_valid());
   const std::pair<const char16_t*, const char16_t*> rows[] = {
-      {u"page_scan", u"scan_item"}, {u"page_update", u"update_item"}, {u"page_status", u"protection_item"}};
+      {u"page_scan", u"scan_item"},
+      {u"page_update", u"update_item"},
+      {u"page_status", u"protection_item"},
+      // The clean-up service's own item is hidden here: its page is one of the tools'.
+      {u"page_skipfast", u"tools_item"}};
   for (const auto& [page, item] : rows) {
     ShowPage(page);
     std::vector<std::u16string> current;
