@@ -44,9 +44,10 @@ test: build
 ifeq ($(GUI),1)
 # No driver: the user drives it. The prefix is made fresh, as the driven run's is, beside it in the build, and its
 # virus chest holds the driven run's entries. The simulated engine's scans and updates go through their stages in
-# seconds and end, the software-health service ends every discovery of products at once, and a rescue disc goes
-# through its stages in ten seconds, so that whoever starts one sees it through: the driven run's hold their first
-# stages for ten minutes and end two discoveries, for its pictures, and its scenario tells of threats at set times.
+# seconds and end, the software-health service ends every discovery of products at once, and a rescue disc and the
+# PC clean-up's scan and clean-up go through their stages in seconds, so that whoever starts one sees it through:
+# the driven run's hold their first stages for ten minutes and end two discoveries, for its pictures, and its
+# scenario tells of threats at set times.
 GUI_SCAN := 0:1;0;C:\Windows\explorer.exe|2000:1;8;C:\Windows\System32\kernel32.dll|5000:1;21;C:\Windows\System32\drivers\etc\hosts|9000:1;37;C:\Program Files\Common Files\System\wab32.dll|14000:1;58;C:\Users\user\Documents\old-draft.txt|19000:1;76;C:\Users\user\Downloads\setup.exe|24000:1;93;C:\ProgramData\Microsoft\Windows\Start Menu\desktop.ini|27000:5;100;
 GUI_DEFINITIONS := 0:1;1;4;0;0;Connecting to the update server|1500:1;2;4;30;0;Downloading virus definitions|3500:1;2;4;70;0;Downloading virus definitions|5000:1;3;4;85;0;Unpacking virus definitions|6500:1;4;4;95;0;Installing virus definitions|8000:2;4;4;100;1;Your virus definitions are up to date.
 GUI_PROGRAM := 0:1;1;3;0;0;Connecting to the update server|1500:1;2;3;40;0;Downloading the program|4000:1;2;3;80;0;Downloading the program|5500:1;3;3;95;0;Installing the program|7000:2;3;3;100;1;Your program is up to date.

@@ -9,8 +9,11 @@
 
 #include "EngineState.h"
 #include "EngineStore.h"
+#include "NotificationScenario.h"
+#include "SimulatedEngine.h"
 #include "StoreText.h"
 #include "crt/CaseFold.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "outsidejson/OutsideJson.h"
 
@@ -127,11 +130,7 @@ bool IsChange(const Json::Value& change) {
   return true;
 }
 
-}  // namespace
-
-bool IsDustRangerTask(const std::string& taskGuid) { return FindTask(taskGuid) != nullptr; }
-
-std::optional<DustRangerSession> ReadDustRangerSession(SimulatedEngine& engine, const std::string& taskGuid) {
+std::optional<DustRangerSession> StoredSession(SimulatedEngine& engine, const std::string& taskGuid) {
   std::string text;
   if (ReadEntry(engine, kStateSection, SessionKey(taskGuid), text) != ERROR_SUCCESS) {
     return std::nullopt;
@@ -145,6 +144,89 @@ std::optional<DustRangerSession> ReadDustRangerSession(SimulatedEngine& engine, 
     return std::nullopt;
   }
   return DustRangerSession{*status, *counter, *stage};
+}
+
+// The scan runs the first and the second task, a clean-up the clean task alone.
+struct RunKind {
+  const char* name;
+  const char* stepSlot;
+  std::array<const char*, 2> tasks;
+};
+
+constexpr RunKind kScanRun{"scan", kChangeDustRangerScanStep, {kDustRangerFirstTask, kDustRangerSecondTask}};
+constexpr RunKind kCleanRun{"clean", kChangeDustRangerCleanStep, {kDustRangerCleanTask, nullptr}};
+
+struct RunTimeline {
+  const RunKind* kind = nullptr;
+  int64_t start = 0;
+  int64_t stepsTaken = 0;
+};
+
+int64_t NowMs() { return static_cast<int64_t>(crt::CurrentClock().TickCount()); }
+
+std::optional<RunTimeline> ReadRunTimeline(SimulatedEngine& engine) {
+  std::string text;
+  if (ReadEntry(engine, kStateSection, kStateDustRangerRunTimeline, text) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  const std::vector<std::string> fields = Fields(text);
+  if (fields.size() != 3) {
+    return std::nullopt;
+  }
+  const RunKind* kind = fields[0] == kScanRun.name ? &kScanRun : fields[0] == kCleanRun.name ? &kCleanRun : nullptr;
+  const std::optional<int64_t> start = ParseWideDecimal(fields[1]);
+  const std::optional<int64_t> taken = ParseWideDecimal(fields[2]);
+  if (kind == nullptr || !start || !taken || *taken < 0) {
+    return std::nullopt;
+  }
+  return RunTimeline{kind, *start, *taken};
+}
+
+DWORD StoreRunTimeline(SimulatedEngine& engine, const RunTimeline& timeline) {
+  return WriteEntry(engine, kStateSection, kStateDustRangerRunTimeline,
+                    std::string(timeline.kind->name) + ";" + std::to_string(timeline.start) + ";" +
+                        std::to_string(timeline.stepsTaken));
+}
+
+bool RunGoesOn(SimulatedEngine& engine, const RunKind& kind) {
+  return std::any_of(kind.tasks.begin(), kind.tasks.end(), [&](const char* task) {
+    const std::optional<DustRangerSession> session = task != nullptr ? StoredSession(engine, task) : std::nullopt;
+    return session && session->status == kRunning;
+  });
+}
+
+// Lays the latest run's steps whose time has come over the service, each journaled as the scenario's other steps
+// are; a run that no longer runs (finished, stopped or paused) takes none.
+void TakeDueRunSteps(SimulatedEngine& engine) {
+  const std::optional<RunTimeline> timeline = ReadRunTimeline(engine);
+  if (!timeline) {
+    return;
+  }
+  std::vector<ScenarioStep> steps = PrefixScenarioSteps();
+  std::erase_if(steps, [&](const ScenarioStep& step) { return step.slot != timeline->kind->stepSlot; });
+  // A clock that went back counts as no time.
+  const auto elapsed = static_cast<uint64_t>(std::max<int64_t>(NowMs() - timeline->start, 0));
+  auto taken = static_cast<size_t>(timeline->stepsTaken);
+  while (taken < steps.size() && steps[taken].afterMs <= elapsed && RunGoesOn(engine, *timeline->kind)) {
+    const std::string& arguments = steps[taken].arguments;
+    engine.Call(std::string("DustRanger:") + timeline->kind->stepSlot, arguments,
+                [&] { return ChangeDustRanger(engine, arguments); });
+    ++taken;
+  }
+  if (static_cast<int64_t>(taken) != timeline->stepsTaken) {
+    StoreRunTimeline(engine, {timeline->kind, timeline->start, static_cast<int64_t>(taken)});
+  }
+}
+
+DWORD StartRun(SimulatedEngine& engine, const RunKind& kind) { return StoreRunTimeline(engine, {&kind, NowMs(), 0}); }
+
+}  // namespace
+
+bool IsDustRangerTask(const std::string& taskGuid) { return FindTask(taskGuid) != nullptr; }
+
+std::optional<DustRangerSession> ReadDustRangerSession(SimulatedEngine& engine, const std::string& taskGuid) {
+  TakeDueRunSteps(engine);
+  return StoredSession(engine, taskGuid);
 }
 
 DWORD DustRangerAvailability(SimulatedEngine& engine, int32_t& state) {
@@ -185,6 +267,7 @@ DWORD StartDustRangerSessions(SimulatedEngine& engine) {
     return ERROR_ALREADY_EXISTS;
   }
   StoreSession(engine, kStateDustRangerSecondSession, std::nullopt);
+  StartRun(engine, kScanRun);
   return StoreSession(engine, kStateDustRangerFirstSession, DustRangerSession{kRunning, 0});
 }
 
@@ -195,6 +278,7 @@ DWORD PauseDustRangerSessions(SimulatedEngine& engine) { return MoveSessions(eng
 DWORD ResumeDustRangerSessions(SimulatedEngine& engine) { return MoveSessions(engine, {kPaused}, kRunning); }
 
 DWORD StartDustRangerClean(SimulatedEngine& engine) {
+  StartRun(engine, kCleanRun);
   return StoreSession(engine, kStateDustRangerCleanSession, DustRangerSession{kRunning, 0, 0});
 }
 

@@ -6,7 +6,8 @@
 // prepares). The smart scan's scan runs the two scan tasks ("first" and "second"); a clean-up runs the clean task,
 // and the tweak and boot tasks are moved by scenario steps only. All of it lives in the engine's state
 // (EngineState.h), so a test and a running program see one service. A start sets the first task running; a
-// scenario step ("ChangeDustRanger") moves the service, the sessions and the result settings on a timeline.
+// scenario step ("ChangeDustRanger") moves the service, the sessions and the result settings on a timeline, and the
+// steps of a run ("ChangeDustRangerScan", "ChangeDustRangerClean") do so from a scan's or a clean-up's start.
 
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ inline constexpr const char* kDustRangerSecondTask = "{d818ba1d-c19e-4cf1-862a-e
 // "Services", "Garbage", "Bloatware", "Tweaks", "Toolbars" (the issue counters) and "CleaningResult", kept as the
 // product's settings.
 inline constexpr const char* kChangeDustRangerStep = "ChangeDustRanger";
+// Steps of the same description that count from the start of the service's latest scan or clean-up instead of the
+// program's: the engine takes them as a session is read, in time order, while a task of that run is running.
+inline constexpr const char* kChangeDustRangerScanStep = "ChangeDustRangerScan";
+inline constexpr const char* kChangeDustRangerCleanStep = "ChangeDustRangerClean";
 
 struct DustRangerSession {
   int32_t status = 0;

@@ -113,6 +113,9 @@ inline constexpr const char* kStateDustRangerTweakSession = "DustRangerTweakSess
 inline constexpr const char* kStateDustRangerFirstSession = "DustRangerFirstSession";
 inline constexpr const char* kStateDustRangerBootSession = "DustRangerBootSession";
 inline constexpr const char* kStateDustRangerSecondSession = "DustRangerSecondSession";
+// The clean-up service's latest run, "kind;start;steps taken": "scan" or "clean", the tick count of its start and
+// how many of the scenario's steps of that kind it has taken.
+inline constexpr const char* kStateDustRangerRunTimeline = "DustRangerRunTimeline";
 // The drives that can take the clean-up service's boot media, one drive a line with "|" between lines: burners as
 // "name,device id", USB drives as "number,name,volume id,device id". Unset, the engine sees one burner and two USB
 // drives, with a line of a third drive it cannot read.

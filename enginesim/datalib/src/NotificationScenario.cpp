@@ -154,8 +154,12 @@ void StartPrefixScenario(SimulatedEngine& engine) {
     engine.journal().Record("Notify scenario not read: " + error);
     return;
   }
-  // The rescue disc's steps count from a creation's start: the task takes them itself (RescueDiskTask.h).
-  std::erase_if(steps, [](const ScenarioStep& step) { return step.slot == kChangeRescueDiskStep; });
+  // The rescue disc's steps count from a creation's start and the clean-up service's run steps from a run's start:
+  // the task and the service take them themselves (RescueDiskTask.h, DustRangerService.h).
+  std::erase_if(steps, [](const ScenarioStep& step) {
+    return step.slot == kChangeRescueDiskStep || step.slot == kChangeDustRangerScanStep ||
+           step.slot == kChangeDustRangerCleanStep;
+  });
   scenario.Start(std::move(steps), [&engine](const ScenarioStep& step) {
     if (step.slot == kStatisticsSampleStep) {
       AddScenarioStatisticsSample(engine, step.arguments);

@@ -542,10 +542,6 @@ DWORD SimulatedCore::FixSystemTime() {
   return engine_.Call("FixSystemTime", "", [] { return DWORD{ERROR_SUCCESS}; });
 }
 
-DWORD SimulatedCore::StartSkipfastScan() {
-  return engine_.Call("StartSkipfastScan", "", [] { return DWORD{ERROR_SUCCESS}; });
-}
-
 DWORD SimulatedCore::CreateSkipfastHdd() {
   return engine_.Call("CreateSkipfastHdd", "", [] { return DWORD{ERROR_SUCCESS}; });
 }

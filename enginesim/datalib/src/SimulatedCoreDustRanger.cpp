@@ -16,6 +16,11 @@ DWORD SimulatedCore::GetDustRangerState(int32_t* state) {
   });
 }
 
+// The clean-up page's first scan is the service's own.
+DWORD SimulatedCore::StartSkipfastScan() {
+  return engine_.Call("StartSkipfastScan", "", [&] { return StartDustRangerSessions(engine_); });
+}
+
 DWORD SimulatedCore::StartDustRangerScan() {
   return engine_.Call("StartDustRangerScan", "", [&] { return StartDustRangerSessions(engine_); });
 }

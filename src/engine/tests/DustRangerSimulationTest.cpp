@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadedEngine.h"
+#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "engine/DataLibraryExports.h"
 #include "engine/interfaces/IZemroCore.h"
@@ -40,6 +41,7 @@ class DustRangerSimulationTest : public ::testing::Test {
     EXPECT_NE(core_, nullptr);
     log_ = engine_.Log();
     EXPECT_NE(log_, nullptr);
+    engine_.ShareClock(clock_);
   }
   static void SetState(const char16_t* key, const char16_t* value) {
     ASSERT_EQ(enginetest::LoadedEngine::SetState(key, value), 0u);
@@ -78,6 +80,7 @@ class DustRangerSimulationTest : public ::testing::Test {
     return {words[0], words[1], words[2]};
   }
 
+  crt::ManualClock clock_;
   enginetest::LoadedEngine engine_;
   IZemroCore* core_ = nullptr;
   IZemroLog* log_ = nullptr;
@@ -168,6 +171,36 @@ TEST_F(DustRangerSimulationTest, EveryTaskKeepsItsSessionWithItsStageAndACleanUp
   ASSERT_EQ(core_->StartSkipfastClean(3), 0u);
   EXPECT_EQ(Sessions(kCleanTask), (std::vector<Session>{{1, 0}})) << "a new run replaces the finished one";
   EXPECT_NE(engine_.Journal().find("StartSkipfastClean(3) -> 0\n"), std::string::npos);
+}
+
+TEST_F(DustRangerSimulationTest, TheRunStepsMoveAScanAndACleanUpFromTheirStartsWhileTheyRun) {
+  engine_.Prefix().Write(
+      std::u16string(enginetest::kDataFolder) + u"\\enginesim\\notifications.json",
+      R"([{"afterMs": 1000, "slot": "ChangeDustRangerScan", "arguments": [{"first": [1, 40]}]},)"
+      R"( {"afterMs": 2000, "slot": "ChangeDustRangerScan", "arguments": [{"first": [5, 100], "second": [5, 6]}]},)"
+      R"( {"afterMs": 3000, "slot": "ChangeDustRangerScan", "arguments": [{"first": [1, 1]}]},)"
+      R"( {"afterMs": 1000, "slot": "ChangeDustRangerClean", "arguments": [{"clean": [5, 100], "Garbage": 0}]}])");
+  clock_.Advance(5000);
+  EXPECT_EQ(Sessions(kFirstTask), std::vector<Session>{}) << "no run, no steps";
+  ASSERT_EQ(core_->StartSkipfastScan(), 0u);
+  clock_.Advance(999);
+  EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{1, 0}})) << "the time before the start does not count";
+  clock_.Advance(1);
+  EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{1, 40}}));
+  clock_.Advance(60000);
+  EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{5, 100}}));
+  EXPECT_EQ(Sessions(kSecondTask), (std::vector<Session>{{5, 6}}));
+  EXPECT_EQ(engine_.Journal().find("ChangeDustRangerScan([{\"first\":[1,1]}])"), std::string::npos)
+      << "a step after the run's end is not taken";
+  EXPECT_EQ(engine_.Journal().find("ChangeDustRangerClean"), std::string::npos) << "the clean-up's wait for theirs";
+
+  ASSERT_EQ(core_->StartSkipfastClean(7), 0u);
+  clock_.Advance(1000);
+  EXPECT_EQ(Sessions(kCleanTask), (std::vector<Session>{{5, 100}}));
+  EXPECT_EQ(Sessions(kFirstTask), (std::vector<Session>{{5, 100}})) << "the scan's steps are not taken again";
+  EXPECT_NE(engine_.Journal().find("DustRanger:ChangeDustRangerClean([{\"Garbage\":0,\"clean\":[5,100]}]) -> 0\n"),
+            std::string::npos)
+      << engine_.Journal();
 }
 
 TEST_F(DustRangerSimulationTest, TheBootMediaDrivesComeFromTheEnginesStateAndOnlyListedOnesAreWritten) {
