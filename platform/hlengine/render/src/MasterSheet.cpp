@@ -84,6 +84,7 @@ input[type="number"], widget[type="number"] {
   overflow: hidden;
 }
 hlmirror-selection { background-color: #3875d7; color: white; }
+hlmirror-novalue { color: #8a8a8a; }
 hlmirror-caret { display: inline-block; width: 1px; height: 14px; margin-right: -1px; background-color: black;
   position: relative; top: 3px; }
 hlmirror-spin {

@@ -386,8 +386,8 @@ class MirrorBuilder {
     }
   }
 
-  // A text field's value, a password's masked; while the field has the focus, its selection is marked and,
-  // without one, its caret drawn.
+  // A text field's value, a password's masked; an empty field without the focus shows its "novalue" text as a
+  // hint. While the field has the focus, its selection is marked and, without one, its caret drawn.
   void AddEditedText(Element& dom, bool masked, const litehtml::element::ptr& target) {
     std::u16string value = crt::Utf8ToUtf16(AttributeOf(dom, "value"));
     if (masked) {
@@ -396,6 +396,8 @@ class MirrorBuilder {
     if ((dom.State() & hlengine::kStateFocus) == 0) {
       if (!value.empty()) {
         AddText(crt::Utf16ToUtf8(value), target);
+      } else if (const std::string hint = AttributeOf(dom, "novalue"); !hint.empty()) {
+        AddPart("hlmirror-novalue", "", hint, target);
       }
       return;
     }

@@ -101,6 +101,30 @@ TEST(ControlFaces, AFocusedTextFieldDrawsItsCaretOrItsSelection) {
   EXPECT_EQ(blue(unfocused.get()), 0);
 }
 
+// An empty field shows its "novalue" hint in grey until it takes the focus or a value; a password field shows its
+// hint as text, not as bullets.
+TEST(ControlFaces, AnEmptyFieldShowsItsHintUntilItHasTheFocusOrAValue) {
+  for (const char* type : {"text", "password"}) {
+    SCOPED_TRACE(type);
+    RenderTestPage page(
+        Page(std::string("<input id='e' type='") + type + "' novalue='No password set' style='width:160px'>"));
+    hlengine::Element& field = page.Find(u"#e");
+    const RECT border = page.View().Boxes(field)->border;
+    const RECT inside{border.left + 2, border.top + 2, border.right - 2, border.bottom - 2};
+    Surface hinted = RenderDocument(page.document, 400, 40);
+    EXPECT_GT(LastInkedColumn(hinted.get(), inside), inside.left + 60) << "the hint's words are drawn";
+    field.ChangeState(hlengine::kStateFocus, 0, true);
+    field.RequestUpdate(false);
+    Surface focused = RenderDocument(page.document, 400, 40);
+    EXPECT_LT(LastInkedColumn(focused.get(), inside), inside.left + 10) << "only the caret";
+    field.ChangeState(0, hlengine::kStateFocus, true);
+    field.SetAttribute(hlengine::Name::Intern("value"), u"x");
+    field.RequestUpdate(false);
+    Surface valued = RenderDocument(page.document, 400, 40);
+    EXPECT_LT(LastInkedColumn(valued.get(), inside), inside.left + 20) << "the value, not the hint";
+  }
+}
+
 // A check box widget holds its label: it is as wide as its box and its text, the box at the left, blue when
 // checked.
 TEST(ControlFaces, ACheckBoxStandsBesideItsLabel) {
