@@ -15,6 +15,7 @@ class BoxModel final : public GeometryProvider {
   // The box model sets no text, so it has nothing to measure.
   std::optional<IntrinsicWidths> Widths(Element&) override { return std::nullopt; }
   std::optional<int> Height(Element&, int) override { return std::nullopt; }
+  bool ScrollBy(Element&, int) override { return false; }
 
   static constexpr LONG kLineHeight = 20;
   static constexpr LONG kDefaultWidth = 800;

@@ -21,6 +21,9 @@
 namespace hlengine {
 namespace {
 
+constexpr INT kWheelNotch = 120;
+constexpr INT kWheelNotchPixels = 48;
+
 std::vector<Element*> AncestorsOf(Element* element) {
   std::vector<Element*> chain;
   for (Element* at = element; at; at = at->Parent()) {
@@ -93,8 +96,9 @@ bool InputRouter::Mouse(UINT command, POINT point, UINT buttons, UINT keyboardSt
   if (!handled && command == MOUSE_UP && (buttons & PROP_MOUSE_BUTTON) && !IsPassive(*at)) {
     OpenContextMenu(*at, point);
   }
-  if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at)) {
-    RouteScroll(*at, wheelDelta);
+  if (!handled && command == MOUSE_WHEEL && wheelDelta != 0 && !IsPassive(*at) && !RouteScroll(*at, wheelDelta)) {
+    // Nothing on the page took the turn: what holds the target and has more to show scrolls, three lines a notch.
+    Geometry().ScrollBy(*at, -wheelDelta * kWheelNotchPixels / kWheelNotch);
   }
   return handled;
 }

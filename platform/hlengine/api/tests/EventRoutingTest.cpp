@@ -1,13 +1,17 @@
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Handles.h"
 #include "crt/Format.h"
 #include "crt/Utf.h"
 #include "hlengine/DomElement.h"
 #include "hlengine/EventApi.h"
+#include "hlengine/GeometryProvider.h"
 #include "hlengine/testing/EngineWindow.h"
 #include "hlengine/testing/TestInput.h"
 #include "win32/testing/MessagePump.h"
@@ -253,6 +257,51 @@ TEST(WindowInputTest, WheelScrollsAndPaintDrawsNothing) {
   HTMLayoutProcND(window.Hwnd(), WM_PAINT, 0, 0, &handled);
   EXPECT_TRUE(handled);
   EXPECT_THAT(seen, ElementsAre("scroll 2", "scroll 2"));
+}
+
+// Where the elements are, as before; the scrolls the wheel asks for, noted.
+class ScrollNotingGeometry final : public GeometryProvider {
+ public:
+  ScrollNotingGeometry() : previous_(&Geometry()) { registered_ = SetGeometryProvider(this); }
+  ~ScrollNotingGeometry() override { SetGeometryProvider(registered_); }
+  std::optional<RECT> BorderBox(Element& element) override { return previous_->BorderBox(element); }
+  Element* ElementAt(Document& document, POINT point) override { return previous_->ElementAt(document, point); }
+  std::optional<IntrinsicWidths> Widths(Element& element) override { return previous_->Widths(element); }
+  std::optional<int> Height(Element& element, int width) override { return previous_->Height(element, width); }
+  bool ScrollBy(Element& element, int pixels) override {
+    scrolls.emplace_back(&element, pixels);
+    return true;
+  }
+
+  std::vector<std::pair<Element*, int>> scrolls;
+
+ private:
+  GeometryProvider* previous_;
+  GeometryProvider* registered_ = nullptr;
+};
+
+BOOL TakeScrolls(LPVOID, HELEMENT, UINT group, LPVOID) { return group == HANDLE_SCROLL; }
+
+// A turn no handler takes scrolls what holds the element under the pointer, three lines a notch either way; a
+// handler that takes the turn scrolls instead.
+TEST(WindowInputTest, AWheelTurnNoHandlerTakesScrollsWhatHoldsTheElement) {
+  EngineWindow window;
+  window.Load("<html><body><div id='d'>x</div><div id='taken'>y</div></body></html>");
+  ScrollNotingGeometry geometry;
+  HTMLayoutAttachEventHandlerEx(window.Find(u"#taken"), &TakeScrolls, nullptr, HANDLE_SCROLL);
+  const auto turn = [&](HELEMENT over, int delta) {
+    const RECT box = geometry.BorderBox(*ToElement(over)).value_or(RECT{});
+    POINT screen{box.left + 2, box.top + 2};
+    ClientToScreen(window.Hwnd(), &screen);
+    BOOL handled = FALSE;
+    HTMLayoutProcND(window.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                    MAKELPARAM(screen.x, screen.y), &handled);
+  };
+  turn(window.Find(u"#d"), -120);
+  turn(window.Find(u"#d"), 240);
+  turn(window.Find(u"#taken"), -120);
+  Element* shown = ToElement(window.Find(u"#d"));
+  EXPECT_THAT(geometry.scrolls, ElementsAre(std::pair{shown, 48}, std::pair{shown, -96}));
 }
 
 }  // namespace

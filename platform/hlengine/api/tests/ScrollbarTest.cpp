@@ -69,6 +69,7 @@ class FixedBarGeometry final : public GeometryProvider {
   }
   std::optional<IntrinsicWidths> Widths(Element&) override { return std::nullopt; }
   std::optional<int> Height(Element&, int) override { return std::nullopt; }
+  bool ScrollBy(Element&, int) override { return false; }
 
  private:
   RECT box_;

@@ -311,7 +311,9 @@ class MirrorBuilder {
     document_.Resolver(dom).Cascade(dom, kAsked, values);
     const auto& [overflowX, overflowY, overflow, visibility] = values;
     const bool byAxis = Scrolls(overflowX) || Scrolls(overflowY);
-    scrolls = byAxis || Scrolls(overflow);
+    // A frame scrolls the page it shows unless its page says otherwise, as the engine's frames do.
+    const bool frameDefault = !overflow && !overflowY && std::string_view(dom.Tag().Folded()) == "frame";
+    scrolls = byAxis || Scrolls(overflow) || frameDefault;
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
     if (byAxis) {
       style += ";overflow:hidden";

@@ -1,5 +1,7 @@
 #include "hlrender/RendererGeometry.h"
 
+#include <algorithm>
+
 #include "hlengine/Document.h"
 #include "hlengine/Element.h"
 #include "hlrender/Views.h"
@@ -36,6 +38,26 @@ std::optional<int> RendererGeometry::Height(hlengine::Element& element, int widt
     return std::nullopt;
   }
   return WindowViewOf(*document).Height(element, width);
+}
+
+bool RendererGeometry::ScrollBy(hlengine::Element& element, int pixels) {
+  hlengine::Document* document = element.OwnerDocument();
+  if (!document) {
+    return false;
+  }
+  PageView& view = WindowViewOf(*document);
+  for (hlengine::Element* at = &element; at; at = at->Parent()) {
+    const std::optional<ScrollArea> area = view.Scrolling(*at);
+    if (!area) {
+      continue;
+    }
+    const LONG room = std::max<LONG>(0, area->content.cy - (area->view.bottom - area->view.top));
+    const LONG wanted = std::clamp<LONG>(area->position.y + pixels, 0, room);
+    if (wanted != area->position.y) {
+      return view.ScrollTo(*at, POINT{area->position.x, wanted});
+    }
+  }
+  return false;
 }
 
 namespace {

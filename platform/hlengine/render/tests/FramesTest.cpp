@@ -10,6 +10,7 @@
 #include "RenderTestPage.h"
 #include "hlengine/ElementState.h"
 #include "hlengine/HtmlParser.h"
+#include "hlrender/RendererGeometry.h"
 #include "hlrender/Snapshot.h"
 
 namespace hlrender {
@@ -103,7 +104,8 @@ TEST_F(FramesTest, FrameClipsWhatItsPageDraws) {
   Surface picture = Picture("frame_clips_page");
 
   EXPECT_EQ(PixelAt(picture.get(), kFrame.left, kFrame.top), kInnerColor);
-  EXPECT_EQ(PixelAt(picture.get(), kFrame.right - 1, kFrame.bottom - 1), kInnerColor);
+  // The frame's scroll bar stands over the page's last pixels at its right edge.
+  EXPECT_EQ(PixelAt(picture.get(), kFrame.right - 10, kFrame.bottom - 1), kInnerColor);
   hlengine::Element* wrapper = &page_.Find(u"#wrapper");
   hlengine::Element* root = page_.document.Root();
   const std::pair<POINT, hlengine::Element*> outside[] = {{{kFrame.right, kFrame.top}, wrapper},
@@ -115,6 +117,26 @@ TEST_F(FramesTest, FrameClipsWhatItsPageDraws) {
     EXPECT_EQ(page_.View().ElementAt(point), hit) << point.x << "," << point.y;
   }
   EXPECT_EQ(page_.View().ElementAt(POINT{kFrame.left + 5, kFrame.top + 5}), &page_.Find(u"#inner"));
+}
+
+// A frame whose page is taller than it scrolls with the wheel's turns over that page, up to the page's end and
+// back, and shows a bar while it has more to show.
+TEST_F(FramesTest, AFrameScrollsItsTallerPageWithinItsEnds) {
+  LoadFrame(kLargePage);
+  RendererGeometry geometry;
+  hlengine::Element& inner = page_.Find(u"#inner");
+  hlengine::Element& frame = page_.Find(u"#contents");
+  const auto scrolled = [&] { return page_.View().Scrolling(frame)->position.y; };
+  EXPECT_TRUE(geometry.ScrollBy(inner, 48));
+  EXPECT_EQ(scrolled(), 48);
+  EXPECT_TRUE(geometry.ScrollBy(inner, 1000));
+  EXPECT_EQ(scrolled(), 400 - (kFrame.bottom - kFrame.top)) << "no further than the page's end";
+  EXPECT_FALSE(geometry.ScrollBy(inner, 48)) << "nothing more to show";
+  EXPECT_TRUE(geometry.ScrollBy(inner, -1000));
+  EXPECT_EQ(scrolled(), 0);
+  Surface picture = Picture("frame_scrolls_page");
+  EXPECT_NE(PixelAt(picture.get(), kFrame.right - 4, kFrame.top + 4), kInnerColor) << "the bar at the frame's edge";
+  EXPECT_FALSE(geometry.ScrollBy(page_.Find(u"#top"), 48)) << "the page around the frame has nothing more to show";
 }
 
 // The body of the frame's page ends well above the frame's bottom; the canvas it gives fills the frame all

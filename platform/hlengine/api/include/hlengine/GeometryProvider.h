@@ -30,6 +30,9 @@ class GeometryProvider {
   virtual std::optional<IntrinsicWidths> Widths(Element& element) = 0;
   // The height the element takes laid out at a width, measured as Widths measures widths.
   virtual std::optional<int> Height(Element& element, int width) = 0;
+  // Scrolls the nearest element at or around `element` that has more to show that way by `pixels` (down, or up
+  // when negative); false when none has, or when the geometry does not scroll.
+  virtual bool ScrollBy(Element& element, int pixels) = 0;
 };
 
 // Null puts the box model back; answers the provider registered before. The provider must outlive its

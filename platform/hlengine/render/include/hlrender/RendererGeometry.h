@@ -15,6 +15,7 @@ class RendererGeometry final : public hlengine::GeometryProvider {
   hlengine::Element* ElementAt(hlengine::Document& document, POINT point) override;
   std::optional<hlengine::IntrinsicWidths> Widths(hlengine::Element& element) override;
   std::optional<int> Height(hlengine::Element& element, int width) override;
+  bool ScrollBy(hlengine::Element& element, int pixels) override;
 };
 
 }  // namespace hlrender
