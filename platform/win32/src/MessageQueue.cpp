@@ -24,6 +24,22 @@ using Lock = std::unique_lock<std::mutex>;
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
+constexpr UINT kLastFrameMouseMessage = 0x00AD;
+
+bool IsMouseMessage(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= kLastFrameMouseMessage);
+}
+
+// The window lies in a disabled top-level window: the owner of a modal dialog, which at home takes no mouse input
+// while the dialog runs.
+bool InDisabledTopLevel(std::shared_ptr<WindowRecord> record) ZM_REQUIRES(GetState().lock) {
+  while (record && (record->style & WS_CHILD) && record->parent) {
+    record = FindWindowRecord(record->parent);
+  }
+  return record && (record->style & WS_DISABLED);
+}
+
 UINT InputKind(UINT message) {
   if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
     return QS_KEY;
@@ -603,7 +619,7 @@ BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   std::lock_guard guard(GetState().lock);
   auto record = FindWindowOrFail(window);
   auto queue = record ? FindQueue(record->threadId) : nullptr;
-  if (!queue) {
+  if (!queue || (IsMouseMessage(message) && InDisabledTopLevel(record))) {
     return FALSE;
   }
   queue->Append(queue->input, MakeMessage(window, message, wParam, lParam), InputKind(message));

@@ -119,6 +119,21 @@ TEST_F(InputHelpersTest, TheWheelGoesToTheWindowUnderThePointerThenToItsParent) 
   }
 }
 
+// The owner of a modal dialog is disabled while the dialog runs: neither it nor a control in it takes the mouse,
+// as at home, until it is enabled again.
+TEST_F(InputHelpersTest, ADisabledWindowAndItsChildrenTakeNoMouseInput) {
+  EnableWindow(top_, FALSE);
+  EXPECT_FALSE(ClickAt(top_, POINT{110, 60})) << "on the child";
+  EXPECT_FALSE(ClickAt(top_, POINT{10, 10})) << "on the window";
+  EXPECT_FALSE(WheelAt(top_, POINT{110, 60}, -120));
+  Pump();
+  EXPECT_TRUE(seen_.empty());
+  EnableWindow(top_, TRUE);
+  EXPECT_TRUE(ClickAt(top_, POINT{110, 60}));
+  Pump();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(InputHelpersTest, KeysGoThroughSendInputToTheFocus) {
   SetFocus(child_);
   win32::ClearSentInputs();

@@ -46,7 +46,7 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 namespace win32 {
 
 // Puts a keyboard or mouse message into the input queue of the window's thread, behind posted messages,
-// as the system's input would arrive.
+// as the system's input would arrive. Mouse input for a window of a disabled top-level window is dropped (FALSE).
 BOOL QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The pointer left the thread's windows for another program's, behind the input queued before: once the
 // thread takes it, the window TrackMouseEvent watches gets its WM_MOUSELEAVE and no window of the thread is
