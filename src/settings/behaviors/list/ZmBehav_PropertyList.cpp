@@ -232,11 +232,7 @@ DWORD ZmBehav_PropertyList::TextToList(HELEMENT list, std::u16string_view text) 
   if (!table.test(u"table") || !templateRow.is_valid()) {
     return kNoTable;
   }
-  while (table.children_count() > templateRow.index() + 1) {
-    element row = table.child(table.children_count() - 1);
-    ReleaseRowData(row);
-    row.destroy();
-  }
+  ReleaseDataRows(table);
   if (text.empty()) {
     return 0;
   }
@@ -249,6 +245,15 @@ DWORD ZmBehav_PropertyList::TextToList(HELEMENT list, std::u16string_view text) 
   SplitStringQuoted(u'"', true, delimiters, text, tokens);
   ShowPreview(table, text);
   return FillRows(list, tokens);
+}
+
+void ZmBehav_PropertyList::ReleaseDataRows(const element& table) {
+  const element templateRow = table.is_valid() ? table.find_first(u"tr[template]") : element();
+  while (templateRow.is_valid() && table.children_count() > templateRow.index() + 1) {
+    element row = table.child(table.children_count() - 1);
+    ReleaseRowData(row);
+    row.destroy();
+  }
 }
 
 DWORD ZmBehav_PropertyList::FillRows(HELEMENT list, const Values& values) {
@@ -365,6 +370,9 @@ BOOL ZmBehav_PropertyList::HandleListEvent(HELEMENT he, const BEHAVIOR_EVENT_PAR
       return TRUE;
     case kListWriteCells:
       if (cells != nullptr) {
+        // The adapter's write names every entry: a list written again, as the main window loads its bound values
+        // again when the protection changes, shows each entry once.
+        ReleaseDataRows(GetTable(he));
         FillRows(he, *cells);
         AppendNewRow(he);
       }

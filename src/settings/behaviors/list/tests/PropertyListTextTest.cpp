@@ -120,9 +120,12 @@ TEST(PropertyListText, CellEventsReadAndBuildTheRows) {
   page.List().send_event(kListReadCells, reinterpret_cast<UINT_PTR>(&cells));
   EXPECT_EQ(cells, (ZmCfg_ListView::Cells{u"old", u"a", u"b", u"c", u"d"}));
 
+  // Written again, as the main window loads its bound values again, the list shows the written entries once.
   ZmCfg_ListView::Cells written{u"e", u"f"};
-  page.List().send_event(kListWriteCells, reinterpret_cast<UINT_PTR>(&written));
-  EXPECT_EQ(page.DataRows(), (Rows{{u"a", u"b"}, {u"c", u"d"}, {u"", u""}, {u"e", u"f"}, {u"", u""}}));
+  for (int write = 0; write < 2; ++write) {
+    page.List().send_event(kListWriteCells, reinterpret_cast<UINT_PTR>(&written));
+    EXPECT_EQ(page.DataRows(), (Rows{{u"e", u"f"}, {u"", u""}}));
+  }
 
   const UINT before = page.RowCount();
   page.List().send_event(kListReadCells, 0);
