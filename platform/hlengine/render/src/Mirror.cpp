@@ -312,7 +312,8 @@ class MirrorBuilder {
     const auto& [overflowX, overflowY, overflow, visibility] = values;
     const bool byAxis = Scrolls(overflowX) || Scrolls(overflowY);
     // A frame scrolls the page it shows unless its page says otherwise, as the engine's frames do.
-    const bool frameDefault = !overflow && !overflowY && std::string_view(dom.Tag().Folded()) == "frame";
+    static const Name kFrame = Name::Intern("frame");
+    const bool frameDefault = !overflow && !overflowY && dom.Tag() == kFrame;
     scrolls = byAxis || Scrolls(overflow) || frameDefault;
     // litehtml reads only "overflow"; it must clip what scrolls along one axis too.
     if (byAxis) {
