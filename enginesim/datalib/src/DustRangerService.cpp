@@ -9,11 +9,10 @@
 
 #include "EngineState.h"
 #include "EngineStore.h"
-#include "NotificationScenario.h"
+#include "ScenarioRun.h"
 #include "SimulatedEngine.h"
 #include "StoreText.h"
 #include "crt/CaseFold.h"
-#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "outsidejson/OutsideJson.h"
 
@@ -156,36 +155,8 @@ struct RunKind {
 constexpr RunKind kScanRun{"scan", kChangeDustRangerScanStep, {kDustRangerFirstTask, kDustRangerSecondTask}};
 constexpr RunKind kCleanRun{"clean", kChangeDustRangerCleanStep, {kDustRangerCleanTask, nullptr}};
 
-struct RunTimeline {
-  const RunKind* kind = nullptr;
-  int64_t start = 0;
-  int64_t stepsTaken = 0;
-};
-
-int64_t NowMs() { return static_cast<int64_t>(crt::CurrentClock().TickCount()); }
-
-std::optional<RunTimeline> ReadRunTimeline(SimulatedEngine& engine) {
-  std::string text;
-  if (ReadEntry(engine, kStateSection, kStateDustRangerRunTimeline, text) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  const std::vector<std::string> fields = Fields(text);
-  if (fields.size() != 3) {
-    return std::nullopt;
-  }
-  const RunKind* kind = fields[0] == kScanRun.name ? &kScanRun : fields[0] == kCleanRun.name ? &kCleanRun : nullptr;
-  const std::optional<int64_t> start = ParseWideDecimal(fields[1]);
-  const std::optional<int64_t> taken = ParseWideDecimal(fields[2]);
-  if (kind == nullptr || !start || !taken || *taken < 0) {
-    return std::nullopt;
-  }
-  return RunTimeline{kind, *start, *taken};
-}
-
-DWORD StoreRunTimeline(SimulatedEngine& engine, const RunTimeline& timeline) {
-  return WriteEntry(engine, kStateSection, kStateDustRangerRunTimeline,
-                    std::string(timeline.kind->name) + ";" + std::to_string(timeline.start) + ";" +
-                        std::to_string(timeline.stepsTaken));
+const RunKind* FindRunKind(const std::string& name) {
+  return name == kScanRun.name ? &kScanRun : name == kCleanRun.name ? &kCleanRun : nullptr;
 }
 
 bool RunGoesOn(SimulatedEngine& engine, const RunKind& kind) {
@@ -195,30 +166,23 @@ bool RunGoesOn(SimulatedEngine& engine, const RunKind& kind) {
   });
 }
 
-// Lays the latest run's steps whose time has come over the service, each journaled as the scenario's other steps
-// are; a run that no longer runs (finished, stopped or paused) takes none.
+// Lays the latest run's steps whose time has come over the service; a run that no longer runs (finished, stopped or
+// paused) takes none.
 void TakeDueRunSteps(SimulatedEngine& engine) {
-  const std::optional<RunTimeline> timeline = ReadRunTimeline(engine);
-  if (!timeline) {
+  const std::optional<ScenarioRun> run = ReadScenarioRun(engine, kStateDustRangerRunTimeline);
+  const RunKind* kind = run ? FindRunKind(run->kind) : nullptr;
+  if (kind == nullptr) {
     return;
   }
-  std::vector<ScenarioStep> steps = PrefixScenarioSteps();
-  std::erase_if(steps, [&](const ScenarioStep& step) { return step.slot != timeline->kind->stepSlot; });
-  // A clock that went back counts as no time.
-  const auto elapsed = static_cast<uint64_t>(std::max<int64_t>(NowMs() - timeline->start, 0));
-  auto taken = static_cast<size_t>(timeline->stepsTaken);
-  while (taken < steps.size() && steps[taken].afterMs <= elapsed && RunGoesOn(engine, *timeline->kind)) {
-    const std::string& arguments = steps[taken].arguments;
-    engine.Call(std::string("DustRanger:") + timeline->kind->stepSlot, arguments,
-                [&] { return ChangeDustRanger(engine, arguments); });
-    ++taken;
-  }
-  if (static_cast<int64_t>(taken) != timeline->stepsTaken) {
-    StoreRunTimeline(engine, {timeline->kind, timeline->start, static_cast<int64_t>(taken)});
-  }
+  TakeDueScenarioSteps(
+      engine, *run,
+      {kStateDustRangerRunTimeline, "DustRanger", kind->stepSlot, [&] { return RunGoesOn(engine, *kind); },
+       [&](const std::string& arguments) { return ChangeDustRanger(engine, arguments); }});
 }
 
-DWORD StartRun(SimulatedEngine& engine, const RunKind& kind) { return StoreRunTimeline(engine, {&kind, NowMs(), 0}); }
+DWORD StartRun(SimulatedEngine& engine, const RunKind& kind) {
+  return StartScenarioRun(engine, kStateDustRangerRunTimeline, kind.name);
+}
 
 }  // namespace
 

@@ -113,8 +113,7 @@ inline constexpr const char* kStateDustRangerTweakSession = "DustRangerTweakSess
 inline constexpr const char* kStateDustRangerFirstSession = "DustRangerFirstSession";
 inline constexpr const char* kStateDustRangerBootSession = "DustRangerBootSession";
 inline constexpr const char* kStateDustRangerSecondSession = "DustRangerSecondSession";
-// The clean-up service's latest run, "kind;start;steps taken": "scan" or "clean", the tick count of its start and
-// how many of the scenario's steps of that kind it has taken.
+// The clean-up service's latest run, "scan" or "clean" (ScenarioRun.h).
 inline constexpr const char* kStateDustRangerRunTimeline = "DustRangerRunTimeline";
 // The drives that can take the clean-up service's boot media, one drive a line with "|" between lines: burners as
 // "name,device id", USB drives as "number,name,volume id,device id". Unset, the engine sees one burner and two USB
@@ -123,8 +122,7 @@ inline constexpr const char* kStateSkipfastCdDrives = "SkipfastCdDrives";
 inline constexpr const char* kStateSkipfastUsbDrives = "SkipfastUsbDrives";
 // The rescue disc's task session, "state;stage;progress" (none when unset or empty).
 inline constexpr const char* kStateRescueDiskSession = "RescueDiskSession";
-// The rescue disc's timeline, "start;steps taken": the tick count of the last creation's start and how many of the
-// scenario's steps its session has taken.
+// The rescue disc's latest creation (ScenarioRun.h).
 inline constexpr const char* kStateRescueDiskTimeline = "RescueDiskTimeline";
 // The last run of each scan task by GUID: 1 while it runs, 2 while it is paused, 0 once stopped; a task never
 // started has none.

@@ -1,17 +1,15 @@
 #include "RescueDiskTask.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <json/value.h>
 
 #include "EngineState.h"
 #include "EngineStore.h"
-#include "NotificationScenario.h"
+#include "ScenarioRun.h"
 #include "SimulatedEngine.h"
 #include "StoreText.h"
 #include "crt/CaseFold.h"
-#include "crt/Clock.h"
 #include "crt/ErrorCodes.h"
 #include "outsidejson/OutsideJson.h"
 
@@ -71,58 +69,19 @@ std::optional<RescueDiskSession> StoredSession(SimulatedEngine& engine) {
   return RescueDiskSession{*state, *stage, *progress};
 }
 
-int64_t NowMs() { return static_cast<int64_t>(crt::CurrentClock().TickCount()); }
+// A creation is the task's one kind of run.
+constexpr const char* kCreationRun = "creation";
 
-struct Timeline {
-  int64_t start = 0;
-  int64_t stepsTaken = 0;
-};
-
-std::optional<Timeline> ReadTimeline(SimulatedEngine& engine) {
-  std::string text;
-  if (ReadEntry(engine, kStateSection, kStateRescueDiskTimeline, text) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  const std::vector<std::string> fields = SplitStoreText(text, ';');
-  const std::optional<int64_t> start = fields.size() == 2 ? ParseWideDecimal(fields[0]) : std::nullopt;
-  const std::optional<int64_t> taken = fields.size() == 2 ? ParseWideDecimal(fields[1]) : std::nullopt;
-  if (!start || !taken || *taken < 0) {
-    return std::nullopt;
-  }
-  return Timeline{*start, *taken};
-}
-
-DWORD StoreTimeline(SimulatedEngine& engine, const Timeline& timeline) {
-  return WriteEntry(engine, kStateSection, kStateRescueDiskTimeline,
-                    std::to_string(timeline.start) + ";" + std::to_string(timeline.stepsTaken));
-}
-
-std::vector<ScenarioStep> RescueDiskSteps() {
-  std::vector<ScenarioStep> steps = PrefixScenarioSteps();
-  std::erase_if(steps, [](const ScenarioStep& step) { return step.slot != kChangeRescueDiskStep; });
-  return steps;
-}
-
-// Lays the steps whose time has come over the running session, in time order, each journaled as the scenario's
-// other steps are; a step that ends the session leaves the later ones untaken.
+// Lays the steps whose time has come over the running session.
 void TakeDueSteps(SimulatedEngine& engine) {
-  const std::optional<Timeline> timeline = ReadTimeline(engine);
-  if (!timeline || !IsRunning(StoredSession(engine))) {
+  const std::optional<ScenarioRun> run = ReadScenarioRun(engine, kStateRescueDiskTimeline);
+  if (!run) {
     return;
   }
-  const std::vector<ScenarioStep> steps = RescueDiskSteps();
-  // A clock that went back counts as no time.
-  const uint64_t elapsed = static_cast<uint64_t>(std::max<int64_t>(NowMs() - timeline->start, 0));
-  auto taken = static_cast<size_t>(timeline->stepsTaken);
-  while (taken < steps.size() && steps[taken].afterMs <= elapsed && IsRunning(StoredSession(engine))) {
-    const std::string& arguments = steps[taken].arguments;
-    engine.Call(std::string("RescueDisk:") + kChangeRescueDiskStep, arguments,
-                [&] { return ChangeRescueDisk(engine, arguments); });
-    ++taken;
-  }
-  if (static_cast<int64_t>(taken) != timeline->stepsTaken) {
-    StoreTimeline(engine, {timeline->start, static_cast<int64_t>(taken)});
-  }
+  TakeDueScenarioSteps(
+      engine, *run,
+      {kStateRescueDiskTimeline, "RescueDisk", kChangeRescueDiskStep, [&] { return IsRunning(StoredSession(engine)); },
+       [&](const std::string& arguments) { return ChangeRescueDisk(engine, arguments); }});
 }
 
 }  // namespace
@@ -146,7 +105,7 @@ DWORD StartRescueDiskSession(SimulatedEngine& engine, DWORD kind, const std::u16
   }
   // An installed deployment kit leaves no toolkit to fetch.
   const DWORD stored = Store(engine, {kRunning, toolkitKind == 0 ? kDefinitionsStage : kToolkitDownloadStage, 0});
-  return stored != ERROR_SUCCESS ? stored : StoreTimeline(engine, {NowMs(), 0});
+  return stored != ERROR_SUCCESS ? stored : StartScenarioRun(engine, kStateRescueDiskTimeline, kCreationRun);
 }
 
 DWORD CancelRescueDiskSession(SimulatedEngine& engine) {
