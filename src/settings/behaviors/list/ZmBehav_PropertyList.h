@@ -85,14 +85,14 @@ class ZmBehav_PropertyList : public ZmBehav_Grid {
 
  protected:
   ZmAppContext& Application() const { return application_; }
+  // Takes out the rows after the template (the entries and the new row) with their data; nothing without a template.
+  void ReleaseDataRows(const htmlayout::dom::element& table);
 
  private:
   int GetLastMovableRow(HELEMENT list);
   void FocusRowEditor(HELEMENT row);
   void UpdateMoveButtons(HELEMENT table, HELEMENT row);
   void ReleaseRowData(HELEMENT row);
-  // Takes out the rows after the template (the entries and the new row) with their data; nothing without a template.
-  void ReleaseDataRows(const htmlayout::dom::element& table);
   bool CommitAreaCell(htmlayout::dom::element& editor);
   void CommitIpCell(htmlayout::dom::element& cell, htmlayout::dom::element& editor, bool& invalid);
   BOOL HandleEditingEvent(HELEMENT element, const BEHAVIOR_EVENT_PARAMS& event);

@@ -82,7 +82,7 @@ DWORD ZmBehav_PropertyListExclud::ListToText(HELEMENT list, std::u16string& text
 }
 
 DWORD ZmBehav_PropertyListExclud::TextToList(HELEMENT list, std::u16string_view text) {
-  RemoveDataRows(GetTable(list));
+  ReleaseDataRows(GetTable(list));
   Values values;
   for (const std::u16string& part : SplitEntries(text, u'"')) {
     AppendEntryValues(part, values);

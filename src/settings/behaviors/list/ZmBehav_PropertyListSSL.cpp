@@ -104,7 +104,7 @@ DWORD ZmBehav_PropertyListSSL::ListToText(HELEMENT list, std::u16string& text, V
 }
 
 DWORD ZmBehav_PropertyListSSL::TextToList(HELEMENT list, std::u16string_view text) {
-  RemoveDataRows(GetTable(list));
+  ReleaseDataRows(GetTable(list));
   const Values entries = SplitEntries(text);
   // The page starts marked empty, for the engine that has no accounts to give; a read that finds some unmarks it.
   if (element marker = element(list).root().find_first(u"#mail_accounts"); marker.is_valid()) {
