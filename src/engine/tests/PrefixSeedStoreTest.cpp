@@ -1,11 +1,13 @@
 // The seed's settings store is read by every simulated machine: a line the store cannot read is reported at each
 // start and its meaning lost, so the seed holds none; and a settings list bound to a property the store lacks is
-// never filled, so it never offers the new row a user types an entry into.
+// never filled, so it never offers the new row a user types an entry into; a scan task without a schedule shows its
+// settings with no date and no time.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,24 @@ TEST(PrefixSeedStoreTest, EveryListOfThePagesBoundToAPropertyFindsItInTheStore) 
     }
   }
   EXPECT_GE(lists, 6U) << "the pages' lists are found";
+}
+
+TEST(PrefixSeedStoreTest, EveryScanTaskButTheSpecialOneHasASchedule) {
+  suite::settings::StoreFile file(SeedStore());
+  const std::optional<std::string> tasks = file.Get("enginesim/State", "ScanTasks");
+  ASSERT_TRUE(tasks.has_value());
+  std::stringstream list(*tasks);
+  size_t scheduled = 0;
+  for (std::string task; std::getline(list, task, ';');) {
+    const std::string section = "zemro5/" + task;
+    if (file.Get(section, "SpecialTask") == "1") {
+      continue;
+    }
+    EXPECT_EQ(file.Get(section, "ScheduleType"), "Once") << task;
+    EXPECT_TRUE(file.Get(section, "ScheduleTime").has_value()) << task;
+    ++scheduled;
+  }
+  EXPECT_GE(scheduled, 6U) << "the seed's scan tasks are found";
 }
 
 }  // namespace
