@@ -74,7 +74,8 @@ input[type="text"], input[type="password"], input[type="number"], widget[type="e
 select, widget[type="select-dropdown"], widget[type="select"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 4px; min-width: 80px; white-space: nowrap;
 }
-hlmirror-arrow { display: inline-block; margin-left: 6px; color: #404040; }
+/* At the drop-down's right edge, as a combo box's button stands, however wide the page sets it. */
+hlmirror-arrow { display: inline-block; float: right; margin-left: 6px; color: #404040; }
 progress, widget[type="progress"] {
   width: 120px; height: 12px; border: 1px solid #7a7a7a; background-color: #f0f0f0;
 }
@@ -87,8 +88,11 @@ hlmirror-selection { background-color: #3875d7; color: white; }
 hlmirror-novalue { color: #8a8a8a; }
 hlmirror-caret { display: inline-block; width: 1px; height: 14px; margin-right: -1px; background-color: black;
   position: relative; top: 3px; }
+/* The arrows stand one above the other, as the two halves of a spin control do; the field's nowrap would set them
+   side by side, the down arrow clipped. */
 hlmirror-spin {
   display: inline-block; float: right; width: 9px; margin-left: 4px; font-size: 6px; line-height: 7px; color: #404040;
+  white-space: normal; text-align: center;
 }
 input[type="range"], widget[type="slider"] {
   width: 120px; height: 16px; min-width: 0; min-height: 0; padding: 0; border: none; background-color: transparent;

@@ -1,6 +1,7 @@
 // The faces the renderer draws for the engine's controls and for text cut by its box.
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,40 @@ TEST(ControlFaces, ThumbsFollowTheirValues) {
   EXPECT_GT(LastInkedColumn(picture.get(), RECT{number.left + 2, number.top + 2, number.left + 30, number.bottom - 2}),
             number.left + 2)
       << "the value is drawn";
+}
+
+// The rows of a box with anything but white in them, first and last; {-1, -1} for none.
+std::pair<int, int> InkedRows(cairo_surface_t* surface, const RECT& box) {
+  std::pair<int, int> rows{-1, -1};
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      if (PixelAt(surface, x, y) != kWhite) {
+        rows = {rows.first < 0 ? y : rows.first, y};
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// A number box's arrows stand one above the other at its right edge, as the halves of a spin control; a drop-down's
+// arrow stands at its right edge however wide the page makes it.
+TEST(ControlFaces, ControlArrowsStandAtTheRightEdge) {
+  RenderTestPage page(
+      Page("<widget type='number' id='n' value='7'></widget>"
+           "<div><widget type='select-dropdown' id='d' style='width:200px'><option>Full scan</option>"
+           "</widget></div>"));
+  Surface picture = RenderDocument(page.document, 400, 80);
+  const RECT number = page.View().Boxes(page.Find(u"#n"))->border;
+  const RECT spin{number.right - 14, number.top + 1, number.right - 1, number.bottom - 1};
+  const auto [top, bottom] = InkedRows(picture.get(), spin);
+  const int middle = (number.top + number.bottom) / 2;
+  EXPECT_LT(top, middle) << "the up arrow";
+  EXPECT_GT(bottom, middle) << "the down arrow";
+
+  const RECT dropdown = page.View().Boxes(page.Find(u"#d"))->border;
+  const RECT inside{dropdown.left + 1, dropdown.top + 1, dropdown.right - 1, dropdown.bottom - 1};
+  EXPECT_GT(LastInkedColumn(picture.get(), inside), inside.right - 16);
 }
 
 }  // namespace
