@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CallText.h"
@@ -37,12 +38,18 @@ DWORD WriteTaskList(SimulatedEngine& engine, const std::vector<std::string>& tas
 }
 
 // A new task is scheduled once, at the time it was made, as the engine makes every task; its scheduler stays off
-// until the user switches it on, so that its settings show a date and a time from the start.
-DWORD WriteNewTaskSchedule(SimulatedEngine& engine, const std::string& guid) {
+// until the user switches it on, so that its settings show a date and a time from the start. A threat it finds is
+// repaired, or else moved to the chest, as the installation's own scans do.
+DWORD WriteNewTaskSettings(SimulatedEngine& engine, const std::string& guid) {
   const std::string section = "zemro5/" + guid;
-  const DWORD typed = WriteEntry(engine, section.c_str(), "ScheduleType", "Once");
-  return typed != ERROR_SUCCESS ? typed
-                                : WriteEntry(engine, section.c_str(), "ScheduleTime", std::to_string(_time64(nullptr)));
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"ScheduleType", "Once"},
+                                   {"ScheduleTime", std::to_string(_time64(nullptr))},
+                                   {"VirusAction", "repair iffailed trezor"}}) {
+    if (const DWORD written = WriteEntry(engine, section.c_str(), key, value); written != ERROR_SUCCESS) {
+      return written;
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -87,7 +94,7 @@ DWORD SimulatedCore::CreateTask(LPWSTR taskGuid, DWORD* length) {
     }
     tasks.push_back(guid);
     const DWORD listed = WriteTaskList(engine_, tasks);
-    return listed != ERROR_SUCCESS ? listed : WriteNewTaskSchedule(engine_, guid);
+    return listed != ERROR_SUCCESS ? listed : WriteNewTaskSettings(engine_, guid);
   });
 }
 

@@ -1,7 +1,9 @@
-// The seed's settings store is read by every simulated machine: a line the store cannot read is reported at each
-// start and its meaning lost, so the seed holds none; and a settings list bound to a property the store lacks is
-// never filled, so it never offers the new row a user types an entry into; a scan task without a schedule shows its
-// settings with no date and no time.
+// The seed's settings store is read by every simulated machine:
+// - a line the store cannot read is reported at each start and its meaning lost, so the seed holds none;
+// - a settings list bound to a property the store lacks is never filled, so it never offers the new row a user types
+//   an entry into;
+// - a scan task's settings show no date and no time without its schedule, and without its action they show its
+//   first step bare, with neither hint nor next step, until the page is shown again.
 
 #include <filesystem>
 #include <fstream>
@@ -71,7 +73,7 @@ TEST(PrefixSeedStoreTest, EveryListOfThePagesBoundToAPropertyFindsItInTheStore) 
   EXPECT_GE(lists, 6U) << "the pages' lists are found";
 }
 
-TEST(PrefixSeedStoreTest, EveryScanTaskButTheSpecialOneHasASchedule) {
+TEST(PrefixSeedStoreTest, EveryScanTaskButTheSpecialOneHasAScheduleAndAnAction) {
   suite::settings::StoreFile file(SeedStore());
   const std::optional<std::string> tasks = file.Get("enginesim/State", "ScanTasks");
   ASSERT_TRUE(tasks.has_value());
@@ -84,6 +86,7 @@ TEST(PrefixSeedStoreTest, EveryScanTaskButTheSpecialOneHasASchedule) {
     }
     EXPECT_EQ(file.Get(section, "ScheduleType"), "Once") << task;
     EXPECT_TRUE(file.Get(section, "ScheduleTime").has_value()) << task;
+    EXPECT_TRUE(file.Get(section, "VirusAction").has_value()) << task;
     ++scheduled;
   }
   EXPECT_GE(scheduled, 6U) << "the seed's scan tasks are found";
