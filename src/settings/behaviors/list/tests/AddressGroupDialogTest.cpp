@@ -7,9 +7,11 @@
 
 #include "AdapterTestSupport.h"
 #include "ListPage.h"
+#include "hlengine/testing/TestInput.h"
 #include "htmlui/dialogs/ZmHtm_Dialog.h"
 #include "htmlui/elements/ValueText.h"
 #include "htmlui/resources/ProgramDialogTemplates.h"
+#include "htmlui/resources/ResLoader.h"
 #include "htmlui/resources/UiResourceModules.h"
 #include "htmlui/testing/PackedModules.h"
 #include "mfc/DialogInitHook.h"
@@ -85,6 +87,20 @@ TEST_F(AddressGroupDialogTest, WithoutAPopupDropDownNoDialogOpens) {
   mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
   EXPECT_TRUE(list_.OnCommand(u"define_address_group", Find(u"list"), nullptr));
   EXPECT_EQ(hook.Runs(), 0);
+}
+
+// The list hears a command by the id of the element clicked: the shipped page's button reaches it.
+TEST_F(AddressGroupDialogTest, TheShippedPagesButtonOpensTheDialog) {
+  const ResLoader page(u"res:settings_firewall", 0, nullptr);
+  ASSERT_TRUE(page.HasContent());
+  window_->Load(page.ContentText());
+  ZmBehav_PropertyListFWPacketRules rules{*app_};
+  htmlayout::dom::element list(window_->Find(u"#packet_rules"));
+  list.attach_event_handler(&htmlayout::event_handler::element_proc, &rules, ZmBehav_PropertyList::kListEvents);
+  mfc::testing::DialogInitHook hook(htmlui::kHtmlDialogTemplate, [](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
+  hlengine::testing::Click(window_->Find(u"#packet_rules widget[type=button]"));
+  EXPECT_EQ(hook.Runs(), 1);
+  list.detach_event_handler(&htmlayout::event_handler::element_proc, &rules);
 }
 
 }  // namespace
