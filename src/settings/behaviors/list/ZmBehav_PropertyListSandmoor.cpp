@@ -15,9 +15,6 @@ using htmlayout::dom::element;
 
 namespace {
 
-// New entries go before the first data row, right after the template.
-constexpr UINT kNewEntryIndex = 1;
-
 constexpr const char16_t* kInputSelector = u".input_box .edit_cur_item";
 constexpr const char16_t* kButtonSelector = u".input_box .zm_button";
 
@@ -51,7 +48,9 @@ void ZmBehav_PropertyListSandmoor::AddFromInput(HELEMENT input, HELEMENT) {
   for (const char* attribute : {"template", "hidden", "empty"}) {
     row.remove_attribute(attribute);
   }
-  table.insert(row, kNewEntryIndex);
+  // New entries come first: right after the template, where the list's text begins whether or not a heading row
+  // stands above the template. A fixed index put them above the template of a table with a heading, out of the text.
+  table.insert(row, templateRow.index() + 1);
   if (element pattern = row.find_first(u"div.edit_cur_item"); pattern.is_valid()) {
     pattern.set_text(text.c_str());
   }

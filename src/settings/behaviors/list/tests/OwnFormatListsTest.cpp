@@ -153,6 +153,15 @@ TEST(SafeBrowsingSiteList, EnterAddsThePatternFirstAndEmptiesTheInput) {
   EXPECT_EQ(htmlui::ValueText(page.Find(u"input").get_value().raw()), u"");
 }
 
+TEST(SafeBrowsingSiteList, AnAddedSiteIsInTheListsText) {
+  SitesPage page("sandmoor.htm");
+  page.SetValue(u"old.example.com*");
+  hlengine::testing::Focus(page.Find(u"input"));
+  page.Find(u"input").set_value(json::value(std::u16string_view(u"www.example.org")));
+  hlengine::testing::KeyPress(page.Hwnd(), VK_RETURN);
+  EXPECT_EQ(page.GetValue(), u"www.example.org*;old.example.com*");
+}
+
 TEST(SafeBrowsingSiteList, AnEmptyInputAddsNothing) {
   SitesPage page("sandmoor.htm");
   const UINT before = page.Table().children_count();
@@ -211,7 +220,8 @@ TEST(SafeBrowsingSiteList, OpeningAnEntryGivesTheTrayItsAddressWithoutTheWildcar
   const TraySwitchRecorder tray;
   SitesPage page("sandmoor.htm");
   page.SetValue(u"www.example.org/*");
-  const htmlayout::dom::element open = page.Table().child(1).find_first(u"button");
+  // The entry stands below the heading and the template.
+  const htmlayout::dom::element open = page.Table().child(2).find_first(u"button");
   ASSERT_TRUE(open.is_valid());
   ZmHtm_Command command(u"list:open_sandmoor", open);
   ASSERT_EQ(command.Tokens().size(), 3u);
