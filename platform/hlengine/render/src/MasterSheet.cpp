@@ -74,6 +74,12 @@ input[type="text"], input[type="password"], input[type="number"], widget[type="e
 select, widget[type="select-dropdown"], widget[type="select"] {
   border: 1px solid #7a7a7a; background-color: white; padding: 2px 4px; min-width: 80px; white-space: nowrap;
 }
+/* A select without the drop-down type is a list box to the engine: its options stand in it, the current one
+   marked (the chosen ones of a multiple list), and a press on one chooses it. */
+select > option, widget[type="select"] > option { display: block; padding: 1px 4px; }
+select[type="select-dropdown"] > option, widget[type="select-dropdown"] > option { display: none; }
+select > option[hlstate-20], widget[type="select"] > option[hlstate-20], select > option[hlstate-40],
+widget[type="select"] > option[hlstate-40] { background-color: #2a5db0; color: white; }
 /* At the drop-down's right edge, as a combo box's button stands, however wide the page sets it. */
 hlmirror-arrow { display: inline-block; float: right; margin-left: 6px; color: #404040; }
 progress, widget[type="progress"] {

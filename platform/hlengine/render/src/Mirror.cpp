@@ -463,7 +463,7 @@ class MirrorBuilder {
       AddText(kTick, target);
     } else if (tag == "input" && type != "radio" && type != "hidden") {
       AddEditedText(dom, type == "password", target);
-    } else if (tag == "select" || (tag == "widget" && type == "select-dropdown")) {
+    } else if ((tag == "select" || tag == "widget") && type == "select-dropdown") {
       // A drop-down the engine assembled shows the chosen text in its caption already.
       const Element* option = HasCaption(dom) ? nullptr : ChosenOption(dom);
       if (option) {

@@ -257,5 +257,26 @@ TEST(ControlFaces, ControlArrowsStandAtTheRightEdge) {
   EXPECT_GT(LastInkedColumn(picture.get(), inside), inside.right - 16);
 }
 
+// A select without the drop-down type is a list box, as the engine treats it: its options stand in it and the current
+// one is marked; a drop-down shows one line.
+TEST(ControlFaces, AListBoxShowsItsOptionsTheCurrentOneMarked) {
+  constexpr uint32_t kCurrent = 0x2a5db0;
+  RenderTestPage page(
+      Page("<select id='list' size='3'><option id='a'>Alpha</option><option id='b'>Beta</option>"
+           "</select><div><select id='drop' type='select-dropdown'><option>Alpha</option>"
+           "<option>Beta</option></select></div>"));
+  page.Find(u"#b").ChangeState(hlengine::kStateCurrent, 0, false);
+  Surface picture = RenderDocument(page.document, 400, 120);
+  auto blue = [&](std::u16string_view selector) {
+    const RECT box = page.View().Boxes(page.Find(selector))->border;
+    return PixelAt(picture.get(), box.left + 1, (box.top + box.bottom) / 2) == kCurrent;
+  };
+  EXPECT_FALSE(blue(u"#a"));
+  EXPECT_TRUE(blue(u"#b"));
+  const RECT list = page.View().Boxes(page.Find(u"#list"))->border;
+  const RECT drop = page.View().Boxes(page.Find(u"#drop"))->border;
+  EXPECT_GT(list.bottom - list.top, 2 * (drop.bottom - drop.top) - 8) << "two rows against one line";
+}
+
 }  // namespace
 }  // namespace hlrender

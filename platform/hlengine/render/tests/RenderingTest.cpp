@@ -49,7 +49,7 @@ std::string DemoPage() {
   }
   page +=
       "</table><button id='go'>Scan</button> <input type='checkbox' id='check' checked/>"
-      "<select id='choice'><option>First</option><option selected>Second</option></select>"
+      "<select id='choice' type='select-dropdown'><option>First</option><option selected>Second</option></select>"
       "<img id='logo' src='logo.png'/></body></html>";
   return page;
 }
