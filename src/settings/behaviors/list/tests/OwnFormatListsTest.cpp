@@ -150,16 +150,8 @@ TEST(SafeBrowsingSiteList, EnterAddsThePatternFirstAndEmptiesTheInput) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0][0], u"www.example.org*");
   EXPECT_EQ(rows[1][0], u"old.example.com*");
+  EXPECT_EQ(page.GetValue(), u"www.example.org*;old.example.com*") << "what the page stores holds it";
   EXPECT_EQ(htmlui::ValueText(page.Find(u"input").get_value().raw()), u"");
-}
-
-TEST(SafeBrowsingSiteList, AnAddedSiteIsInTheListsText) {
-  SitesPage page("sandmoor.htm");
-  page.SetValue(u"old.example.com*");
-  hlengine::testing::Focus(page.Find(u"input"));
-  page.Find(u"input").set_value(json::value(std::u16string_view(u"www.example.org")));
-  hlengine::testing::KeyPress(page.Hwnd(), VK_RETURN);
-  EXPECT_EQ(page.GetValue(), u"www.example.org*;old.example.com*");
 }
 
 TEST(SafeBrowsingSiteList, AnEmptyInputAddsNothing) {
