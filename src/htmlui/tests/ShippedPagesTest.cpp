@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine opens a select only with the drop-down type; a plain one is a list box, which the renderer draws with
-// a drop-down's face all the same, so a user clicks it and nothing opens.
+// The engine opens a select only with the drop-down type; a plain one is a list box with every option in place, which
+// a page meant as a one-line choice would not fit.
 TEST(ShippedPagesTest, EveryOneLineSelectIsADropDown) {
   static const std::regex selectTag(R"re(<select\b[^>]*>)re", std::regex::icase);
   static const std::regex listOrDropDown(R"re(\bsize=|\bmultiple\b|type="select-dropdown")re", std::regex::icase);
